@@ -1,0 +1,119 @@
+#pragma once
+// The stream family of the run-time library: Read returns a count and never raises
+// for a short read; ReadBuffer/WriteBuffer raise EReadError/EWriteError.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+    virtual ~TStream();
+
+    virtual int32_t Read(void* buffer, int32_t count) = 0;
+    virtual int32_t Write(const void* buffer, int32_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    int64_t Position();
+    void SetPosition(int64_t position);
+    virtual int64_t Size();
+    virtual void SetSize(int64_t size);
+
+    // Raise EReadError "Stream read error" / EWriteError "Stream write error" when
+    // fewer than count bytes move.
+    void ReadBuffer(void* buffer, int32_t count);
+    void WriteBuffer(const void* buffer, int32_t count);
+
+    // Copies count bytes from source (count 0: the whole source from its start).
+    int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream();
+    ~TMemoryStream() override;
+
+    int32_t Read(void* buffer, int32_t count) override;
+    int32_t Write(const void* buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t size) override;
+
+    void Clear();
+    const char* Memory() const;
+    char* Memory();
+    // The stream's bytes as one array (a copy).
+    QByteArray Bytes() const;
+
+    void LoadFromStream(TStream& source);
+    void LoadFromFile(const QString& fileName);
+    void SaveToStream(TStream& dest);
+    void SaveToFile(const QString& fileName);
+
+protected:
+    QByteArray FData;
+    int64_t FSize = 0;
+    int64_t FPosition = 0;
+};
+
+// File open modes (the original's fmXxx values, so combined flags keep their meaning).
+constexpr uint16_t fmCreate = 0xFF00;
+constexpr uint16_t fmOpenRead = 0x0000;
+constexpr uint16_t fmOpenWrite = 0x0001;
+constexpr uint16_t fmOpenReadWrite = 0x0002;
+constexpr uint16_t fmShareCompat = 0x0000;
+constexpr uint16_t fmShareExclusive = 0x0010;
+constexpr uint16_t fmShareDenyWrite = 0x0020;
+constexpr uint16_t fmShareDenyRead = 0x0030;
+constexpr uint16_t fmShareDenyNone = 0x0040;
+
+// A file stream. Opening failures raise EFOpenError ("Cannot open file \"%s\". %s"),
+// creation failures EFCreateError ("Cannot create file \"%s\". %s").
+class TFileStream : public TStream {
+public:
+    TFileStream(const QString& fileName, uint16_t mode);
+    ~TFileStream() override;
+
+    int32_t Read(void* buffer, int32_t count) override;
+    int32_t Write(const void* buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    void SetSize(int64_t size) override;
+    const QString& FileName() const { return FFileName; }
+
+private:
+    QString FFileName;
+    int FHandle = -1;
+};
+
+// zlib streams (RFC 1950). Compression writes to dest as data comes; the stream is
+// finished when the object is destroyed. Decompression reads source on demand;
+// it cannot seek backwards. Failures raise ECompressionError / EDecompressionError.
+enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
+
+class TCompressionStream : public TStream {
+public:
+    TCompressionStream(TCompressionLevel level, TStream& dest);
+    ~TCompressionStream() override;
+    int32_t Read(void* buffer, int32_t count) override;
+    int32_t Write(const void* buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
+
+class TDecompressionStream : public TStream {
+public:
+    explicit TDecompressionStream(TStream& source);
+    ~TDecompressionStream() override;
+    int32_t Read(void* buffer, int32_t count) override;
+    int32_t Write(const void* buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
