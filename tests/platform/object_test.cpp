@@ -1,4 +1,5 @@
 #include "platform/rtl/object.h"
+#include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,14 @@ bool StoredWhenNamed(const TObject* instance)
 {
     return instance && instance->ClassNameIs(QStringLiteral("TTestPerson"));
 }
+Variant DescribeProp(const TObject& instance)
+{
+    return Variant(static_cast<const TTestRecord&>(instance).Describe());
+}
+TObject* NoObject(const TObject&)
+{
+    return nullptr;
+}
 } // namespace
 
 TAVRIX_DEFINE_CLASS(TTestRecord, "TestUnit")
@@ -71,7 +80,9 @@ TAVRIX_DEFINE_CLASS(TTestPerson, "TestUnit",
     {4, "Szef", fkRefObiektu, &ClassOf<TTestPerson>},
     {5, "Kod", fkByte, nullptr, true},
     {6, "Notatka", fkString, nullptr, false, &StoredWhenNamed},
-    {-1, "BezIndeksu", fkInteger})
+    {-1, "BezIndeksu", fkInteger},
+    TPublishedProp::Plain("Tekst", &DescribeProp),
+    TPublishedProp::PlainObject("Rodzic", &ClassOf<TTestRecord>, &NoObject))
 TAVRIX_DEFINE_CLASS(TTestSized, "TestUnit",
     {7, "Opis", fkWideString})
 TAVRIX_DEFINE_CLASS(TTestSizedChild, "TestUnit2")
@@ -136,7 +147,7 @@ TEST(ClassDescriptor, AbstractClassesHaveNoFactory)
 TEST(ClassDescriptor, PublishedTableInTheShortForm)
 {
     TClass person = TTestPerson::Class();
-    ASSERT_EQ(person->OwnProperties().size(), 8u);
+    ASSERT_EQ(person->OwnProperties().size(), 10u);
     const TPublishedProp& nazwisko = person->OwnProperties()[0];
     EXPECT_EQ(nazwisko.Index, 0);
     EXPECT_EQ(nazwisko.NameText(), QStringLiteral("Nazwisko"));
@@ -155,23 +166,34 @@ TEST(ClassDescriptor, PublishedTableInTheShortForm)
     EXPECT_TRUE(person->OwnProperties()[5].ReadOnly);
     EXPECT_FALSE(person->OwnProperties()[7].IsField());
 
+    // Published properties that are no fields are read through their getters.
+    const TPublishedProp* opis = person->FindProperty(QStringLiteral("tekst"));
+    ASSERT_NE(opis, nullptr);
+    EXPECT_FALSE(opis->IsField());
+    EXPECT_TRUE(opis->ReadOnly);
+
     std::unique_ptr<TTestPerson, TObjectFree> p(NewObject<TTestPerson>());
     std::unique_ptr<TTestAddress, TObjectFree> a(NewObject<TTestAddress>());
     EXPECT_TRUE(person->OwnProperties()[6].IsStored(p.get()));
     EXPECT_FALSE(person->OwnProperties()[6].IsStored(a.get()));
+    EXPECT_EQ(opis->Getter(*p).ToString(), QStringLiteral("person"));
+    const TPublishedProp* rodzic = person->FindProperty(QStringLiteral("Rodzic"));
+    ASSERT_NE(rodzic, nullptr);
+    EXPECT_EQ(rodzic->PropClass(), TTestRecord::Class());
+    EXPECT_EQ(rodzic->ObjectGetter(*p), nullptr);
 }
 
 TEST(ClassDescriptor, PublishedPropertiesIncludeAncestorsFirst)
 {
     TClass child = TTestSizedChild::Class();
     const auto& all = child->PublishedProperties();
-    ASSERT_EQ(all.size(), 9u);
+    ASSERT_EQ(all.size(), 11u);
     EXPECT_EQ(all[0]->NameText(), QStringLiteral("Nazwisko"));
-    EXPECT_EQ(all[8]->NameText(), QStringLiteral("Opis"));
+    EXPECT_EQ(all[10]->NameText(), QStringLiteral("Opis"));
     EXPECT_TRUE(child->OwnProperties().empty());
     EXPECT_TRUE(TObject::Class()->PublishedProperties().empty());
 
-    EXPECT_EQ(child->FindProperty(QStringLiteral("OPIS")), all[8]);
+    EXPECT_EQ(child->FindProperty(QStringLiteral("OPIS")), all[10]);
     EXPECT_EQ(child->FindProperty(QStringLiteral("wiek")), all[1]);
     EXPECT_EQ(child->FindProperty(QStringLiteral("Brak")), nullptr);
     EXPECT_EQ(TTestAddress::Class()->FindProperty(QStringLiteral("Wiek")), nullptr);
