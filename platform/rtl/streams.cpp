@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kCopyBlock = 0xF000;
 // Size of the zlib streams' own buffer.
 constexpr int32_t kZBufferSize = 0x10000;
+// Largest single transfer of a whole memory stream (counts are 32-bit).
+constexpr int32_t kLargeBlock = 0x40000000;
 
 QString SystemErrorText(int error)
 {
@@ -223,8 +225,11 @@ void TMemoryStream::LoadFromStream(TStream& source)
     source.SetPosition(0);
     const int64_t count = source.Size();
     SetSize(count);
-    if (count != 0)
-        source.ReadBuffer(FData.data(), static_cast<int32_t>(count));
+    for (int64_t done = 0; done < count;) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(count - done, kLargeBlock));
+        source.ReadBuffer(FData.data() + done, n);
+        done += n;
+    }
 }
 
 void TMemoryStream::LoadFromFile(const QString& fileName)
@@ -235,8 +240,11 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
 
 void TMemoryStream::SaveToStream(TStream& dest)
 {
-    if (FSize != 0)
-        dest.WriteBuffer(FData.constData(), static_cast<int32_t>(FSize));
+    for (int64_t done = 0; done < FSize;) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(FSize - done, kLargeBlock));
+        dest.WriteBuffer(FData.constData() + done, n);
+        done += n;
+    }
 }
 
 void TMemoryStream::SaveToFile(const QString& fileName)
