@@ -1,6 +1,8 @@
 #pragma once
 // The stream family of the run-time library: Read returns a count and never raises
 // for a short read; ReadBuffer/WriteBuffer raise EReadError/EWriteError.
+#include "platform/rtl/object.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,9 +10,10 @@
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream {
+class TStream : public TObject {
 public:
-    virtual ~TStream();
+    ~TStream() override;
+    const char* ClassName() const override { return "TStream"; }
 
     virtual int32_t Read(void* buffer, int32_t count) = 0;
     virtual int32_t Write(const void* buffer, int32_t count) = 0;
@@ -34,6 +37,7 @@ class TMemoryStream : public TStream {
 public:
     TMemoryStream();
     ~TMemoryStream() override;
+    const char* ClassName() const override { return "TMemoryStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -85,6 +89,7 @@ class TFileStream : public TStream {
 public:
     TFileStream(const QString& fileName, uint16_t mode);
     ~TFileStream() override;
+    const char* ClassName() const override { return "TFileStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -110,6 +115,7 @@ class TCompressionStream : public TStream {
 public:
     TCompressionStream(TCompressionLevel level, TStream& dest);
     ~TCompressionStream() override;
+    const char* ClassName() const override { return "TCompressionStream"; }
     void Finish();
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -124,6 +130,7 @@ class TDecompressionStream : public TStream {
 public:
     explicit TDecompressionStream(TStream& source);
     ~TDecompressionStream() override;
+    const char* ClassName() const override { return "TDecompressionStream"; }
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

@@ -30,12 +30,10 @@ QByteArray Sample(int size, int seed = 1)
     return bytes;
 }
 
-TMemoryStream StreamOf(const QByteArray& bytes)
-{
-    TMemoryStream s;
-    s.WriteBuffer(bytes.constData(), int32_t(bytes.size()));
-    return s;
-}
+// A memory stream holding bytes, positioned at its end as after writing them.
+struct StreamOf : TMemoryStream {
+    explicit StreamOf(const QByteArray& bytes) { WriteBuffer(bytes.constData(), int32_t(bytes.size())); }
+};
 
 // Decrypts the blocks only, leaving the padding in place.
 QByteArray RawDecrypt(const TSzyfrator& cipher, QByteArray data)
@@ -85,7 +83,7 @@ TEST_P(CipherPadding, PadsToWholeBlocksAndRoundTrips)
     const QByteArray plain = Sample(c.size, c.size + 7);
     const QByteArray padding = Hex(c.paddingHex);
     TSzyfrator cipher("klucz");
-    TMemoryStream s = StreamOf(plain);
+    StreamOf s(plain);
     cipher.SzyfrujStrumien(s);
     ASSERT_EQ(s.Size(), plain.size() + padding.size());
     EXPECT_EQ(s.Size() % 8, 0);
@@ -165,7 +163,7 @@ TEST(Cipher, WeakKeyIsAcceptedWithALetterAndStillRoundTrips)
     TSzyfrator weak(kWeakKey);
     EXPECT_FALSE(weak.SilnyKlucz());
     const QByteArray plain = Sample(1000);
-    TMemoryStream s = StreamOf(plain);
+    StreamOf s(plain);
     weak.SzyfrujStrumien(s);
     EXPECT_NE(s.Bytes().left(1000), plain);
     weak.OdszyfrujStrumien(s);
@@ -192,10 +190,10 @@ TEST_P(CipherFailure, PaddingLongerThanTheData)
     // One block whose last plain byte claims 255 bytes of padding.
     const QByteArray encrypted = RawEncrypt(cipher, Hex("00112233445566FF"));
 
-    TMemoryStream s = StreamOf(encrypted);
+    StreamOf s(encrypted);
     TMemoryStream out;
     out.WriteBuffer("head", 4);
-    TMemoryStream in = StreamOf(encrypted);
+    StreamOf in(encrypted);
     if (strong) {
         try {
             cipher.OdszyfrujStrumien(s);
@@ -245,7 +243,7 @@ TEST(Cipher, EmptyStreamIsLeftAlone)
 TEST(Cipher, WrongKeyGivesOtherBytesWithoutAnError)
 {
     const QByteArray plain = Sample(64);
-    TMemoryStream s = StreamOf(plain);
+    StreamOf s(plain);
     EncryptStreamWithKey(s, "dobry");
     bool raised = false;
     try {
@@ -262,17 +260,17 @@ TEST(Cipher, TwoStreamFormsAppendAtTheOutputPosition)
 {
     TSzyfrator cipher("strumien");
     const QByteArray plain = Sample(20);
-    TMemoryStream in = StreamOf(plain);  // position at the end: read from the start anyway
+    StreamOf in(plain);  // position at the end: read from the start anyway
     TMemoryStream encrypted;
     encrypted.WriteBuffer("XY", 2);
     cipher.SzyfrujStrumien(in, encrypted);
     ASSERT_EQ(encrypted.Size(), 2 + 24);
 
-    TMemoryStream inPlace = StreamOf(plain);
+    StreamOf inPlace(plain);
     cipher.SzyfrujStrumien(inPlace);
     EXPECT_EQ(encrypted.Bytes().mid(2), inPlace.Bytes());
 
-    TMemoryStream source = StreamOf(encrypted.Bytes().mid(2));
+    StreamOf source(encrypted.Bytes().mid(2));
     TMemoryStream decrypted;
     decrypted.WriteBuffer("ab", 2);
     cipher.OdszyfrujStrumien(source, decrypted);
@@ -304,8 +302,8 @@ TEST(CipherCache, OnlyTheFirst255BytesOfAKeyCount)
 {
     const QByteArray longKey = Sample(300, 9).replace('\0', 'x');
     const QByteArray plain = Sample(40);
-    TMemoryStream a = StreamOf(plain);
-    TMemoryStream b = StreamOf(plain);
+    StreamOf a(plain);
+    StreamOf b(plain);
     EncryptStreamWithKey(a, longKey);
     EncryptStreamWithKey(b, longKey.left(255));
     EXPECT_EQ(a.Bytes(), b.Bytes());
@@ -318,16 +316,16 @@ TEST(CipherCache, EmptyKeyUsesTheDefaultKey)
     EXPECT_EQ(DefaultCipherKey(), BuildDefaultKey());
     EXPECT_EQ(BuildDefaultKey().size(), 30);
     const QByteArray plain = Sample(33);
-    TMemoryStream viaDefault = StreamOf(plain);
+    StreamOf viaDefault(plain);
     EncryptStreamWithKey(viaDefault, QByteArray());
-    TMemoryStream explicitKey = StreamOf(plain);
+    StreamOf explicitKey(plain);
     TSzyfrator(BuildDefaultKey()).SzyfrujStrumien(explicitKey);
     EXPECT_EQ(viaDefault.Bytes(), explicitKey.Bytes());
     EXPECT_FALSE(IsCipherCached(BuildDefaultKey()));  // kept apart from the cache
 
     // Another configured value takes effect at once and can be set back.
     SetDefaultCipherKey("inny klucz domyslny");
-    TMemoryStream other = StreamOf(plain);
+    StreamOf other(plain);
     EncryptStreamWithKey(other, QByteArray());
     EXPECT_NE(other.Bytes(), viaDefault.Bytes());
     DecryptStreamWithKey(other, "inny klucz domyslny");
@@ -366,7 +364,7 @@ TEST(CipherCache, FailedKeyIsNotCachedAndFailedOperationReleasesTheCipher)
 {
     TSzyfrator cipher("pad");
     const QByteArray bad = RawEncrypt(cipher, Hex("00112233445566FF"));
-    TMemoryStream s = StreamOf(bad);
+    StreamOf s(bad);
     EXPECT_THROW(DecryptStreamWithKey(s, "pad"), Exception);
     TSzyfrator* cached = GetCachedCipher("pad");
     EXPECT_EQ(cached->TrwaSzyfrowanie(), 1);
@@ -382,7 +380,7 @@ TEST(CipherCache, ThreadsShareCiphers)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 30; ++i) {
                 const QByteArray key = QByteArray("watek-") + QByteArray::number((t + i) % 4);
-                TMemoryStream s = StreamOf(plain);
+                StreamOf s(plain);
                 EncryptStreamWithKey(s, key);
                 DecryptStreamWithKey(s, key);
                 if (s.Bytes() != plain)
