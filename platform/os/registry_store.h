@@ -26,6 +26,7 @@ constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
 
 // Access rights, as the registry's API takes them; the store honours only whether
 // a key was opened for reading alone.
+constexpr uint32_t KEY_SET_VALUE = 0x0002;
 constexpr uint32_t KEY_READ = 0x20019;
 constexpr uint32_t KEY_WRITE = 0x20006;
 constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
