@@ -1,5 +1,7 @@
 #include "foundation/cipher.h"
 
+#include "platform/os/codepages.h"
+#include "platform/os/registry_store.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
@@ -19,6 +21,10 @@ constexpr int kRounds = 16;
 constexpr int kBlockSize = 8;
 constexpr int kMaxKeyLength = 255;
 constexpr int kCacheLimit = 64;
+
+// Where a configured default key is kept.
+constexpr char kDefaultKeyPath[] = "Software\\VarnokSoftware\\";
+constexpr char kDefaultKeyValueName[] = "Domyślny klucz szyfrowania";
 
 // Initial tables: the hexadecimal digits of pi's fraction, in order, first the
 // P array, then the four S-boxes.
@@ -465,11 +471,30 @@ QByteArray BuildDefaultKey()
     return key;
 }
 
+QByteArray DefaultCipherKeyFromStore()
+{
+    TRegStoredValue value;
+    if (!RegistryReadValue(HKEY_CURRENT_USER, QString::fromLatin1(kDefaultKeyPath),
+                           QString::fromUtf8(kDefaultKeyValueName), value))
+        return QByteArray();
+    switch (value.Type) {
+    case TRegDataType::rdBinary:
+        return value.Binary.left(kMaxKeyLength);
+    case TRegDataType::rdString:
+        return UnicodeToCodePage(value.Text, CP_WINDOWS1250, '?').left(kMaxKeyLength);
+    default:
+        return QByteArray();
+    }
+}
+
 QByteArray DefaultCipherKey()
 {
     CipherUnit& unit = Unit();
     std::lock_guard<std::recursive_mutex> guard(unit.CipherCacheLock);
-    return unit.DefaultKeySetting.isEmpty() ? BuildDefaultKey() : unit.DefaultKeySetting;
+    if (!unit.DefaultKeySetting.isEmpty())
+        return unit.DefaultKeySetting;
+    const QByteArray stored = DefaultCipherKeyFromStore();
+    return stored.isEmpty() ? BuildDefaultKey() : stored;
 }
 
 void SetDefaultCipherKey(const QByteArray& key)

@@ -77,10 +77,15 @@ void PruneCipherCache();
 int32_t CipherCacheCount();
 bool IsCipherCached(const QByteArray& key);
 
-// The key used for an empty key: the shipped value (BuildDefaultKey) unless another
-// one was set. Data encrypted under one value decrypt only with the same value.
+// The key used for an empty key, first found of: the value set by
+// SetDefaultCipherKey; the registry store's value "Domyślny klucz szyfrowania" under
+// HKEY_CURRENT_USER\Software\VarnokSoftware\ (binary: its bytes; string: its
+// Windows-1250 bytes; at most 255 bytes); the shipped value (BuildDefaultKey).
+// The cipher for it is prepared on first use and kept. Data encrypted under one
+// value decrypt only with the same value.
 QByteArray DefaultCipherKey();
-// Sets the default key (an empty key returns to the shipped value). A cipher
+QByteArray DefaultCipherKeyFromStore();
+// Sets the default key (empty: back to the store or the shipped value). A cipher
 // already prepared for the previous value is dropped.
 void SetDefaultCipherKey(const QByteArray& key);
 // The shipped default key, 30 bytes.

@@ -1,7 +1,10 @@
 #include "foundation/cipher.h"
+#include "platform/os/registry_store.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/test_paths.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -311,30 +314,113 @@ TEST(CipherCache, OnlyTheFirst255BytesOfAKeyCount)
     EXPECT_FALSE(IsCipherCached(longKey));
 }
 
-TEST(CipherCache, EmptyKeyUsesTheDefaultKey)
+// The default key comes from a private registry store, never the user's.
+class DefaultKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRegistryStoreFileName(dir->filePath("registry.ini"));
+        SetDefaultCipherKey(QByteArray());
+    }
+    void TearDown() override
+    {
+        SetDefaultCipherKey(QByteArray());
+        SetRegistryStoreFileName(QString());
+    }
+    static QByteArray EncryptedWithEmptyKey(const QByteArray& plain)
+    {
+        StreamOf s(plain);
+        EncryptStreamWithKey(s, QByteArray());
+        return s.Bytes();
+    }
+    static QByteArray EncryptedWith(const QByteArray& key, const QByteArray& plain)
+    {
+        StreamOf s(plain);
+        TSzyfrator(key).SzyfrujStrumien(s);
+        return s.Bytes();
+    }
+    std::unique_ptr<QTemporaryDir> dir = testsupport::ScratchDir();
+    const QByteArray plain = Sample(33);
+};
+
+TEST_F(DefaultKey, EmptyKeyUsesTheShippedValue)
 {
     EXPECT_EQ(DefaultCipherKey(), BuildDefaultKey());
     EXPECT_EQ(BuildDefaultKey().size(), 30);
-    const QByteArray plain = Sample(33);
-    StreamOf viaDefault(plain);
-    EncryptStreamWithKey(viaDefault, QByteArray());
-    StreamOf explicitKey(plain);
-    TSzyfrator(BuildDefaultKey()).SzyfrujStrumien(explicitKey);
-    EXPECT_EQ(viaDefault.Bytes(), explicitKey.Bytes());
+    EXPECT_EQ(EncryptedWithEmptyKey(plain), EncryptedWith(BuildDefaultKey(), plain));
     EXPECT_FALSE(IsCipherCached(BuildDefaultKey()));  // kept apart from the cache
 
-    // Another configured value takes effect at once and can be set back.
+    StreamOf s(EncryptedWithEmptyKey(plain));
+    DecryptStreamWithKey(s, QByteArray());
+    EXPECT_EQ(s.Bytes(), plain);
+}
+
+TEST_F(DefaultKey, ASetValueTakesEffectAtOnceAndCanBeSetBack)
+{
+    const QByteArray shipped = EncryptedWithEmptyKey(plain);
     SetDefaultCipherKey("inny klucz domyslny");
-    StreamOf other(plain);
-    EncryptStreamWithKey(other, QByteArray());
-    EXPECT_NE(other.Bytes(), viaDefault.Bytes());
-    DecryptStreamWithKey(other, "inny klucz domyslny");
-    EXPECT_EQ(other.Bytes(), plain);
+    EXPECT_EQ(EncryptedWithEmptyKey(plain), EncryptedWith("inny klucz domyslny", plain));
     SetDefaultCipherKey(QByteArray());
     EXPECT_EQ(DefaultCipherKey(), BuildDefaultKey());
-    DecryptStreamWithKey(viaDefault, QByteArray());
-    EXPECT_EQ(viaDefault.Bytes(), plain);
+    EXPECT_EQ(EncryptedWithEmptyKey(plain), shipped);
 }
+
+struct StoredKeyCase {
+    const char* name;
+    TRegStoredValue value;
+    QByteArray expected;  // empty: the shipped value
+};
+
+void PrintTo(const StoredKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoredDefaultKey : public DefaultKey, public ::testing::WithParamInterface<StoredKeyCase> {};
+
+TEST_P(StoredDefaultKey, IsReadFromTheRegistryStore)
+{
+    const StoredKeyCase& c = GetParam();
+    ASSERT_TRUE(RegistryWriteValue(HKEY_CURRENT_USER, "Software\\VarnokSoftware\\",
+                                   QString::fromUtf8("Domyślny klucz szyfrowania"), c.value));
+    const QByteArray expected = c.expected.isEmpty() ? BuildDefaultKey() : c.expected;
+    EXPECT_EQ(DefaultCipherKey(), expected);
+    EXPECT_EQ(EncryptedWithEmptyKey(plain), EncryptedWith(expected, plain));
+}
+
+TRegStoredValue Binary(const QByteArray& bytes)
+{
+    TRegStoredValue v;
+    v.Type = TRegDataType::rdBinary;
+    v.Binary = bytes;
+    return v;
+}
+
+TRegStoredValue Text(const QString& text)
+{
+    TRegStoredValue v;
+    v.Type = TRegDataType::rdString;
+    v.Text = text;
+    return v;
+}
+
+TRegStoredValue Number(int32_t n)
+{
+    TRegStoredValue v;
+    v.Type = TRegDataType::rdInteger;
+    v.Integer = n;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredDefaultKey,
+    ::testing::Values(StoredKeyCase {"BinaryBytes", Binary(QByteArray("\x00\x81klucz\xFF", 8)),
+                                     QByteArray("\x00\x81klucz\xFF", 8)},
+                      StoredKeyCase {"StringInWindows1250", Text(QString::fromUtf8("Zażółć")),
+                                     QByteArray("Za\xBF\xF3\xB3\xE6")},
+                      StoredKeyCase {"EmptyStringMeansShipped", Text(QString()), QByteArray()},
+                      StoredKeyCase {"OtherTypeMeansShipped", Number(5), QByteArray()}),
+    [](const ::testing::TestParamInfo<StoredKeyCase>& info) { return std::string(info.param.name); });
 
 TEST(CipherCache, PrunesIdleCiphersButTheLastUsedOnceOver64)
 {
