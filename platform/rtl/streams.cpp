@@ -116,12 +116,12 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count)
     return n;
 }
 
-void TMemoryStream::Reserve(int64_t size)
+void TMemoryStream::Reserve(int64_t size, bool exact)
 {
     if (size > FData.size()) {
-        // Grow by half again, so that a stream written in small pieces is not
-        // copied on every write.
-        const int64_t grown = std::max<int64_t>(size, FData.size() + FData.size() / 2);
+        // Writes grow the buffer by half again, so that a stream written in small
+        // pieces is not copied on every write.
+        const int64_t grown = exact ? size : std::max<int64_t>(size, FData.size() + FData.size() / 2);
         const int64_t oldSize = FData.size();
         FData.resize(static_cast<qsizetype>(grown));
         std::memset(FData.data() + oldSize, 0, static_cast<size_t>(grown - oldSize));
@@ -166,7 +166,7 @@ void TMemoryStream::SetSize(int64_t size)
         size = 0;
     const int64_t oldPosition = FPosition;
     if (size > FSize) {
-        Reserve(size);
+        Reserve(size, true);
         std::memset(FData.data() + FSize, 0, static_cast<size_t>(size - FSize));
     } else if (size == 0) {
         FData = QByteArray();
