@@ -3,7 +3,7 @@
 // Each measurement is the best of three runs.
 #include "foundation/cipher.h"
 #include "foundation/crc32_table.h"
-#include "platform/os/codepages.h"
+#include "foundation/text_conversion.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>
@@ -33,7 +33,7 @@ double BestSeconds(const std::function<void()>& prepare, const std::function<voi
 
 void Report(const char* what, qsizetype bytes, double seconds)
 {
-    std::printf("%-40s %8.1f MB/s  (%.3f s for %lld MiB)\n", what, double(bytes) / kMiB / seconds,
+    std::printf("%-48s %8.1f MB/s  (%.3f s for %lld MiB)\n", what, double(bytes) / kMiB / seconds,
                 seconds, static_cast<long long>(bytes / kMiB));
 }
 
@@ -80,11 +80,11 @@ int main()
     const qsizetype textSize = 16 * kMiB;
     const QByteArray ansi = Windows1250Text(textSize);
     QString text;
-    const double decode = BestSeconds([] {}, [&] { text = CodePageToUnicode(ansi, CP_WINDOWS1250); });
-    Report("Windows-1250 -> UTF-16", textSize, decode);
+    const double decode = BestSeconds([] {}, [&] { text = PolskiAnsiToUnicode(ansi); });
+    Report("Windows-1250 -> UTF-16 (PolskiAnsiToUnicode)", textSize, decode);
     QByteArray back;
-    const double encode = BestSeconds([] {}, [&] { back = UnicodeToCodePage(text, CP_WINDOWS1250, '?'); });
-    Report("UTF-16 -> Windows-1250", textSize, encode);
+    const double encode = BestSeconds([] {}, [&] { back = PolskiAnsi(text); });
+    Report("UTF-16 -> Windows-1250 (PolskiAnsi)", textSize, encode);
     if (back != ansi)
         std::printf("  round trip differs!\n");
 
