@@ -202,6 +202,9 @@ TEST(VarRec, FormatTakesEachKind)
     EXPECT_EQ(Format(QStringLiteral("%d|%s|%s"), variants), QStringLiteral("12|7|1,5"));
     EXPECT_THROW(Format(QStringLiteral("%d"), TVarRecArray{TVarRec(Variant("x"))}), EVariantTypeCastError);
 
+    // A braced list holding a Variant is an array of elements as well.
+    EXPECT_EQ(Format(QStringLiteral("%d-%s"), {5, Variant(QByteArray("x"))}), QStringLiteral("5-x"));
+
     TObject* object = TObject::Class()->CreateInstance();
     EXPECT_THROW(Format(QStringLiteral("%s"), TVarRecArray{TVarRec(object)}), EConvertError);
     FreeObject(object);

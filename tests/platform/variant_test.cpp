@@ -7,6 +7,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
+
+// Failure messages show the type and the text rather than the bytes.
+void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << VarTypeAsText(VarType(v)).toStdString();
+    if (!VarIsNull(v))
+        *os << " " << VarToStr(v).toStdString();
+}
 
 namespace {
 
@@ -262,6 +271,11 @@ struct CompareCase {
     Variant a, b;
     TVariantRelationship relation;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class VariantCompare : public ::testing::TestWithParam<CompareCase> {
 protected:
