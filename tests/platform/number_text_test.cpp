@@ -2,16 +2,14 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
 
+#include "tests/platform/qstring_print.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <ostream>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
