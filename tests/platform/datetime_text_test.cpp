@@ -133,8 +133,11 @@ TEST(FormatDateTime, BeforeTheEpochAndNestedFormats)
 {
     EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), -1.25, Kernel()), QStringLiteral("1899-12-29 06:00"));
     TFormatSettings fs = Kernel();
-    fs.ShortDateFormat = QStringLiteral("ddddd");   // refers to itself: stops after two levels
+    fs.ShortDateFormat = QStringLiteral("ddddd");   // refers to itself: expanded once only
     EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), Sample(), fs), QString());
+    fs.ShortDateFormat = QStringLiteral("dd t");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), Sample(), fs), QStringLiteral("11 "));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("dd t"), Sample(), fs), QStringLiteral("11 10:30"));
 }
 
 TEST(FormatDateTime, ErrorLogTimeStampFormat)
