@@ -1,4 +1,4 @@
-#include "platform/rtl/format_settings.h"
+#include "platform/rtl/sysutils.h"
 
 #include "tests/platform/qstring_print.h"
 
