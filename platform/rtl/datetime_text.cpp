@@ -401,7 +401,8 @@ private:
 QString FormatDateTime(const QString& format, TDateTime dateTime, const TFormatSettings& fs)
 {
     DateTimeFormatter formatter(dateTime, fs);
-    formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 0);
+    // Formats named inside formats (c, ddddd, t...) expand one level deep only.
+    formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 1);
     return formatter.Result();
 }
 

@@ -39,8 +39,8 @@ TDateTime StrToTime(const QString& s, const TFormatSettings& fs);
 bool TryStrToTime(const QString& s, TDateTime& value);
 bool TryStrToTime(const QString& s, TDateTime& value, const TFormatSettings& fs);
 
-// A date optionally followed by a time, or a time alone. Failures raise EConvertError
-// "'%s' is not a valid date and time".
+// A date optionally followed by a time, or a time alone; nothing may follow the time.
+// Failures raise EConvertError "'%s' is not a valid date and time".
 TDateTime StrToDateTime(const QString& s);
 TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs);
 bool TryStrToDateTime(const QString& s, TDateTime& value);

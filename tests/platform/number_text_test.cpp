@@ -2,16 +2,14 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
 
+#include "tests/platform/qstring_print.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <ostream>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -414,6 +412,31 @@ TEST(CurrencyText, StrToCurrRoundsHalfToEvenAtTheFourthDecimal)
     EXPECT_THROW(StrToCurr(QStringLiteral("922337203685477.5808"), Kernel()), EConvertError);
     EXPECT_THROW(StrToCurr(QStringLiteral("1,5"), Kernel()), EConvertError);
     EXPECT_EQ(StrToCurrDef(QStringLiteral("?"), Currency::FromUnits(7), Kernel()).Units(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// The pieces that the object model's tolerant readers hand to these conversions.
+TEST(FloatText, PiecesOfTheTolerantReaders)
+{
+    const TFormatSettings& k = KernelFormatSettings();
+    // "1 234,5" after the first ',' became '.' and the blanks went; "12,5" from the
+    // text form's integer, comma, integer.
+    EXPECT_EQ(StrToFloat(QStringLiteral("1234.5"), k), 1234.5);
+    EXPECT_EQ(StrToFloat(QStringLiteral("12.5"), k), 12.5);
+    double value = 0;
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("1 234,5"), value, k));
+    // Seconds fractions of XML times: "0.250" reads, "0.5Z" does not.
+    EXPECT_EQ(StrToFloat(QStringLiteral("0.250"), k), 0.25);
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("0.5Z"), value, k));
+    // Day and year of DD-MON-YYYY go through the strict integer conversion.
+    EXPECT_EQ(StrToInt(QStringLiteral("05")), 5);
+    EXPECT_THROW(StrToInt(QStringLiteral("3x")), EConvertError);
+    // Boolean words: a lower-case t is no integer.
+    EXPECT_THROW(StrToInt(QStringLiteral("t")), EConvertError);
+    EXPECT_EQ(StrToInt(QStringLiteral("2")), 2);
 }
 
 } // namespace
