@@ -1,6 +1,7 @@
 #pragma once
 // Locale-aware text comparison: the system comparison of the user's default locale
-// (Delphi's AnsiCompareStr / AnsiCompareText), over ICU collation. Results are
+// (Delphi's AnsiCompareStr / AnsiCompareText); the user's default locale is the one
+// platform/os/locale_compare.h reports (SetUserDefaultLcid sets it for tests). Results are
 // negative, 0 or positive.
 #include <QByteArray>
 #include <QString>
@@ -16,8 +17,3 @@ bool AnsiSameText(const QString& s1, const QString& s2);
 // code page first.
 int32_t AnsiCompareStr(const QByteArray& s1, const QByteArray& s2);
 int32_t AnsiCompareText(const QByteArray& s1, const QByteArray& s2);
-
-// The locale the comparisons use, as an ICU locale name ("pl_PL", "en_US"). Empty
-// (the start value) follows the process environment (LANG / LC_ALL). Tests set it.
-void SetUserDefaultLocaleName(const QString& icuLocaleName);
-QString UserDefaultLocaleName();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/os/locale_compare.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +23,8 @@ QList<QByteArray> Items(const TAnsiStrings& list)
 
 class AnsiStringListTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetUserDefaultLocaleName(QStringLiteral("pl_PL")); }
-    void TearDown() override { SetUserDefaultLocaleName(QString()); }
+    void SetUp() override { SetUserDefaultLcid(0x0415); }
+    void TearDown() override { SetUserDefaultLcid(0x0415); }
 };
 
 struct DelimitedCase {

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include "platform/os/locale_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -25,8 +27,8 @@ QStringList Items(const TStrings& list)
 
 class LocaleFixture : public ::testing::Test {
 protected:
-    void SetUp() override { SetUserDefaultLocaleName(QStringLiteral("pl_PL")); }
-    void TearDown() override { SetUserDefaultLocaleName(QString()); }
+    void SetUp() override { SetUserDefaultLcid(0x0415); }
+    void TearDown() override { SetUserDefaultLcid(0x0415); }
 };
 
 // --- arrays and choices -------------------------------------------------------------------

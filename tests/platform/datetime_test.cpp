@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct DateCase {
     uint16_t year, month, day;
     double value;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << c.year << '-' << c.month << '-' << c.day;
+}
 
 class DateEncoding : public ::testing::TestWithParam<DateCase> {};
 
@@ -26,7 +34,11 @@ TEST_P(DateEncoding, EncodesAndDecodesBothWays)
 INSTANTIATE_TEST_SUITE_P(KnownDays, DateEncoding,
                          ::testing::Values(DateCase{1899, 12, 30, 0}, DateCase{1900, 1, 1, 2},
                                            DateCase{1899, 12, 29, -1}, DateCase{2000, 1, 1, 36526},
-                                           DateCase{1, 1, 1, -693593}, DateCase{9999, 12, 31, 2958465}));
+                                           DateCase{1, 1, 1, -693593}, DateCase{9999, 12, 31, 2958465}),
+                         [](const ::testing::TestParamInfo<DateCase>& info) {
+                             return "Y" + std::to_string(info.param.year) + "M" + std::to_string(info.param.month) +
+                                    "D" + std::to_string(info.param.day);
+                         });
 
 TEST(DateTime, TimeBeforeTheEpochRunsForwardFromMidnight)
 {

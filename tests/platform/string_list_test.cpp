@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/os/locale_compare.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,8 +24,8 @@ QStringList Items(const TStrings& list)
 // Comparisons follow a fixed locale, whatever the machine's.
 class StringListTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetUserDefaultLocaleName(QStringLiteral("pl_PL")); }
-    void TearDown() override { SetUserDefaultLocaleName(QString()); }
+    void SetUp() override { SetUserDefaultLcid(0x0415); }
+    void TearDown() override { SetUserDefaultLcid(0x0415); }
 };
 
 template <typename F>
