@@ -21,6 +21,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 class EnvironmentSandbox {
 public:
     EnvironmentSandbox() : FScratch(testsupport::ScratchDir())
