@@ -4,6 +4,8 @@
 
 TQVDataModuleManager* DataModuleManager = nullptr;
 
+TAVRIX_DEFINE_CLASS(TQVDataModuleManager, "QVDataModuleManager")
+
 namespace {
 
 std::mutex UnitLock;

@@ -23,12 +23,12 @@ private:
 };
 
 class TQVDataModuleManager : public TObject {
+    TAVRIX_CLASS(TQVDataModuleManager, TObject)
 public:
     // Keeps the current notifications and puts its own handlers in their place.
     TQVDataModuleManager();
     // Puts the kept notifications back.
     ~TQVDataModuleManager() override;
-    const char* ClassName() const override { return "TQVDataModuleManager"; }
 
     TDataModuleThreadList* QVDataModuleList() const { return FListaDM; }
 

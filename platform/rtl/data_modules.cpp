@@ -61,6 +61,8 @@ TDataModule* FindGlobalComponent(const QString& name)
     return nullptr;
 }
 
+TAVRIX_DEFINE_CLASS(TDataModule, "Classes")
+
 TDataModule::TDataModule(const QString& name) : FName(name)
 {
     if (const TDataModuleNotify notify = CurrentNotify(AddDataModule))

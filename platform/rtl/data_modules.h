@@ -28,10 +28,10 @@ void UnRegisterFindGlobalComponentProc(TFindGlobalComponent proc);
 TDataModule* FindGlobalComponent(const QString& name);
 
 class TDataModule : public TObject {
+    TAVRIX_CLASS(TDataModule, TObject)
 public:
     explicit TDataModule(const QString& name);
     ~TDataModule() override;
-    const char* ClassName() const override { return "TDataModule"; }
 
     const QString& Name() const { return FName; }
     void SetName(const QString& name) { FName = name; }
