@@ -38,8 +38,8 @@ QString IntToBaseN(int64_t value, int base);                    // base 2..36, e
 // and closes it; false when any step fails.
 bool ReserveTempFile(const QString& fileName);
 
-// Whether GetUserTempDir() is a real folder of this user with mode 0700 (created if
-// missing). Nothing is created or deleted below a base that fails this test.
+// Whether the folder is a real folder (not a link) of this user with mode 0700. Nothing
+// is created or deleted below a per-user base that fails this test.
 bool IsPrivateTempBase(const QString& folder);
 
 // The packed DOS date and time of a moment (date in the high word, 2-second steps).
