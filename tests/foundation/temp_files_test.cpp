@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "platform/os/locale_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -52,12 +54,12 @@ protected:
     void SetUp() override
     {
         // The counters compare prefixes in the user's locale; fix it.
-        SetUserDefaultLocaleName(QStringLiteral("pl_PL"));
+        SetUserDefaultLcid(0x0415);
         SetCurrentProcessIdSource(4242);
         SetNowSource([] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); });
         InitEnvironmentUnit();
     }
-    void TearDown() override { SetUserDefaultLocaleName(QString()); }
+    void TearDown() override { SetUserDefaultLcid(0x0415); }
     QString ProcessDir() const { return FSandbox.Path(QStringLiteral("tmp/VarnokSoftware/Proc_4242/")); }
 
     EnvironmentSandbox FSandbox;
