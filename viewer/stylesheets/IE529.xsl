@@ -106,67 +106,71 @@ span.liczba { white-space: nowrap; }
 										<div class="pole">
 											<span class="OpisWart">Daty:</span><br/>
 											<xsl:for-each select="@DataPrzyjecia[. != '']">
-												<span class="OpisWart">zgłoszenia:</span><xsl:text> </xsl:text>
-												<span class="Wartosc liczba">
-													<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
-													<xsl:text>-</xsl:text>
-													<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
-													<xsl:text>-</xsl:text>
-													<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-													<xsl:if test="substring(.,11,1) = 'T'">
-														<xsl:text> </xsl:text>
-														<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
-													</xsl:if>
-													<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
-													<xsl:choose>
-														<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-														<xsl:when test="contains($strefa,'+')">
-															<xsl:text> UTC+</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+												<span class="para">
+													<span class="OpisWart">zgłoszenia:</span><xsl:text> </xsl:text>
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+														<xsl:if test="substring(.,11,1) = 'T'">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
 															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-														</xsl:when>
-														<xsl:when test="contains($strefa,'-')">
-															<xsl:text> UTC-</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-														</xsl:when>
-													</xsl:choose>
+															<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
+														</xsl:if>
+														<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
+														<xsl:choose>
+															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+															<xsl:when test="contains($strefa,'+')">
+																<xsl:text> UTC+</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+															</xsl:when>
+															<xsl:when test="contains($strefa,'-')">
+																<xsl:text> UTC-</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+															</xsl:when>
+														</xsl:choose>
+													</span>
 												</span>
 											</xsl:for-each>
 											<xsl:for-each select="@DataZwolnienia[. != '']">
-												<span class="OpisWart">, zwolnienia:</span><xsl:text> </xsl:text>
-												<span class="Wartosc liczba">
-													<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
-													<xsl:text>-</xsl:text>
-													<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
-													<xsl:text>-</xsl:text>
-													<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-													<xsl:if test="substring(.,11,1) = 'T'">
-														<xsl:text> </xsl:text>
-														<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
-													</xsl:if>
-													<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
-													<xsl:choose>
-														<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-														<xsl:when test="contains($strefa,'+')">
-															<xsl:text> UTC+</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+												<span class="para">
+													<span class="OpisWart">, zwolnienia:</span><xsl:text> </xsl:text>
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+														<xsl:if test="substring(.,11,1) = 'T'">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
 															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-														</xsl:when>
-														<xsl:when test="contains($strefa,'-')">
-															<xsl:text> UTC-</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-														</xsl:when>
-													</xsl:choose>
+															<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
+														</xsl:if>
+														<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
+														<xsl:choose>
+															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+															<xsl:when test="contains($strefa,'+')">
+																<xsl:text> UTC+</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+															</xsl:when>
+															<xsl:when test="contains($strefa,'-')">
+																<xsl:text> UTC-</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+															</xsl:when>
+														</xsl:choose>
+													</span>
 												</span>
 											</xsl:for-each>
 										</div>
