@@ -1,6 +1,8 @@
 #pragma once
 // The stream family of the run-time library: Read returns a count and never raises
 // for a short read; ReadBuffer/WriteBuffer raise EReadError/EWriteError.
+#include "platform/rtl/object.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,9 +10,10 @@
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream {
+class TStream : public TObject {
 public:
-    virtual ~TStream();
+    ~TStream() override;
+    const char* ClassName() const override { return "TStream"; }
 
     virtual int32_t Read(void* buffer, int32_t count) = 0;
     virtual int32_t Write(const void* buffer, int32_t count) = 0;
@@ -34,6 +37,7 @@ class TMemoryStream : public TStream {
 public:
     TMemoryStream();
     ~TMemoryStream() override;
+    const char* ClassName() const override { return "TMemoryStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -44,8 +48,12 @@ public:
     void Clear();
     const char* Memory() const;
     char* Memory();
-    // The stream's bytes as one array (a copy).
+    // The stream's bytes as one array (shares the buffer when it holds exactly them).
     QByteArray Bytes() const;
+    // Makes the stream hold these bytes (shared, not copied); the position is unchanged.
+    void SetBytes(const QByteArray& bytes);
+    // Hands the bytes over and leaves the stream empty; the position is unchanged.
+    QByteArray TakeBytes();
 
     void LoadFromStream(TStream& source);
     void LoadFromFile(const QString& fileName);
@@ -53,6 +61,12 @@ public:
     void SaveToFile(const QString& fileName);
 
 protected:
+    // Points the stream at memory it does not own (size bytes, read in place); the
+    // position is unchanged. A write or a size change first copies the bytes.
+    void SetPointer(const char* memory, int64_t size);
+    // Makes room for size bytes (the new bytes are zero): exactly, or with room to grow.
+    void Reserve(int64_t size, bool exact = false);
+
     QByteArray FData;
     int64_t FSize = 0;
     int64_t FPosition = 0;
@@ -75,6 +89,7 @@ class TFileStream : public TStream {
 public:
     TFileStream(const QString& fileName, uint16_t mode);
     ~TFileStream() override;
+    const char* ClassName() const override { return "TFileStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -87,15 +102,21 @@ private:
     int FHandle = -1;
 };
 
-// zlib streams (RFC 1950). Compression writes to dest as data comes; the stream is
-// finished when the object is destroyed. Decompression reads source on demand;
-// it cannot seek backwards. Failures raise ECompressionError / EDecompressionError.
+// zlib streams (RFC 1950, window bits 15, memory level 8, default strategy).
+// Compression writes to dest as data comes; Finish writes the end of the data and
+// raises on failure; the destructor finishes too but cannot report a failure.
+// Decompression reads source on demand; Read fills the whole request unless the
+// data end; it seeks forwards by reading, backwards by starting over, and to the
+// end by reading everything. Damaged or
+// cut-off data and invalid operations raise EDecompressionError / ECompressionError.
 enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 class TCompressionStream : public TStream {
 public:
     TCompressionStream(TCompressionLevel level, TStream& dest);
     ~TCompressionStream() override;
+    const char* ClassName() const override { return "TCompressionStream"; }
+    void Finish();
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -109,6 +130,7 @@ class TDecompressionStream : public TStream {
 public:
     explicit TDecompressionStream(TStream& source);
     ~TDecompressionStream() override;
+    const char* ClassName() const override { return "TDecompressionStream"; }
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

@@ -1,0 +1,3 @@
+#include "foundation/crc32_table.h"
+
+constinit const TCRC32Table CRC32Table = BuildCRC32Table();

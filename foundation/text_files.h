@@ -1,0 +1,13 @@
+#pragma once
+// Whole text files in Windows-1250: one byte per character, no byte-order mark, no
+// line-end conversion. Both functions report failure only by their result.
+#include <QString>
+
+// Reads the existing file (opened for reading with no sharing) into text. False when
+// anything fails; text is then left as it was.
+bool WczytajTekstZPliku(QString& text, const QString& fileName);
+
+// Creates the file (an existing one is truncated; no sharing) and writes the text's
+// Windows-1250 bytes; characters without a Windows-1250 form become '?'. False when
+// anything fails, the encoding included.
+bool ZapiszTekstDoPliku(const QString& text, const QString& fileName);

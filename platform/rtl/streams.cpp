@@ -1,0 +1,584 @@
+#include "platform/rtl/streams.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+// Largest block CopyFrom moves at once.
+constexpr int32_t kCopyBlock = 0xF000;
+// Size of the zlib streams' own buffer.
+constexpr int32_t kZBufferSize = 0x10000;
+// Largest single transfer of a whole memory stream (counts are 32-bit).
+constexpr int32_t kLargeBlock = 0x40000000;
+
+QString SystemErrorText(int error)
+{
+    char buffer[256];
+    // The GNU form returns a pointer that may or may not be the buffer.
+    const char* text = strerror_r(error, buffer, sizeof(buffer));
+    return QString::fromLocal8Bit(text);
+}
+
+QString ExpandedName(const QString& fileName)
+{
+    return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TStream
+
+TStream::~TStream() = default;
+
+int64_t TStream::Position()
+{
+    return Seek(0, TSeekOrigin::soCurrent);
+}
+
+void TStream::SetPosition(int64_t position)
+{
+    Seek(position, TSeekOrigin::soBeginning);
+}
+
+int64_t TStream::Size()
+{
+    const int64_t position = Seek(0, TSeekOrigin::soCurrent);
+    const int64_t size = Seek(0, TSeekOrigin::soEnd);
+    Seek(position, TSeekOrigin::soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t)
+{
+}
+
+void TStream::ReadBuffer(void* buffer, int32_t count)
+{
+    if (count != 0 && Read(buffer, count) != count)
+        throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const void* buffer, int32_t count)
+{
+    if (count != 0 && Write(buffer, count) != count)
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count)
+{
+    if (count <= 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    const int64_t result = count;
+    if (count == 0)
+        return 0;
+    const int32_t blockSize = static_cast<int32_t>(std::min<int64_t>(count, kCopyBlock));
+    QByteArray block(blockSize, Qt::Uninitialized);
+    while (count != 0) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(count, blockSize));
+        source.ReadBuffer(block.data(), n);
+        WriteBuffer(block.constData(), n);
+        count -= n;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------- TMemoryStream
+
+TMemoryStream::TMemoryStream() = default;
+
+TMemoryStream::~TMemoryStream() = default;
+
+int32_t TMemoryStream::Read(void* buffer, int32_t count)
+{
+    if (FPosition < 0 || count <= 0)
+        return 0;
+    const int64_t available = FSize - FPosition;
+    if (available <= 0)
+        return 0;
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(available, count));
+    std::memcpy(buffer, FData.constData() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+void TMemoryStream::Reserve(int64_t size, bool exact)
+{
+    if (size > FData.size()) {
+        // Writes grow the buffer by half again, so that a stream written in small
+        // pieces is not copied on every write.
+        const int64_t grown = exact ? size : std::max<int64_t>(size, FData.size() + FData.size() / 2);
+        const int64_t oldSize = FData.size();
+        FData.resize(static_cast<qsizetype>(grown));
+        std::memset(FData.data() + oldSize, 0, static_cast<size_t>(grown - oldSize));
+    }
+}
+
+int32_t TMemoryStream::Write(const void* buffer, int32_t count)
+{
+    if (FPosition < 0 || count < 0)
+        return 0;
+    const int64_t end = FPosition + count;
+    if (end > FSize) {
+        Reserve(end);
+        if (FPosition > FSize)
+            std::memset(FData.data() + FSize, 0, static_cast<size_t>(FPosition - FSize));
+        FSize = end;
+    }
+    if (count > 0)
+        std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+    FPosition = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    switch (origin) {
+    case TSeekOrigin::soBeginning: FPosition = offset; break;
+    case TSeekOrigin::soCurrent: FPosition += offset; break;
+    case TSeekOrigin::soEnd: FPosition = FSize + offset; break;
+    }
+    return FPosition;
+}
+
+int64_t TMemoryStream::Size()
+{
+    return FSize;
+}
+
+void TMemoryStream::SetSize(int64_t size)
+{
+    if (size < 0)
+        size = 0;
+    const int64_t oldPosition = FPosition;
+    if (size > FSize) {
+        Reserve(size, true);
+        std::memset(FData.data() + FSize, 0, static_cast<size_t>(size - FSize));
+    } else if (size == 0) {
+        FData = QByteArray();
+    }
+    FSize = size;
+    if (oldPosition > size)
+        FPosition = size;
+}
+
+void TMemoryStream::Clear()
+{
+    FData = QByteArray();
+    FSize = 0;
+    FPosition = 0;
+}
+
+const char* TMemoryStream::Memory() const
+{
+    return FData.constData();
+}
+
+char* TMemoryStream::Memory()
+{
+    return FData.data();
+}
+
+QByteArray TMemoryStream::Bytes() const
+{
+    return FData.left(static_cast<qsizetype>(FSize));
+}
+
+void TMemoryStream::SetPointer(const char* memory, int64_t size)
+{
+    FData = memory && size > 0 ? QByteArray::fromRawData(memory, static_cast<qsizetype>(size))
+                               : QByteArray();
+    FSize = memory ? std::max<int64_t>(size, 0) : 0;
+}
+
+void TMemoryStream::SetBytes(const QByteArray& bytes)
+{
+    FData = bytes;
+    FSize = bytes.size();
+}
+
+QByteArray TMemoryStream::TakeBytes()
+{
+    QByteArray result = std::move(FData);
+    result.truncate(static_cast<qsizetype>(FSize));
+    FData = QByteArray();
+    FSize = 0;
+    return result;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source)
+{
+    source.SetPosition(0);
+    const int64_t count = source.Size();
+    SetSize(count);
+    for (int64_t done = 0; done < count;) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(count - done, kLargeBlock));
+        source.ReadBuffer(FData.data() + done, n);
+        done += n;
+    }
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToStream(TStream& dest)
+{
+    for (int64_t done = 0; done < FSize;) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(FSize - done, kLargeBlock));
+        dest.WriteBuffer(FData.constData() + done, n);
+        done += n;
+    }
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(file);
+}
+
+// ------------------------------------------------------------ TFileStream
+
+TFileStream::TFileStream(const QString& fileName, uint16_t mode) : FFileName(fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const bool create = (mode & fmCreate) == fmCreate;
+    int flags = O_CLOEXEC;
+    if (create) {
+        // Truncated only once the share lock is ours, so that a file in use is left alone.
+        flags |= O_RDWR | O_CREAT;
+    } else {
+        switch (mode & 3) {
+        case fmOpenWrite: flags |= O_WRONLY; break;
+        case fmOpenReadWrite: flags |= O_RDWR; break;
+        default: flags |= O_RDONLY; break;
+        }
+    }
+
+    auto fail = [&](int error) {
+        const QString text = SystemErrorText(error);
+        if (create)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(ExpandedName(fileName), text));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(ExpandedName(fileName), text));
+    };
+
+    if (path.isEmpty())
+        fail(ENOENT);
+    int handle;
+    do {
+        handle = ::open(path.constData(), flags, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        fail(errno);
+
+    auto failClosing = [&](int error) {
+        ::close(handle);
+        fail(error);
+    };
+
+    struct stat info {};
+    if (::fstat(handle, &info) != 0)
+        failClosing(errno);
+    if (S_ISDIR(info.st_mode))
+        failClosing(EISDIR);
+
+    // Share modes become advisory locks: exclusive and deny-read keep every other
+    // locking opener out, deny-write lets other readers that lock the same way in.
+    const uint16_t share = mode & 0x00F0;
+    int lock = 0;
+    if (share == fmShareExclusive || share == fmShareDenyRead)
+        lock = LOCK_EX;
+    else if (share == fmShareDenyWrite)
+        lock = LOCK_SH;
+    if (lock != 0) {
+        int rc;
+        do {
+            rc = ::flock(handle, lock | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            failClosing(errno);
+    }
+
+    if (create && ::ftruncate(handle, 0) != 0)
+        failClosing(errno);
+    FHandle = handle;
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+int32_t TFileStream::Read(void* buffer, int32_t count)
+{
+    if (count <= 0)
+        return 0;
+    auto* out = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(FHandle, out + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t TFileStream::Write(const void* buffer, int32_t count)
+{
+    if (count <= 0)
+        return 0;
+    const auto* in = static_cast<const char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(FHandle, in + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int whence = SEEK_SET;
+    if (origin == TSeekOrigin::soCurrent)
+        whence = SEEK_CUR;
+    else if (origin == TSeekOrigin::soEnd)
+        whence = SEEK_END;
+    return ::lseek(FHandle, static_cast<off_t>(offset), whence);
+}
+
+void TFileStream::SetSize(int64_t size)
+{
+    Seek(size, TSeekOrigin::soBeginning);
+    if (size < 0 || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
+        throw EStreamError(QStringLiteral("Error setting stream size"));
+}
+
+// ------------------------------------------------------------- zlib streams
+
+namespace {
+
+int ZLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case TCompressionLevel::clNone: return Z_NO_COMPRESSION;
+    case TCompressionLevel::clFastest: return Z_BEST_SPEED;
+    case TCompressionLevel::clDefault: return Z_DEFAULT_COMPRESSION;
+    case TCompressionLevel::clMax: return Z_BEST_COMPRESSION;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+QString ZMessage(int code)
+{
+    return QString::fromLatin1(zError(code));
+}
+
+const QString kInvalidStreamOperation = QStringLiteral("Invalid stream operation");
+
+} // namespace
+
+struct TCompressionStream::State {
+    TStream* Dest = nullptr;
+    z_stream Z {};
+    QByteArray Buffer;
+    bool Finished = false;
+
+    void Flush()
+    {
+        const int32_t n = kZBufferSize - static_cast<int32_t>(Z.avail_out);
+        if (n > 0)
+            Dest->WriteBuffer(Buffer.constData(), n);
+        Z.next_out = reinterpret_cast<Bytef*>(Buffer.data());
+        Z.avail_out = kZBufferSize;
+    }
+};
+
+TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest)
+    : FState(std::make_unique<State>())
+{
+    FState->Dest = &dest;
+    FState->Buffer = QByteArray(kZBufferSize, Qt::Uninitialized);
+    FState->Z.next_out = reinterpret_cast<Bytef*>(FState->Buffer.data());
+    FState->Z.avail_out = kZBufferSize;
+    const int rc = deflateInit2(&FState->Z, ZLevel(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK)
+        throw ECompressionError(ZMessage(rc));
+}
+
+TCompressionStream::~TCompressionStream()
+{
+    try {
+        Finish();
+    } catch (...) {
+        // A destructor cannot report; callers that need the outcome call Finish first.
+    }
+    deflateEnd(&FState->Z);
+}
+
+void TCompressionStream::Finish()
+{
+    if (FState->Finished)
+        return;
+    FState->Finished = true;
+    FState->Z.next_in = nullptr;
+    FState->Z.avail_in = 0;
+    for (;;) {
+        const int rc = deflate(&FState->Z, Z_FINISH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            throw ECompressionError(ZMessage(rc));
+        FState->Flush();
+        if (rc == Z_STREAM_END)
+            break;
+    }
+}
+
+int32_t TCompressionStream::Read(void*, int32_t)
+{
+    throw ECompressionError(kInvalidStreamOperation);
+}
+
+int32_t TCompressionStream::Write(const void* buffer, int32_t count)
+{
+    if (count <= 0)
+        return 0;
+    if (FState->Finished)
+        throw ECompressionError(kInvalidStreamOperation);
+    z_stream& z = FState->Z;
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    z.avail_in = static_cast<uInt>(count);
+    while (z.avail_in > 0) {
+        const int rc = deflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            throw ECompressionError(ZMessage(rc));
+        if (z.avail_out == 0)
+            FState->Flush();
+    }
+    return count;
+}
+
+int64_t TCompressionStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (offset == 0 && origin == TSeekOrigin::soCurrent)
+        return static_cast<int64_t>(FState->Z.total_in);
+    throw ECompressionError(kInvalidStreamOperation);
+}
+
+struct TDecompressionStream::State {
+    TStream* Source = nullptr;
+    int64_t SourceStart = 0;
+    z_stream Z {};
+    QByteArray Buffer;
+    bool Ended = false;
+};
+
+TDecompressionStream::TDecompressionStream(TStream& source)
+    : FState(std::make_unique<State>())
+{
+    FState->Source = &source;
+    FState->SourceStart = source.Position();
+    FState->Buffer = QByteArray(kZBufferSize, Qt::Uninitialized);
+    const int rc = inflateInit2(&FState->Z, 15);
+    if (rc != Z_OK)
+        throw EDecompressionError(ZMessage(rc));
+}
+
+TDecompressionStream::~TDecompressionStream()
+{
+    inflateEnd(&FState->Z);
+}
+
+int32_t TDecompressionStream::Read(void* buffer, int32_t count)
+{
+    if (count <= 0 || FState->Ended)
+        return 0;
+    z_stream& z = FState->Z;
+    z.next_out = static_cast<Bytef*>(buffer);
+    z.avail_out = static_cast<uInt>(count);
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            const int32_t n = FState->Source->Read(FState->Buffer.data(), kZBufferSize);
+            if (n <= 0) {
+                // The source ended before the compressed data did.
+                throw EDecompressionError(ZMessage(Z_BUF_ERROR));
+            }
+            z.next_in = reinterpret_cast<Bytef*>(FState->Buffer.data());
+            z.avail_in = static_cast<uInt>(n);
+        }
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) {
+            FState->Ended = true;
+            break;
+        }
+        if (rc == Z_NEED_DICT)
+            throw EDecompressionError(ZMessage(Z_DATA_ERROR));
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            throw EDecompressionError(ZMessage(rc));
+    }
+    return count - static_cast<int32_t>(z.avail_out);
+}
+
+int32_t TDecompressionStream::Write(const void*, int32_t)
+{
+    throw EDecompressionError(kInvalidStreamOperation);
+}
+
+int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    z_stream& z = FState->Z;
+    if (origin == TSeekOrigin::soBeginning && offset >= 0) {
+        // Backwards means starting over from the source's start.
+        if (offset < static_cast<int64_t>(z.total_out) || offset == 0) {
+            const int rc = inflateReset(&z);
+            if (rc != Z_OK)
+                throw EDecompressionError(ZMessage(rc));
+            z.next_in = nullptr;
+            z.avail_in = 0;
+            FState->Ended = false;
+            FState->Source->SetPosition(FState->SourceStart);
+        }
+        offset -= static_cast<int64_t>(z.total_out);
+        origin = TSeekOrigin::soCurrent;
+    }
+    if (offset >= 0 && origin == TSeekOrigin::soCurrent) {
+        // Forwards by reading and dropping.
+        char block[8192];
+        while (offset > 0) {
+            const int32_t n = static_cast<int32_t>(std::min<int64_t>(offset, sizeof(block)));
+            ReadBuffer(block, n);
+            offset -= n;
+        }
+    } else if (offset == 0 && origin == TSeekOrigin::soEnd) {
+        char block[8192];
+        while (Read(block, sizeof(block)) > 0) {
+        }
+    } else {
+        throw EDecompressionError(kInvalidStreamOperation);
+    }
+    return static_cast<int64_t>(z.total_out);
+}
