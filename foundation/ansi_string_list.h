@@ -87,6 +87,7 @@ public:
     // --- updates ------------------------------------------------------------------------
     void BeginUpdate();
     void EndUpdate();
+    int32_t UpdateCount() const { return FUpdateCount; }
 
     // --- transfer to a Unicode list ---------------------------------------------------------
     // Within one update of p_WideStrings: every item decoded from Windows-1250 added
