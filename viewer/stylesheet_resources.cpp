@@ -1,6 +1,6 @@
 #include "viewer/stylesheet_resources.h"
 
-#include "platform/os/codepages.h"
+#include "foundation/text_conversion.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
 
@@ -43,6 +43,6 @@ bool RozpakujPlikZRes(const QString& Nazwa, QString& Tresc)
         TDecompressionStream Rozpakowanie(Zasob);
         Tekst = CzytajTrescSzablonu(Rozpakowanie);
     }
-    Tresc = CodePageToUnicode(Tekst, CP_WINDOWS1250);
+    Tresc = PolskiAnsiToUnicode(Tekst);
     return true;
 }

@@ -26,6 +26,7 @@ class TResourceStream : public TStream {
 public:
     TResourceStream(const QString& ResName, TResourceType ResType);
     ~TResourceStream() override;
+    const char* ClassName() const override { return "TResourceStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
