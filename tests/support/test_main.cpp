@@ -15,10 +15,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef TAVRIX_GUI_TESTS
-    // ctest lists the cases by running the program outside the tests' environment:
-    // without a display the application could not start there.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The web view shares its drawing context with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
