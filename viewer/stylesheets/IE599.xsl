@@ -1090,14 +1090,14 @@ span.liczba { white-space: nowrap; }
 														<xsl:when test="@MasaBruttoGr != ''">
 															<xsl:if test="@MasaBrutto != ''">
 																<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-																<span class="WartoscStara"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
+																<span class="WartoscStara liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
 																<xsl:text> </xsl:text>
 															</xsl:if>
 															<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="format-number(@MasaBruttoGr,'# ##0,###','format1')"/> kg</span>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBruttoGr,'# ##0,###','format1')"/> kg</span>
 														</xsl:when>
 														<xsl:otherwise>
-															<span class="Wartosc"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
 														</xsl:otherwise>
 													</xsl:choose>
 												</div>
@@ -1109,14 +1109,14 @@ span.liczba { white-space: nowrap; }
 														<xsl:when test="@MasaNettoGr != ''">
 															<xsl:if test="@MasaNetto != ''">
 																<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-																<span class="WartoscStara"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
+																<span class="WartoscStara liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
 																<xsl:text> </xsl:text>
 															</xsl:if>
 															<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="format-number(@MasaNettoGr,'# ##0,###','format1')"/> kg</span>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNettoGr,'# ##0,###','format1')"/> kg</span>
 														</xsl:when>
 														<xsl:otherwise>
-															<span class="Wartosc"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
 														</xsl:otherwise>
 													</xsl:choose>
 												</div>
