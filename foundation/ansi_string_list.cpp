@@ -68,6 +68,9 @@ QString ErrorText(int error)
 
 }  // namespace
 
+TAVRIX_DEFINE_CLASS(TAnsiStrings, "AnsiStringList")
+TAVRIX_DEFINE_CLASS(TAnsiStringList, "AnsiStringList")
+
 // ============================================================================ TAnsiStrings
 
 TAnsiStrings::TAnsiStrings() = default;

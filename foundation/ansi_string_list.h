@@ -16,10 +16,10 @@
 class TStream;
 
 class TAnsiStrings : public TPersistent {
+    TAVRIX_CLASS(TAnsiStrings, TPersistent)
 public:
     TAnsiStrings();
     ~TAnsiStrings() override;
-    const char* ClassName() const override { return "TAnsiStrings"; }
 
     // --- items -------------------------------------------------------------------
     int32_t Count() const { return GetCount(); }
@@ -145,10 +145,10 @@ class TAnsiStringList;
 using TAnsiStringListSortCompare = std::function<int32_t(TAnsiStringList& list, int32_t index1, int32_t index2)>;
 
 class TAnsiStringList : public TAnsiStrings {
+    TAVRIX_CLASS(TAnsiStringList, TAnsiStrings)
 public:
     TAnsiStringList();
     ~TAnsiStringList() override;
-    const char* ClassName() const override { return "TAnsiStringList"; }
 
     int32_t Add(const QByteArray& s) override;
     int32_t AddObject(const QByteArray& s, TObject* object) override;

@@ -144,6 +144,10 @@ QByteArray Preamble(uint32_t codePage)
 
 }  // namespace
 
+TAVRIX_DEFINE_CLASS(TStrings, "Classes")
+TAVRIX_DEFINE_CLASS(TStringList, "Classes")
+TAVRIX_DEFINE_CLASS(TWideStringList, "WideStrings")
+
 // ============================================================================ TStrings
 
 TStrings::TStrings() = default;

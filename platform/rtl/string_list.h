@@ -27,10 +27,10 @@ inline TObject* PointerToObject(const void* pointer) { return static_cast<TObjec
 inline void* ObjectToPointer(TObject* object) { return object; }
 
 class TStrings : public TPersistent {
+    TAVRIX_CLASS(TStrings, TPersistent)
 public:
     TStrings();
     ~TStrings() override;
-    const char* ClassName() const override { return "TStrings"; }
 
     // --- items -------------------------------------------------------------------
     int32_t Count() const { return GetCount(); }
@@ -173,10 +173,10 @@ class TStringList;
 using TStringListSortCompare = std::function<int32_t(TStringList& list, int32_t index1, int32_t index2)>;
 
 class TStringList : public TStrings {
+    TAVRIX_CLASS(TStringList, TStrings)
 public:
     TStringList();
     ~TStringList() override;
-    const char* ClassName() const override { return "TStringList"; }
 
     int32_t Add(const QString& s) override;
     int32_t AddObject(const QString& s, TObject* object) override;
@@ -241,7 +241,6 @@ private:
 
 // The wide-string list of the original: the same list (texts are UTF-16 either way).
 class TWideStringList : public TStringList {
-public:
-    const char* ClassName() const override { return "TWideStringList"; }
+    TAVRIX_CLASS(TWideStringList, TStringList)
 };
 using TWideStrings = TStrings;

@@ -332,10 +332,10 @@ TEST_F(StringListTest, ChangeEventsRespectUpdates)
     EXPECT_EQ(changed, 3);
 }
 
-class OtherPersistent : public TPersistent {
-public:
-    const char* ClassName() const override { return "TOther"; }
+class TOther : public TPersistent {
+    TAVRIX_CLASS(TOther, TPersistent)
 };
+TAVRIX_DEFINE_CLASS(TOther, "Tests")
 
 TEST_F(StringListTest, AssignCopiesLinesObjectsAndSettings)
 {
@@ -355,7 +355,7 @@ TEST_F(StringListTest, AssignCopiesLinesObjectsAndSettings)
     dest.SetStrings(1, QStringLiteral("B"));
     EXPECT_FALSE(dest.Equals(source));
 
-    OtherPersistent other;
+    TOther other;
     try {
         dest.Assign(&other);
         FAIL() << "no exception";
