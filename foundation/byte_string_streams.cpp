@@ -11,10 +11,9 @@ constexpr int32_t kHeaderSize = 12;
 constexpr int32_t kLengthOffset = 8;
 constexpr int32_t kTerminatorSize = 2;
 
-[[noreturn]] void RaiseForbidden(const char* operation, const char* className)
+[[noreturn]] void RaiseForbidden(const char* operation, const QString& className)
 {
-    throw Exception(QStringLiteral("niedozwolone użycie %1 w %2")
-                        .arg(QLatin1String(operation), QLatin1String(className)));
+    throw Exception(QStringLiteral("niedozwolone użycie %1 w %2").arg(QLatin1String(operation), className));
 }
 
 } // namespace
@@ -86,3 +85,7 @@ void TQVRawByteStringMaker::DajWynik(QByteArray& s)
     bytes.truncate(static_cast<qsizetype>(length));
     s = std::move(bytes);
 }
+
+TAVRIX_DEFINE_CLASS(TQVMemoryStream, "QVTypyBazowe")
+TAVRIX_DEFINE_CLASS(TQVReadOnlyRawByteStream, "QVTypyBazowe")
+TAVRIX_DEFINE_CLASS(TQVRawByteStringMaker, "QVTypyBazowe")

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 class TQVMemoryStream : public TMemoryStream {
+    TAVRIX_CLASS(TQVMemoryStream, TMemoryStream)
 public:
-    const char* ClassName() const override { return "TQVMemoryStream"; }
 
     // Points the stream at memory it does not own; the position is unchanged.
     using TMemoryStream::SetPointer;
@@ -23,10 +23,10 @@ public:
 // change raises "niedozwolone użycie <operation> w TQVReadOnlyRawByteStream" and
 // leaves the stream as it was; reading and seeking work as in any memory stream.
 class TQVReadOnlyRawByteStream : public TQVMemoryStream {
+    TAVRIX_CLASS(TQVReadOnlyRawByteStream, TQVMemoryStream)
 public:
     explicit TQVReadOnlyRawByteStream(const QByteArray& s);
     ~TQVReadOnlyRawByteStream() override;
-    const char* ClassName() const override { return "TQVReadOnlyRawByteStream"; }
 
     void SetSize(int64_t size) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -37,9 +37,9 @@ public:
 // 1, length 0), written at creation; the caller then writes the string's bytes, and
 // DajWynik finishes the header (length, terminating zero) and hands the bytes over.
 class TQVRawByteStringMaker : public TQVMemoryStream {
+    TAVRIX_CLASS(TQVRawByteStringMaker, TQVMemoryStream)
 public:
     TQVRawByteStringMaker();
-    const char* ClassName() const override { return "TQVRawByteStringMaker"; }
 
     // The finished string; the maker is left empty and is not to be used again.
     void DajWynik(QByteArray& s);

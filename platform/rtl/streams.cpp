@@ -582,3 +582,9 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin)
     }
     return static_cast<int64_t>(z.total_out);
 }
+
+TAVRIX_DEFINE_CLASS(TStream, "Classes")
+TAVRIX_DEFINE_CLASS(TMemoryStream, "Classes")
+TAVRIX_DEFINE_CLASS(TFileStream, "Classes")
+TAVRIX_DEFINE_CLASS(TCompressionStream, "Classes")
+TAVRIX_DEFINE_CLASS(TDecompressionStream, "Classes")

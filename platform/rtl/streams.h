@@ -11,9 +11,9 @@
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
+    TAVRIX_CLASS(TStream, TObject)
 public:
     ~TStream() override;
-    const char* ClassName() const override { return "TStream"; }
 
     virtual int32_t Read(void* buffer, int32_t count) = 0;
     virtual int32_t Write(const void* buffer, int32_t count) = 0;
@@ -34,10 +34,10 @@ public:
 };
 
 class TMemoryStream : public TStream {
+    TAVRIX_CLASS(TMemoryStream, TStream)
 public:
     TMemoryStream();
     ~TMemoryStream() override;
-    const char* ClassName() const override { return "TMemoryStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -86,10 +86,10 @@ constexpr uint16_t fmShareDenyNone = 0x0040;
 // A file stream. Opening failures raise EFOpenError ("Cannot open file \"%s\". %s"),
 // creation failures EFCreateError ("Cannot create file \"%s\". %s").
 class TFileStream : public TStream {
+    TAVRIX_CLASS(TFileStream, TStream)
 public:
     TFileStream(const QString& fileName, uint16_t mode);
     ~TFileStream() override;
-    const char* ClassName() const override { return "TFileStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -112,10 +112,10 @@ private:
 enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 class TCompressionStream : public TStream {
+    TAVRIX_CLASS(TCompressionStream, TStream)
 public:
     TCompressionStream(TCompressionLevel level, TStream& dest);
     ~TCompressionStream() override;
-    const char* ClassName() const override { return "TCompressionStream"; }
     void Finish();
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -127,10 +127,10 @@ private:
 };
 
 class TDecompressionStream : public TStream {
+    TAVRIX_CLASS(TDecompressionStream, TStream)
 public:
     explicit TDecompressionStream(TStream& source);
     ~TDecompressionStream() override;
-    const char* ClassName() const override { return "TDecompressionStream"; }
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
