@@ -56,6 +56,8 @@ bool FindResource(const QString& name, TResourceType type, const char** data, st
     return true;
 }
 
+TAVRIX_DEFINE_CLASS(TResourceStream, "Classes")
+
 TResourceStream::TResourceStream(const QString& ResName, TResourceType ResType)
 {
     std::size_t size = 0;

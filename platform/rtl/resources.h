@@ -23,10 +23,10 @@ bool FindResource(const QString& name, TResourceType type, const char** data = n
 // A read-only stream over a registered resource. A missing resource raises
 // EResNotFound "Resource %s not found"; writing raises EStreamError.
 class TResourceStream : public TStream {
+    TAVRIX_CLASS(TResourceStream, TStream)
 public:
     TResourceStream(const QString& ResName, TResourceType ResType);
     ~TResourceStream() override;
-    const char* ClassName() const override { return "TResourceStream"; }
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;

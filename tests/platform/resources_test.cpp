@@ -49,6 +49,8 @@ TEST(ResourceStream, ReadsSeeksAndRefusesWrites)
     TResourceStream stream(QStringLiteral("cyfry"), RT_RCDATA);
     EXPECT_EQ(stream.Size(), 10);
     EXPECT_EQ(stream.Memory(), kBytes);
+    EXPECT_EQ(stream.ClassName(), QStringLiteral("TResourceStream"));
+    EXPECT_TRUE(stream.InheritsFrom(TStream::Class()));
 
     char buffer[8] = {};
     EXPECT_EQ(stream.Read(buffer, 4), 4);
