@@ -14,6 +14,10 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef TAVRIX_GUI_TESTS
+    // The web view shares its drawing context with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,481 @@
+// The built-in stylesheets against the sample, minimal and 999-item messages:
+// the messages are valid, and the pages carry the labels in order, the values where
+// they belong and no label without a value.
+#include "tests/support/test_paths.h"
+#include "tests/viewer/ecs_messages.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace ecstest;
+using testsupport::DataFile;
+using testsupport::SourceFile;
+
+namespace {
+
+QString Schema(const QString& type)
+{
+    return DataFile(QStringLiteral("xsd/%1_v1-0.xsd").arg(type));
+}
+
+QString Stylesheet(const QString& type)
+{
+    return SourceFile(QStringLiteral("viewer/stylesheets/%1.xsl").arg(type));
+}
+
+HtmlPage PageOf(const QString& type, xmlDoc* data)
+{
+    StylesheetPtr style = LoadStylesheet(Stylesheet(type));
+    EXPECT_TRUE(style) << "stylesheet " << type.toStdString();
+    if (!style)
+        return HtmlPage();
+    const QByteArray html = Transform(style.get(), data);
+    EXPECT_FALSE(html.isEmpty());
+    return ParsePage(html);
+}
+
+HtmlPage PageOfFile(const QString& type, const QString& path)
+{
+    DocPtr data = ReadXml(path);
+    EXPECT_TRUE(data) << path.toStdString();
+    return data ? PageOf(type, data.get()) : HtmlPage();
+}
+
+// The labels of the page outline, in the order the page must show them.
+const QStringList kLabels529 = {
+    "Nr dokumentu IE515:", "MRN:", "Daty:", "zgłoszenia:", ", zwolnienia:", "Miejsce i data zgłoszenia:",
+    "Wyniki kontroli:", "Termin wyprowadzenia:", "Podsumowanie zgłoszenia:", "Nadawca:", "TIN:",
+    "REGON:", "EORI:", "Odbiorca:", "Liczba pozycji towarowych:", "Liczba opakowań:",
+    "Zgłaszający przedstawiciel: przedstawicielstwo:", "Numer wpisu na listę agentów celnych:",
+    "Data wpisu:", "Masa brutto:", "Kraj wysyłki:", "Kraj przeznaczenia:", "Specyficzne okoliczności:",
+    "CRN:", "Transport wewnętrzny:", "Transport na granicy:", "Warunki dostawy:", "Lokalizacja towaru:",
+    "Miejsce składowania:", "Planowana trasa:", "Skład celny: typ", "Transakcja:",
+    "Płatność odroczona:", "Zamknięcia celne:", "Pozycje towarowe:"};
+
+const QStringList kLabels599 = {
+    "Nr dokumentu IE515:", "MRN:", "Daty:", "zgłoszenia:", ", zwolnienia:", "wyprowadzenia:",
+    "zatrzymania:", "Adres email odbiorcy:", "Miejsce i data zgłoszenia:", "Wyniki kontroli:",
+    "Termin wyprowadzenia:", "Podsumowanie zgłoszenia:", "Nadawca:", "TIN:", "REGON:", "EORI:",
+    "Odbiorca:", "Liczba pozycji towarowych:", "deklarowana:", "faktyczna:", "Komentarz:",
+    "Liczba opakowań:", "Zgłaszający przedstawiciel: przedstawicielstwo:",
+    "Numer wpisu na listę agentów celnych:", "Data wpisu:", "Masa brutto:", "Kraj wysyłki:",
+    "Kraj przeznaczenia:", "Specyficzne okoliczności:", "CRN:", "Transport wewnętrzny:", "deklarowany:",
+    "faktyczny:", "Transport na granicy:", "Warunki dostawy:", "Lokalizacja towaru:",
+    "Miejsce składowania:", "Planowana trasa:", "Skład celny: typ", "Transakcja:",
+    "Płatność odroczona:", "Zamknięcia celne:", "Pozycje towarowe:"};
+
+// Where `expected` is not a subsequence of `actual`, the first label missed.
+QString FirstOutOfOrder(const QStringList& expected, const QStringList& actual)
+{
+    int at = 0;
+    for (const QString& label : expected) {
+        const int found = actual.indexOf(label, at);
+        if (found < 0)
+            return label;
+        at = found + 1;
+    }
+    return QString();
+}
+
+// Labels that introduce further labels rather than a value of their own.
+const std::set<QString> kHeadings = {"Daty:", "Podsumowanie zgłoszenia:", "Pozycje towarowe:",
+                                     "Wyniki kontroli:", "Masa brutto:", "Masa netto:", "znaki:",
+                                     "Liczba pozycji towarowych:", "Liczba opakowań:",
+                                     "Urząd celny wyprowadzenia:"};
+// Labels that open the value part of a row under a label of its own.
+const std::set<QString> kSubLabels = {"deklarowana:", "deklarowany:", "faktyczna:", "faktyczny:",
+                                      "rodzaj:", "urząd:", "liczba:"};
+
+// Labels followed by no value, and values with no text.
+QStringList EmptyEntries(const HtmlPage& page)
+{
+    QStringList problems;
+    const auto& tokens = page.Tokens;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.InHeader)
+            continue;
+        if (!token.IsLabel()) {
+            if (token.Text.isEmpty())
+                problems.append(QStringLiteral("empty %1 after \"%2\"")
+                                    .arg(token.Class, i > 0 ? tokens[i - 1].Text : QString()));
+            continue;
+        }
+        const bool last = i + 1 == tokens.size();
+        const bool labelNext = !last && tokens[i + 1].IsLabel();
+        if (last || (labelNext && !kHeadings.count(token.Text) && !kSubLabels.count(tokens[i + 1].Text)))
+            problems.append(QStringLiteral("label \"%1\" without a value").arg(token.Text));
+    }
+    return problems;
+}
+
+struct MessageCase {
+    const char* Name;
+    const char* Type;
+    const char* File;   // under the source tree
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.File; }
+
+const MessageCase kMessages[] = {
+    {"Sample529", "IE529", "examples/IE529.xml"},
+    {"Sample599", "IE599", "examples/IE599.xml"},
+    {"Minimal529", "IE529", "tests/data/IE529_minimal.xml"},
+    {"Minimal599", "IE599", "tests/data/IE599_minimal.xml"},
+};
+
+class EveryMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(EveryMessage, IsValidAgainstItsSchema)
+{
+    DocPtr doc = ReadXml(SourceFile(GetParam().File));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(SchemaErrors(Schema(GetParam().Type), doc.get()), QStringList());
+}
+
+TEST_P(EveryMessage, PageHasNoLabelWithoutValue)
+{
+    const HtmlPage page = PageOfFile(GetParam().Type, SourceFile(GetParam().File));
+    ASSERT_FALSE(page.Tokens.empty());
+    EXPECT_EQ(EmptyEntries(page), QStringList());
+}
+
+TEST_P(EveryMessage, PageIsHtml40WithUtf8AndNoPlaceholder)
+{
+    StylesheetPtr style = LoadStylesheet(Stylesheet(GetParam().Type));
+    ASSERT_TRUE(style);
+    DocPtr data = ReadXml(SourceFile(GetParam().File));
+    const QByteArray html = Transform(style.get(), data.get());
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"));
+    EXPECT_TRUE(html.contains("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"));
+    EXPECT_FALSE(html.contains("***TRESCXML***"));
+    EXPECT_FALSE(html.contains("xmlns:ecs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, EveryMessage, ::testing::ValuesIn(kMessages),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Stylesheets, FollowTheOutlineFormat)
+{
+    for (const char* type : {"IE529", "IE599"}) {
+        QFile file(Stylesheet(QString::fromLatin1(type)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << type;
+        EXPECT_FALSE(text.contains("***TRESCXML***")) << type;
+        EXPECT_EQ(text.count("<xsl:template "), 1) << type;
+        EXPECT_TRUE(text.contains("<xsl:template match=\"/\">")) << type;
+        EXPECT_TRUE(text.contains("<xsl:decimal-format name=\"format1\" grouping-separator=\" \" decimal-separator=\",\"/>")) << type;
+        EXPECT_TRUE(text.contains("<xsl:param name=\"SV_OutputFormat\" select=\"'HTML'\"/>")) << type;
+        EXPECT_TRUE(text.contains("<xsl:variable name=\"XML\" select=\"/\"/>")) << type;
+        EXPECT_TRUE(text.contains("<xsl:output method=\"html\" indent=\"no\" encoding=\"UTF-8\" doctype-public=\"-//W3C//DTD HTML 4.0 Transitional//EN\"/>")) << type;
+        EXPECT_TRUE(text.contains(QByteArray("\"http://www.mf.gov.pl/xsd/ECS/") + type + "_v1-0.xsd\"")) << type;
+        for (const char* rule : {"span.Tytul {", "span.OpisWart {", "span.Wartosc {", "span.WartoscDuza {",
+                                 "span.WartoscStara {", "span.Komentarz {", "span.TrescXML {", "td.lewagora {",
+                                 "td.prawagora {", "td.tytulowa {", "td.iloscszczeg {", "td.naglowek {"})
+            EXPECT_TRUE(text.contains(rule)) << type << " " << rule;
+    }
+}
+
+TEST(Page529, ShowsOutlineLabelsInOrder)
+{
+    const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
+    EXPECT_EQ(FirstOutOfOrder(kLabels529, page.Labels()), QString());
+    EXPECT_EQ(page.Texts("//span[@class='Tytul']"), QStringList{"Zwolnienie do procedury wywozu (IE529)"});
+    EXPECT_EQ(page.Texts("//table[@class='towary']/thead/tr/th"),
+              (QStringList{"Nr", "Kod CN", "Opis towaru", "Wart. stat.", "Dokumenty", "Inne"}));
+}
+
+TEST(Page599, ShowsOutlineLabelsInOrder)
+{
+    const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
+    EXPECT_EQ(FirstOutOfOrder(kLabels599, page.Labels()), QString());
+    EXPECT_EQ(page.Texts("//span[@class='Tytul']"), QStringList{"Potwierdzenie wywozu (IE599)"});
+    EXPECT_EQ(page.Texts("//table[@class='towary']/thead/tr/th"),
+              (QStringList{"Nr", "Kod CN", "Opis / Dokumenty", "Wart. stat.", "Inne"}));
+}
+
+struct LabelValue {
+    const char* Label;
+    const char* Value;
+};
+
+TEST(Page529, PutsSampleValuesBesideTheirLabels)
+{
+    const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
+    const LabelValue expected[] = {
+        {"o numerze", "PL591010-529-004713"},
+        {"Nr dokumentu IE515:", "ACB/2024/0142"},
+        {"MRN:", "24PL591010E0047813"},
+        {"Deklaracja:", "EX A"},
+        {"zgłoszenia:", "2024-03-14 09:12 UTC+01:00"},
+        {", zwolnienia:", "2024-03-14 11:05 UTC+01:00"},
+        {"Adres email odbiorcy:", "odprawy@bursztyn-agencja.pl"},
+        {"Placówka podmiotu:", "G1"},
+        {"Miejsce i data zgłoszenia:", "Gdańsk, 2024-03-13"},
+        {"Wyniki kontroli:", "Zgodnie (w miejscu wyjścia/przeznaczenia) (A1)"},
+        {"Termin wyprowadzenia:", "2024-03-28"},
+        {"Nadawca:", "Fabryka Łożysk Żuławy Sp. z o.o."},
+        {"TIN:", "PL7750012345"},
+        {"REGON:", "19034521700012"},
+        {"EORI:", "PL775001234500000"},
+        {"Odbiorca:", "Fjellvik Maskin AS"},
+        {"Urząd celny wywozu:", "PL591010"},
+        {"Urząd celny wyprowadzenia:", "PL592020"},
+        {"Urząd kontrolny:", "PL593030"},
+        {"Liczba pozycji towarowych:", "4"},
+        {"Liczba opakowań:", "55"},
+        {"Zgłaszający przedstawiciel: przedstawicielstwo:", "2"},
+        {"wskaźnik:", "00300"},
+        {"Numer wpisu na listę agentów celnych:", "AC/1873/2011"},
+        {"Data wpisu:", "2011-06-20"},
+        {"Masa brutto:", "18 450,5 kg"},
+        {"Kraj wysyłki:", "PL"},
+        {"Kraj przeznaczenia:", "NO"},
+        {"Specyficzne okoliczności:", "A"},
+        {"CRN:", "PL7750012345-FV-2024-117"},
+        {"Transport wewnętrzny:", "30"},
+        {"Transport na granicy:", "10"},
+        {"Warunki dostawy:", "FCA"},
+        {"Lokalizacja towaru:", "PL591010"},
+        {"Miejsce składowania:", "PL592020MS0003"},
+        {"Planowana trasa:", "PL – DK – NO"},
+        {"Skład celny: typ", "R"},
+        {"Transakcja:", "98 650,00 EUR"},
+        {"kurs:", "4,3125"},
+        {"Suma opłat:", "1 250,40"},
+        {"Metoda płatności opłat transportowych:", "D"},
+        {"Płatność odroczona:", "PL/591010/PO/0042"},
+        {"Zamknięcia celne:", "2"},
+        {"numery:", "PL591-0012345"},
+    };
+    for (const auto& [label, value] : expected)
+        EXPECT_EQ(page.ValueAfter(QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
+    EXPECT_TRUE(page.HasValue("Kontenery"));
+    EXPECT_TRUE(page.HasValue("Bez składowania"));
+    EXPECT_TRUE(page.HasValue("PL591-0012346"));
+    EXPECT_TRUE(page.HasValue("Zofia Wróblewska-Kępa"));
+}
+
+TEST(Page529, FillsTheGoodsTable)
+{
+    const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
+    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
+    ASSERT_EQ(first.size(), 6);
+    EXPECT_EQ(first[0], "1");
+    EXPECT_EQ(first[1], "84821010 00 UE: Y920 PL: U001");
+    EXPECT_EQ(first[2], "Łożyska kulkowe zwykłe jednorzędowe, średnica zewnętrzna do 30 mm, w opakowaniach zbiorczych po 50 sztuk");
+    EXPECT_EQ(first[3], "212 437,50 PLN");
+    EXPECT_EQ(first[4], "poprzedni: X-337 ZW/2024/00118 poprzedni (proc. gosp.): Z-821 PG/591010/2024/0311 "
+                        "wymagany: N380 FV/2024/03/117 wymagany: N325 PRO/2024/0092");
+    for (const char* part : {"CRN: PL7750012345-FV117-1", "Informacja dodatkowa: 30600 Towar pochodzenia preferencyjnego UE",
+                             "Ilość: 5 840,5 KGM N", "Ilość w uzupełniającej jm: 41 200", "Kraj wysyłki: PL",
+                             "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120 kg",
+                             "Masa netto: 5 840,5 kg", "Procedura: 1000 / 000",
+                             "Opłata: B00 podstawa: 17 004,00 stawka: 5,00 kwota: 850,40 MP: A",
+                             "Suma opłat: 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
+                             "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 -1 250,00",
+                             "Metoda płatności opłat transportowych: D"})
+        EXPECT_TRUE(first[5].contains(QString::fromUtf8(part))) << part;
+    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td[6]");
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_TRUE(second[0].contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
+    EXPECT_TRUE(second[0].contains("Odbiorca: Bergen Lager og Teknikk AS"));
+    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td[6]");
+    ASSERT_EQ(fourth.size(), 1);
+    EXPECT_TRUE(fourth[0].contains("Towar niebezpieczny, kod UN: 1993"));
+    EXPECT_TRUE(page.Texts("//table[@class='towary']/tbody/tr[3]/td[6]").value(0).contains("Opakowanie: NE sztuk: 2"));
+}
+
+TEST(Page599, PutsSampleValuesBesideTheirLabels)
+{
+    const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
+    const LabelValue expected[] = {
+        {"o numerze", "PL592020-599-001288"},
+        {"Nr dokumentu IE515:", "MZ-EKS/2024/0311"},
+        {"MRN:", "24PL581020E0009254"},
+        {"zgłoszenia:", "2024-03-14 09:12 UTC+01:00"},
+        {", zwolnienia:", "2024-03-14 10:05 UTC"},
+        {"wyprowadzenia:", "2024-03-19"},
+        {"zatrzymania:", "2024-03-18 UTC+01:00"},
+        {"Adres email odbiorcy:", "eksport@mleczarnia-zagorze.pl"},
+        {"Miejsce i data zgłoszenia:", "Przemyśl, 2024-03-13"},
+        {"w urzędzie wywozu:", "Uznano za zgodnie (w miejscu wyjścia/przeznaczenia) (A2)"},
+        {"w urzędzie wyprowadzenia:", "Drobne nieprawidłowości bez następstw (w miejscu przeznaczenia) (A4)"},
+        {"Termin wyprowadzenia:", "2024-03-22"},
+        {"Nadawca:", "Mleczarnia Zagórze Spółdzielnia"},
+        {"Odbiorca:", "TOW Molochnyi Dim Lwiw"},
+        {"Urząd celny wyprowadzenia:", "PL592020"},
+        {"faktyczny:", "PL592030"},
+        {"Liczba pozycji towarowych:", "3"},
+        {"faktyczna:", "4"},
+        {"Komentarz:", "Ujawniono dodatkową pozycję: sery dojrzewające, 12 kartonów"},
+        {"Liczba opakowań:", "77"},
+        {"Zgłaszający przedstawiciel: przedstawicielstwo:", "3"},
+        {"Masa brutto:", "21 480,25 kg"},
+        {"Kraj przeznaczenia:", "UA"},
+        {"Transport wewnętrzny:", "30"},
+        {"Transakcja:", "118 420,00 USD"},
+        {"Komentarze urzędu wyprowadzenia:", "Rozbieżności w liczbie opakowań i masie brutto wyjaśnione na miejscu"},
+    };
+    for (const auto& [label, value] : expected)
+        EXPECT_EQ(page.ValueAfter(QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
+    for (const char* value : {"Zamknięcie na podstawie informacji UC wyprowadzenia", "Zamknięcia celne nieprawidłowe!",
+                              "Brak kontenerów", "Towar wyprowadzany na podstawie manifestów eksportowych",
+                              "94", "21 813,55 kg", "Stwierdzono 17 opakowań więcej niż w zgłoszeniu",
+                              "Ważenie na wadze najazdowej w przejściu granicznym", "RSA 48C2 / RSA 91P7",
+                              "RSA 48C2 / RSA 17K3", "Wymieniona naczepa w trakcie przewozu",
+                              "Zamknięcie celne naruszone, założono nowe: PL592-0001934"})
+        EXPECT_TRUE(page.HasValue(QString::fromUtf8(value))) << value;
+}
+
+TEST(Page599, MarksWhatTheOfficeOfExitFound)
+{
+    const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
+    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[0], "1");
+    EXPECT_EQ(first[3], "301 264,00 PLN");
+    EXPECT_TRUE(first[2].startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
+    EXPECT_TRUE(first[2].contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
+    EXPECT_TRUE(first[2].contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
+    EXPECT_TRUE(first[4].contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
+    EXPECT_TRUE(first[4].contains("Kontenery: MZCU3300127 (brak kontenera)"));
+    EXPECT_TRUE(first[4].contains("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+
+    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td");
+    ASSERT_EQ(second.size(), 5);
+    EXPECT_EQ(second[1], "deklarowany: 04051011 00 faktyczny: 0405101900");
+    EXPECT_EQ(second[2], "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
+                         "wymagany: N380 FV/EKS/2024/0311");
+    EXPECT_TRUE(second[4].contains("Stan w urzędzie wyprowadzenia: rozbieżność (R)"));
+    EXPECT_TRUE(second[4].contains("Masa brutto: deklarowana: 6 840,25 kg faktyczna: 6 950,9 kg"));
+    EXPECT_TRUE(second[4].contains("Masa netto: deklarowana: 6 400 kg faktyczna: 6 500 kg"));
+    EXPECT_TRUE(second[4].contains("brak opakowania"));
+
+    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td");
+    ASSERT_EQ(fourth.size(), 5);
+    EXPECT_EQ(fourth[1], "faktyczny: 0406909300");
+    EXPECT_EQ(fourth[2], "faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg");
+    EXPECT_EQ(fourth[3], "");
+    EXPECT_TRUE(fourth[4].contains("Stan w urzędzie wyprowadzenia: nowa pozycja (N)"));
+}
+
+// One attribute of a sample changed, and the text the page must then show.
+struct Variant {
+    const char* Name;
+    const char* Type;
+    const char* Element;   // XPath in the sample
+    const char* Attribute;
+    const char* Value;
+    const char* Shown;     // a value span's whole text
+};
+
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.Attribute << "=" << v.Value; }
+
+const Variant kVariants[] = {
+    {"ControlA1", "IE529", "//ecs:WynikKontroli", "Kod", "A1", "Zgodnie (w miejscu wyjścia/przeznaczenia) (A1)"},
+    {"ControlA2", "IE529", "//ecs:WynikKontroli", "Kod", "A2", "Uznano za zgodnie (w miejscu wyjścia/przeznaczenia) (A2)"},
+    {"ControlA3", "IE529", "//ecs:WynikKontroli", "Kod", "A3", "Procedura uproszczona (w miejscu wyjścia) (A3)"},
+    {"ControlA4", "IE529", "//ecs:WynikKontroli", "Kod", "A4", "Drobne nieprawidłowości bez następstw (w miejscu przeznaczenia) (A4)"},
+    {"ControlA5", "IE529", "//ecs:WynikKontroli", "Kod", "A5", "Pobrano opłaty (A5)"},
+    {"ControlB1", "IE529", "//ecs:WynikKontroli", "Kod", "B1", "Niezgodne (B1)"},
+    {"ControlUnknown", "IE529", "//ecs:WynikKontroli", "Kod", "C9", "(C9)"},
+    {"ExitControlB1", "IE599", "//ecs:WynikKontroliGr", "Kod", "B1", "Niezgodne (B1)"},
+    {"ExportControlA5", "IE599", "//ecs:WynikKontroli", "Kod", "A5", "Pobrano opłaty (A5)"},
+    {"Storage1", "IE529", "//ecs:Zwolnienie", "Skladowanie", "1", "Towar wyprowadzany na podstawie manifestów eksportowych"},
+    {"Storage0", "IE599", "//ecs:PotwierdzenieWywozu", "Skladowanie", "0", "Bez składowania"},
+    {"Containers0", "IE529", "//ecs:Zwolnienie", "Kontenery", "0", "Brak kontenerów"},
+    {"Containers1", "IE599", "//ecs:PotwierdzenieWywozu", "Kontenery", "1", "Kontenery"},
+    {"AlternativeDocuments", "IE599", "//ecs:PotwierdzenieWywozu", "DokumentyAlternatywne", "1", "Zamknięcie na podstawie dokumentów alternatywnych"},
+    {"AlternativeDocumentsTrue", "IE599", "//ecs:PotwierdzenieWywozu", "DokumentyAlternatywne", "true", "Zamknięcie na podstawie dokumentów alternatywnych"},
+    {"SealsIntact", "IE599", "//ecs:WynikKontroliGr", "StanZamkniec", "1", "Zamknięcia celne prawidłowe"},
+    {"ZoneUtc", "IE529", "//ecs:Zwolnienie", "DataPrzyjecia", "2024-03-14T09:12:37Z", "2024-03-14 09:12 UTC"},
+    {"ZoneMinus", "IE529", "//ecs:Zwolnienie", "DataPrzyjecia", "2024-03-14T21:07:00-05:00", "2024-03-14 21:07 UTC-05:00"},
+    {"ZoneNone", "IE529", "//ecs:Zwolnienie", "DataPrzyjecia", "2024-03-14T09:12:37", "2024-03-14 09:12"},
+    {"FractionAndZone", "IE599", "//ecs:PotwierdzenieWywozu", "DataZwolnienia", "2024-03-14T10:05:02.125+02:00", "2024-03-14 10:05 UTC+02:00"},
+    {"DateWithZone", "IE529", "//ecs:WynikKontroli", "Termin", "2024-03-28-03:30", "2024-03-28 UTC-03:30"},
+    {"DateUtc", "IE599", "//ecs:PotwierdzenieWywozu", "DataWyprowadzenia", "2024-03-19Z", "2024-03-19 UTC"},
+    {"ItemMissing", "IE599", "//ecs:Towar[@Nr='3']", "StanGr", "B", "brak towaru (B)"},
+    {"ContainerNew", "IE599", "//ecs:Kontener", "StanGr", "N", "(nowy kontener)"},
+    {"Escaping", "IE529", "//ecs:Nadawca", "Nazwa", "<b>A&B</b> \"Łódź\"", "<b>A&B</b> \"Łódź\""},
+};
+
+class Variants : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(Variants, ShowTheirText)
+{
+    const Variant& v = GetParam();
+    DocPtr doc = ReadXml(SourceFile(QStringLiteral("examples/%1.xml").arg(v.Type)));
+    ASSERT_TRUE(doc);
+    ASSERT_GT(SetAttribute(doc.get(), v.Element, v.Attribute, v.Value), 0);
+    const HtmlPage page = PageOf(v.Type, doc.get());
+    EXPECT_TRUE(page.HasValue(QString::fromUtf8(v.Shown))) << v.Shown;
+    EXPECT_EQ(EmptyEntries(page), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, Variants, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct MinimalCase {
+    const char* Type;
+    QStringList Absent;
+};
+
+TEST(MinimalMessages, LeaveOutTheLabelsOfAbsentParts)
+{
+    const QStringList common = {
+        "Nadawca:", "Odbiorca:", "REGON:", "Adres email odbiorcy:", "Placówka podmiotu:", "Urząd kontrolny:",
+        "Liczba opakowań:", "Numer wpisu na listę agentów celnych:", "Data wpisu:", "wskaźnik:", "Masa brutto:",
+        "Kraj wysyłki:", "Kraj przeznaczenia:", "Specyficzne okoliczności:", "CRN:", "Transport wewnętrzny:",
+        "znaki:", "kraj:", "Warunki dostawy:", "Lokalizacja towaru:", "Miejsce składowania:", "Planowana trasa:",
+        "Skład celny: typ", "Transakcja:", "Suma opłat:", "Metoda płatności opłat transportowych:",
+        "Płatność odroczona:", "Zamknięcia celne:", "deklarowana:", "deklarowany:", "faktyczna:", "faktyczny:",
+        "Komentarz:", "Dokument poprzedni:", "poprzedni:", "wymagany:", "Ilość:", "Opłata:"};
+    const MinimalCase cases[] = {
+        {"IE529", common + QStringList{"Wyniki kontroli:", "Termin wyprowadzenia:"}},
+        {"IE599", common + QStringList{"wyprowadzenia:", "zatrzymania:", "Komentarze urzędu wyprowadzenia:",
+                                       "Stan w urzędzie wyprowadzenia:", "Masa netto:", "Procedura:", "Opakowanie:"}},
+    };
+    for (const MinimalCase& c : cases) {
+        const HtmlPage page = PageOfFile(c.Type, DataFile(QStringLiteral("%1_minimal.xml").arg(c.Type)));
+        const QStringList labels = page.Labels();
+        for (const QString& label : c.Absent)
+            EXPECT_FALSE(labels.contains(label)) << c.Type << " shows " << label.toStdString();
+        EXPECT_TRUE(page.HasValue("Brak kontenerów")) << c.Type;
+        EXPECT_EQ(page.ValueAfter("MRN:"), "24PL591010E0000001") << c.Type;
+        EXPECT_EQ(page.ValueAfter("zgłoszenia:"), "2024-01-02 08:00") << c.Type;
+        EXPECT_FALSE(page.Texts("//div[@class='pole'][not(normalize-space())]").size()) << c.Type;
+    }
+}
+
+class LargeMessages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LargeMessages, HoldTheMostGoodsItemsAndTransform)
+{
+    const QString type = QString::fromLatin1(GetParam());
+    DocPtr doc = MakeLargeMessage(SourceFile(QStringLiteral("examples/%1.xml").arg(type)), 999);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(SchemaErrors(Schema(type), doc.get()), QStringList());
+    // One more item than the schema allows is refused, so 999 is the ceiling.
+    DocPtr tooLarge = MakeLargeMessage(SourceFile(QStringLiteral("examples/%1.xml").arg(type)), 1000);
+    EXPECT_FALSE(SchemaErrors(Schema(type), tooLarge.get()).isEmpty());
+
+    const HtmlPage page = PageOf(type, doc.get());
+    const QStringList numbers = page.Texts("//table[@class='towary']/tbody/tr/td[1]");
+    ASSERT_EQ(numbers.size(), 999);
+    EXPECT_EQ(numbers.first(), "1");
+    EXPECT_EQ(numbers.last(), "999");
+    EXPECT_EQ(page.ValueAfter("Liczba pozycji towarowych:"), "999");
+    EXPECT_EQ(EmptyEntries(page), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LargeMessages, ::testing::Values("IE529", "IE599"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace

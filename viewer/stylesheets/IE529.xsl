@@ -1,0 +1,1003 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!--
+  Page of an ECS release for export (IE529). One template builds the whole page:
+  a title, the identification block (numbers, dates, control result), the summary of
+  the declaration and the table of goods items. Labels are small italic spans
+  (OpisWart), values bold spans (Wartosc); an absent attribute leaves no label.
+  Dates are cut out of their ISO text; the zone follows 'Z', '+' or '-'.
+-->
+<xsl:stylesheet version="1.0"
+	xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+	xmlns:ecs="http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd"
+	exclude-result-prefixes="ecs">
+	<xsl:output method="html" indent="no" encoding="UTF-8" doctype-public="-//W3C//DTD HTML 4.0 Transitional//EN"/>
+	<xsl:decimal-format name="format1" grouping-separator=" " decimal-separator=","/>
+	<xsl:param name="SV_OutputFormat" select="'HTML'"/>
+	<xsl:variable name="XML" select="/"/>
+	<xsl:template match="/">
+		<html>
+			<head>
+				<title>
+					<xsl:text>IE529 </xsl:text>
+					<xsl:value-of select="$XML/ecs:IE529/@NrWlasny"/>
+				</title>
+				<style type="text/css">
+span.Tytul { font-size: 125%; font-weight: bold; font-family: Arial, Helvetica, "Liberation Sans", "DejaVu Sans", sans-serif; }
+span.OpisWart { font-size: 70%; font-style: italic; }
+span.Wartosc { font-size: 90%; font-weight: bold; }
+span.WartoscDuza { font-size: 120%; font-weight: bold; }
+span.WartoscStara { font-size: 90%; font-weight: normal; }
+span.Komentarz { font-size: 125%; font-weight: bold; font-family: "Courier New", Courier, "Liberation Mono", "DejaVu Sans Mono", monospace; }
+span.TrescXML { font-size: 50%; font-family: "Courier New", Courier, "Liberation Mono", "DejaVu Sans Mono", monospace; }
+td.lewagora { width: 25%; }
+td.prawagora { width: 50%; }
+td.tytulowa { text-align: center; padding: 4px 4px 10px 4px; }
+td.iloscszczeg { text-align: center; }
+td.naglowek { border-top: 5px dashed #b0b0b0; border-bottom: 5px dashed #b0b0b0; }
+table { border: none; width: 100%; border-collapse: collapse; }
+body { font-family: Arial, Helvetica, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 12pt; color: #000000; background: #ffffff; margin: 8px; }
+td, th { vertical-align: top; text-align: left; padding: 3px 5px; overflow-wrap: break-word; word-wrap: break-word; }
+td.naglowek { font-size: 130%; padding-top: 6px; padding-bottom: 6px; }
+table.sekcja { margin-top: 8px; page-break-after: avoid; break-after: avoid; }
+table.blok td { border-left: 1px solid #d0d0d0; }
+table.blok td.lewagora { border-left: none; }
+div.pole { margin-bottom: 5px; }
+table.lista td.lewagora { text-align: right; }
+table.lista tr, table.blok tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
+table.towary { table-layout: fixed; font-size: 11pt; }
+table.towary thead { display: table-header-group; }
+table.towary th { font-weight: normal; font-size: 120%; border-bottom: 2px solid #808080; }
+span.para { display: inline-block; }
+table.towary div { margin-bottom: 2px; }
+table.towary tr { page-break-inside: avoid; break-inside: avoid; }
+table.towary tbody td { border-bottom: 1px solid #b0b0b0; }
+table.towary tbody tr:nth-child(even) td { background: #f4f4f4; }
+span.liczba { white-space: nowrap; }
+@page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
+@media print {
+	body { margin: 0; font-size: 11pt; }
+	table.towary { font-size: 10pt; }
+	table.towary tbody tr:nth-child(even) td { background: none; }
+}
+				</style>
+			</head>
+			<body>
+				<xsl:for-each select="$XML/ecs:IE529">
+					<xsl:variable name="Komunikat" select="."/>
+					<table>
+						<tr>
+							<td class="tytulowa">
+								<span class="Tytul">Zwolnienie do procedury wywozu (IE529)</span>
+								<xsl:if test="@NrWlasny != ''">
+									<xsl:text> </xsl:text>
+									<span class="OpisWart">o numerze</span>
+									<xsl:text> </xsl:text>
+									<span class="WartoscDuza liczba"><xsl:value-of select="@NrWlasny"/></span>
+								</xsl:if>
+							</td>
+						</tr>
+					</table>
+					<xsl:for-each select="ecs:Zwolnienie">
+						<!-- Identification block: numbers | dates and place | control result -->
+						<table class="blok">
+							<tr>
+								<td class="lewagora">
+									<xsl:if test="@NrWlasny != ''">
+										<div class="pole">
+											<span class="OpisWart">Nr dokumentu IE515:</span><br/>
+											<span class="Wartosc"><xsl:value-of select="@NrWlasny"/></span>
+										</div>
+									</xsl:if>
+									<xsl:if test="@MRN != ''">
+										<div class="pole">
+											<span class="OpisWart">MRN:</span><br/>
+											<span class="WartoscDuza"><xsl:value-of select="@MRN"/></span>
+										</div>
+									</xsl:if>
+									<xsl:if test="@P1a != '' or @P1b != ''">
+										<div class="pole">
+											<span class="OpisWart">Deklaracja:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@P1a"/><xsl:text> </xsl:text><xsl:value-of select="@P1b"/></span>
+										</div>
+									</xsl:if>
+								</td>
+								<td class="prawagora">
+									<xsl:if test="@DataPrzyjecia != '' or @DataZwolnienia != ''">
+										<div class="pole">
+											<span class="OpisWart">Daty:</span><br/>
+											<xsl:for-each select="@DataPrzyjecia[. != '']">
+												<span class="para">
+													<span class="OpisWart">zgłoszenia:</span><xsl:text> </xsl:text>
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+														<xsl:if test="substring(.,11,1) = 'T'">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
+															<xsl:text>:</xsl:text>
+															<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
+														</xsl:if>
+														<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
+														<xsl:choose>
+															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+															<xsl:when test="contains($strefa,'+')">
+																<xsl:text> UTC+</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+															</xsl:when>
+															<xsl:when test="contains($strefa,'-')">
+																<xsl:text> UTC-</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+															</xsl:when>
+														</xsl:choose>
+													</span>
+												</span>
+											</xsl:for-each>
+											<xsl:for-each select="@DataZwolnienia[. != '']">
+												<span class="para">
+													<span class="OpisWart">, zwolnienia:</span><xsl:text> </xsl:text>
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+														<xsl:if test="substring(.,11,1) = 'T'">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="format-number(substring(.,12,2),'00','format1')"/>
+															<xsl:text>:</xsl:text>
+															<xsl:value-of select="format-number(substring(.,15,2),'00','format1')"/>
+														</xsl:if>
+														<xsl:variable name="strefa" select="substring(., 11 + 9 * (substring(.,11,1) = 'T'))"/>
+														<xsl:choose>
+															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+															<xsl:when test="contains($strefa,'+')">
+																<xsl:text> UTC+</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+															</xsl:when>
+															<xsl:when test="contains($strefa,'-')">
+																<xsl:text> UTC-</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+															</xsl:when>
+														</xsl:choose>
+													</span>
+												</span>
+											</xsl:for-each>
+										</div>
+									</xsl:if>
+									<xsl:if test="$Komunikat/@EmailPodmiotu != ''">
+										<div class="pole">
+											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
+										</div>
+									</xsl:if>
+									<xsl:if test="$Komunikat/@PlacowkaPodmiotu != ''">
+										<div class="pole">
+											<span class="OpisWart">Placówka podmiotu:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="$Komunikat/@PlacowkaPodmiotu"/></span>
+										</div>
+									</xsl:if>
+									<xsl:for-each select="ecs:MiejsceData">
+										<div class="pole">
+											<span class="OpisWart">Miejsce i data zgłoszenia:</span><br/>
+											<span class="Wartosc">
+												<xsl:value-of select="@Miejsce"/>
+												<xsl:for-each select="@Data[. != '']">
+													<xsl:text>, </xsl:text>
+													<span class="liczba">
+														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+														<xsl:text>-</xsl:text>
+														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+														<xsl:variable name="strefa" select="substring(., 11)"/>
+														<xsl:choose>
+															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+															<xsl:when test="contains($strefa,'+')">
+																<xsl:text> UTC+</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+															</xsl:when>
+															<xsl:when test="contains($strefa,'-')">
+																<xsl:text> UTC-</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+																<xsl:text>:</xsl:text>
+																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+															</xsl:when>
+														</xsl:choose>
+													</span>
+												</xsl:for-each>
+											</span>
+											<br/>
+											<span class="Wartosc"><xsl:value-of select="@NazwiskoImie"/></span>
+											<xsl:if test="@Stanowisko != ''">
+												<xsl:text>, </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@Stanowisko"/></span>
+											</xsl:if>
+											<xsl:if test="@Telefon != ''">
+												<br/>
+												<span class="OpisWart">tel.</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@Telefon"/></span>
+											</xsl:if>
+										</div>
+									</xsl:for-each>
+								</td>
+								<td>
+									<xsl:for-each select="ecs:WynikKontroli">
+										<xsl:if test="@Kod != ''">
+											<div class="pole">
+												<span class="OpisWart">Wyniki kontroli:</span><br/>
+												<span class="Wartosc">
+													<xsl:choose>
+														<xsl:when test="@Kod = 'A1'">Zgodnie (w miejscu wyjścia/przeznaczenia)</xsl:when>
+														<xsl:when test="@Kod = 'A2'">Uznano za zgodnie (w miejscu wyjścia/przeznaczenia)</xsl:when>
+														<xsl:when test="@Kod = 'A3'">Procedura uproszczona (w miejscu wyjścia)</xsl:when>
+														<xsl:when test="@Kod = 'A4'">Drobne nieprawidłowości bez następstw (w miejscu przeznaczenia)</xsl:when>
+														<xsl:when test="@Kod = 'A5'">Pobrano opłaty</xsl:when>
+														<xsl:when test="@Kod = 'B1'">Niezgodne</xsl:when>
+													</xsl:choose>
+													<xsl:text> (</xsl:text>
+													<xsl:value-of select="@Kod"/>
+													<xsl:text>)</xsl:text>
+												</span>
+											</div>
+										</xsl:if>
+										<xsl:for-each select="@Termin[. != '']">
+											<div class="pole">
+												<span class="OpisWart">Termin wyprowadzenia:</span><br/>
+												<span class="Wartosc liczba">
+													<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+													<xsl:text>-</xsl:text>
+													<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+													<xsl:text>-</xsl:text>
+													<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+													<xsl:variable name="strefa" select="substring(., 11)"/>
+													<xsl:choose>
+														<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+														<xsl:when test="contains($strefa,'+')">
+															<xsl:text> UTC+</xsl:text>
+															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+															<xsl:text>:</xsl:text>
+															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+														</xsl:when>
+														<xsl:when test="contains($strefa,'-')">
+															<xsl:text> UTC-</xsl:text>
+															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+															<xsl:text>:</xsl:text>
+															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+														</xsl:when>
+													</xsl:choose>
+												</span>
+											</div>
+										</xsl:for-each>
+									</xsl:for-each>
+								</td>
+							</tr>
+						</table>
+
+						<!-- Summary of the declaration -->
+						<table class="sekcja">
+							<tr>
+								<td class="naglowek"><span class="OpisWart">Podsumowanie zgłoszenia:</span></td>
+							</tr>
+						</table>
+						<xsl:if test="ecs:Nadawca or ecs:Odbiorca">
+							<table class="podmioty">
+								<tr>
+									<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+										<td style="width: 50%">
+											<xsl:choose>
+												<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+												<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+											</xsl:choose>
+											<br/>
+											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
+											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
+											<span class="Wartosc">
+												<xsl:value-of select="@KodPocztowy"/>
+												<xsl:text> </xsl:text>
+												<xsl:value-of select="@Miejscowosc"/>
+												<xsl:if test="@Kraj != ''">
+													<xsl:text>, </xsl:text>
+													<xsl:value-of select="@Kraj"/>
+												</xsl:if>
+											</span>
+											<xsl:if test="@TIN != ''">
+												<br/><span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
+											</xsl:if>
+											<xsl:if test="@Regon != ''">
+												<br/><span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
+											</xsl:if>
+											<xsl:if test="@EORI != ''">
+												<br/><span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+											</xsl:if>
+										</td>
+									</xsl:for-each>
+									<xsl:if test="not(ecs:Nadawca) or not(ecs:Odbiorca)">
+										<td style="width: 50%"></td>
+									</xsl:if>
+								</tr>
+							</table>
+						</xsl:if>
+						<table class="lista">
+							<xsl:if test="@UCWywozu != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Urząd celny wywozu:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@UCWywozu"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@UCWyprowadzenia != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Urząd celny wyprowadzenia:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@UCWyprowadzenia"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:UCKontrolny">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Urząd kontrolny:</span></td>
+									<td>
+										<xsl:if test="@UC != ''">
+											<span class="Wartosc"><xsl:value-of select="@UC"/></span>
+											<xsl:text> </xsl:text>
+										</xsl:if>
+										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
+										<span class="Wartosc">
+											<xsl:value-of select="@UlicaNumer"/>
+											<xsl:text>, </xsl:text>
+											<xsl:value-of select="@KodPocztowy"/>
+											<xsl:text> </xsl:text>
+											<xsl:value-of select="@Miejscowosc"/>
+											<xsl:if test="@Kraj != ''">
+												<xsl:text>, </xsl:text>
+												<xsl:value-of select="@Kraj"/>
+											</xsl:if>
+										</span>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:if test="@LiczbaPozycji != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Liczba pozycji towarowych:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@LiczbaPozycji"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@LiczbaOpakowan != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Liczba opakowań:</span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:ZglaszajacyPrzedstawiciel">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Zgłaszający przedstawiciel: przedstawicielstwo:</span></td>
+									<td>
+										<span class="Wartosc"><xsl:value-of select="@Przedstawicielstwo"/></span>
+										<xsl:if test="@Wskaznik != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">wskaźnik:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Wskaznik"/></span>
+										</xsl:if>
+										<br/>
+										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
+										<span class="Wartosc">
+											<xsl:value-of select="@UlicaNumer"/>
+											<xsl:text>, </xsl:text>
+											<xsl:value-of select="@KodPocztowy"/>
+											<xsl:text> </xsl:text>
+											<xsl:value-of select="@Miejscowosc"/>
+											<xsl:if test="@Kraj != ''">
+												<xsl:text>, </xsl:text>
+												<xsl:value-of select="@Kraj"/>
+											</xsl:if>
+										</span>
+										<br/>
+										<xsl:if test="@TIN != ''">
+											<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@TIN"/></span><xsl:text>   </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Regon != ''">
+											<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Regon"/></span><xsl:text>   </xsl:text>
+										</xsl:if>
+										<xsl:if test="@EORI != ''">
+											<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+										</xsl:if>
+										<xsl:if test="@NrWpisu != ''">
+											<br/>
+											<span class="OpisWart">Numer wpisu na listę agentów celnych:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@NrWpisu"/></span>
+										</xsl:if>
+										<xsl:for-each select="@DataWpisu[. != '']">
+											<br/>
+											<span class="OpisWart">Data wpisu:</span><xsl:text> </xsl:text>
+											<span class="Wartosc liczba">
+												<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
+												<xsl:text>-</xsl:text>
+												<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
+												<xsl:text>-</xsl:text>
+												<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
+												<xsl:variable name="strefa" select="substring(., 11)"/>
+												<xsl:choose>
+													<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
+													<xsl:when test="contains($strefa,'+')">
+														<xsl:text> UTC+</xsl:text>
+														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
+														<xsl:text>:</xsl:text>
+														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
+													</xsl:when>
+													<xsl:when test="contains($strefa,'-')">
+														<xsl:text> UTC-</xsl:text>
+														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
+														<xsl:text>:</xsl:text>
+														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
+													</xsl:when>
+												</xsl:choose>
+											</span>
+										</xsl:for-each>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:if test="@MasaBrutto != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Masa brutto:</span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@KrajWysylki != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Kraj wysyłki:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@KrajPrzeznaczenia != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Kraj przeznaczenia:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@SpecyficzneOkolicznosci != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Specyficzne okoliczności:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@SpecyficzneOkolicznosci"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@CRN != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">CRN:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@CRN"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:TransportWewnetrzny">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Transport wewnętrzny:</span></td>
+									<td>
+										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
+										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<xsl:if test="@Znaki != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:if test="@Kontenery != ''">
+								<tr>
+									<td class="lewagora"></td>
+									<td>
+										<span class="Wartosc">
+											<xsl:choose>
+												<xsl:when test="@Kontenery = '1' or @Kontenery = 'true'">Kontenery</xsl:when>
+												<xsl:otherwise>Brak kontenerów</xsl:otherwise>
+											</xsl:choose>
+										</span>
+									</td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:TransportNaGranicy">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Transport na granicy:</span></td>
+									<td>
+										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
+										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<xsl:if test="@Znaki != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+										</xsl:if>
+										<xsl:if test="@Kraj != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:for-each select="ecs:WarunkiDostawy">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Warunki dostawy:</span></td>
+									<td>
+										<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+										<xsl:text> </xsl:text>
+										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<xsl:if test="@MiejsceKod != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">kod miejsca:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@MiejsceKod"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:for-each select="ecs:Lokalizacja[@UC != '' or @Miejsce != '' or @Opis != '']">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Lokalizacja towaru:</span></td>
+									<td>
+										<xsl:if test="@UC != ''">
+											<span class="OpisWart">urząd:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@UC"/></span><xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Miejsce != ''">
+											<span class="OpisWart">miejsce:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Opis != ''">
+											<br/><span class="Wartosc"><xsl:value-of select="@Opis"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:for-each select="ecs:MiejsceSkladowania[@Miejsce != '' or @Opis != '']">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Miejsce składowania:</span></td>
+									<td>
+										<xsl:if test="@Miejsce != ''">
+											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Opis != ''">
+											<span class="Wartosc"><xsl:value-of select="@Opis"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:if test="@Skladowanie != ''">
+								<tr>
+									<td class="lewagora"></td>
+									<td>
+										<span class="Wartosc">
+											<xsl:choose>
+												<xsl:when test="@Skladowanie = '1' or @Skladowanie = 'true'">Towar wyprowadzany na podstawie manifestów eksportowych</xsl:when>
+												<xsl:otherwise>Bez składowania</xsl:otherwise>
+											</xsl:choose>
+										</span>
+									</td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="ecs:Trasa[@Kraj != '']">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Planowana trasa:</span></td>
+									<td>
+										<span class="Wartosc">
+											<xsl:for-each select="ecs:Trasa[@Kraj != '']">
+												<xsl:if test="position() &gt; 1"><xsl:text> – </xsl:text></xsl:if>
+												<xsl:value-of select="@Kraj"/>
+											</xsl:for-each>
+										</span>
+									</td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:SkladCelny">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Skład celny: typ</span></td>
+									<td>
+										<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
+										<xsl:text> </xsl:text>
+										<span class="OpisWart">kod:</span><xsl:text> </xsl:text>
+										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<xsl:if test="@Kraj != ''">
+											<xsl:text> </xsl:text>
+											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:for-each select="ecs:Transakcja[@Wartosc != '' or @Kurs != '' or @Rodzaj != '' or @Waluta != '']">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Transakcja:</span></td>
+									<td>
+										<xsl:if test="@Wartosc != ''">
+											<span class="Wartosc liczba">
+												<xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/>
+												<xsl:text> </xsl:text>
+												<xsl:choose>
+													<xsl:when test="@Waluta != ''"><xsl:value-of select="@Waluta"/></xsl:when>
+													<xsl:otherwise>PLN</xsl:otherwise>
+												</xsl:choose>
+											</span>
+											<xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="not(@Wartosc != '') and @Waluta != ''">
+											<span class="OpisWart">waluta:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Waluta"/></span><xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Kurs != ''">
+											<span class="OpisWart">kurs:</span><xsl:text> </xsl:text>
+											<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kurs,'0,#####','format1')"/></span><xsl:text> </xsl:text>
+										</xsl:if>
+										<xsl:if test="@Rodzaj != ''">
+											<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
+											<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+							<xsl:if test="@SumaOplat != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Suma opłat:</span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="@OplatyTransportoweMP != ''">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Metoda płatności opłat transportowych:</span></td>
+									<td><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></td>
+								</tr>
+							</xsl:if>
+							<xsl:if test="ecs:PlatnoscOdroczona[@Nr != '']">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Płatność odroczona:</span></td>
+									<td>
+										<xsl:for-each select="ecs:PlatnoscOdroczona[@Nr != '']">
+											<xsl:if test="position() &gt; 1"><br/></xsl:if>
+											<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+										</xsl:for-each>
+									</td>
+								</tr>
+							</xsl:if>
+							<xsl:for-each select="ecs:ZamknieciaCelne">
+								<tr>
+									<td class="lewagora"><span class="OpisWart">Zamknięcia celne:</span></td>
+									<td>
+										<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
+										<span class="Wartosc"><xsl:value-of select="@Liczba"/></span>
+										<xsl:if test="ecs:Zamkniecie[@Nr != '']">
+											<br/>
+											<span class="OpisWart">numery:</span><xsl:text> </xsl:text>
+											<xsl:for-each select="ecs:Zamkniecie[@Nr != '']">
+												<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+												<span class="Wartosc liczba"><xsl:value-of select="@Nr"/></span>
+											</xsl:for-each>
+										</xsl:if>
+									</td>
+								</tr>
+							</xsl:for-each>
+						</table>
+
+						<!-- Goods items -->
+						<table class="sekcja">
+							<tr>
+								<td class="naglowek"><span class="OpisWart">Pozycje towarowe:</span></td>
+							</tr>
+						</table>
+						<table class="towary">
+							<colgroup>
+								<col style="width: 5%"/>
+								<col style="width: 14%"/>
+								<col style="width: 22%"/>
+								<col style="width: 12%"/>
+								<col style="width: 19%"/>
+								<col style="width: 28%"/>
+							</colgroup>
+							<thead>
+								<tr>
+									<th class="iloscszczeg"><span class="OpisWart">Nr</span></th>
+									<th><span class="OpisWart">Kod CN</span></th>
+									<th><span class="OpisWart">Opis towaru</span></th>
+									<th><span class="OpisWart">Wart. stat.</span></th>
+									<th><span class="OpisWart">Dokumenty</span></th>
+									<th><span class="OpisWart">Inne</span></th>
+								</tr>
+							</thead>
+							<tbody>
+								<xsl:for-each select="ecs:Towar">
+									<tr>
+										<td class="iloscszczeg"><span class="Wartosc"><xsl:value-of select="@Nr"/></span></td>
+										<td>
+											<span class="Wartosc">
+												<xsl:value-of select="@KodTowarowy"/>
+												<xsl:if test="@KodTaric != ''">
+													<xsl:text> </xsl:text>
+													<xsl:value-of select="@KodTaric"/>
+												</xsl:if>
+											</span>
+											<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
+												<br/><span class="OpisWart">UE:</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+											</xsl:for-each>
+											<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
+												<br/><span class="OpisWart">PL:</span><xsl:text> </xsl:text>
+												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+											</xsl:for-each>
+										</td>
+										<td><span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span></td>
+										<td>
+											<xsl:for-each select="ecs:WartoscTowaru">
+												<span class="Wartosc"><xsl:value-of select="format-number(@WartoscStatystyczna,'# ##0,00','format1')"/></span>
+												<xsl:if test="@Waluta != ''">
+													<xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Waluta"/></span>
+												</xsl:if>
+											</xsl:for-each>
+										</td>
+										<td>
+											<xsl:for-each select="ecs:DokumentPoprzedni">
+												<div>
+													<span class="OpisWart">poprzedni:</span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+												</div>
+											</xsl:for-each>
+											<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
+												<div>
+													<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+												</div>
+											</xsl:for-each>
+											<xsl:for-each select="ecs:DokumentWymagany">
+												<div>
+													<span class="OpisWart">wymagany:</span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+												</div>
+											</xsl:for-each>
+										</td>
+										<td>
+											<xsl:if test="@CRN != ''">
+												<div><span class="OpisWart">CRN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@CRN"/></span></div>
+											</xsl:if>
+											<xsl:for-each select="ecs:InformacjaDodatkowa">
+												<div>
+													<span class="OpisWart">Informacja dodatkowa:</span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+													<xsl:if test="@Tekst != ''">
+														<xsl:text> </xsl:text>
+														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+													</xsl:if>
+												</div>
+											</xsl:for-each>
+											<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
+												<div>
+													<xsl:for-each select="ecs:IloscTowaru">
+														<span class="para">
+															<span class="OpisWart">Ilość:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Ilosc,'# ##0,#####','format1')"/></span>
+															<xsl:if test="@Jm != ''">
+																<xsl:text> </xsl:text>
+																<span class="Wartosc"><xsl:value-of select="@Jm"/></span>
+															</xsl:if>
+															<xsl:if test="@KwalifikatorJm != ''">
+																<xsl:text> </xsl:text>
+																<span class="Wartosc"><xsl:value-of select="@KwalifikatorJm"/></span>
+															</xsl:if>
+														</span>
+														<xsl:text> </xsl:text>
+													</xsl:for-each>
+													<xsl:if test="@IloscUzupelniajacaJm != ''">
+														<span class="para">
+															<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@IloscUzupelniajacaJm,'# ##0,###','format1')"/></span>
+														</span>
+													</xsl:if>
+												</div>
+											</xsl:if>
+											<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
+												<div>
+													<xsl:if test="@KrajWysylki != ''">
+														<span class="para">
+															<span class="OpisWart">Kraj wysyłki:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span>
+														</span>
+														<xsl:text> </xsl:text>
+													</xsl:if>
+													<xsl:if test="@KrajPrzeznaczenia != ''">
+														<span class="para">
+															<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
+														</span>
+														<xsl:text> </xsl:text>
+													</xsl:if>
+													<xsl:if test="@KrajPochodzenia != ''">
+														<span class="para">
+															<span class="OpisWart">Kraj pochodzenia:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@KrajPochodzenia"/></span>
+														</span>
+													</xsl:if>
+												</div>
+											</xsl:if>
+											<xsl:if test="@MasaBrutto != '' or @MasaNetto != ''">
+												<div>
+													<xsl:if test="@MasaBrutto != ''">
+														<span class="para">
+															<span class="OpisWart">Masa brutto:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
+														</span>
+														<xsl:text> </xsl:text>
+													</xsl:if>
+													<xsl:if test="@MasaNetto != ''">
+														<span class="para">
+															<span class="OpisWart">Masa netto:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
+														</span>
+													</xsl:if>
+												</div>
+											</xsl:if>
+											<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
+												<div>
+													<span class="OpisWart">Procedura:</span><xsl:text> </xsl:text>
+													<span class="Wartosc">
+														<xsl:value-of select="@ProceduraWnioskowana"/>
+														<xsl:value-of select="@ProceduraPoprzednia"/>
+														<xsl:if test="@ProceduraSzczegoly != ''">
+															<xsl:text> / </xsl:text>
+															<xsl:value-of select="@ProceduraSzczegoly"/>
+														</xsl:if>
+													</span>
+												</div>
+											</xsl:if>
+											<xsl:for-each select="ecs:Oplata">
+												<div>
+													<span class="para">
+														<span class="OpisWart">Opłata:</span><xsl:text> </xsl:text>
+														<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
+													</span>
+													<xsl:if test="@Podstawa != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">podstawa:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Podstawa,'# ##0,00','format1')"/></span>
+														</span>
+													</xsl:if>
+													<xsl:if test="@Stawka != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">stawka:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Stawka,'# ##0,00','format1')"/></span>
+														</span>
+													</xsl:if>
+													<xsl:text> </xsl:text>
+													<span class="para">
+														<span class="OpisWart">kwota:</span><xsl:text> </xsl:text>
+														<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kwota,'# ##0,00','format1')"/></span>
+													</span>
+													<xsl:if test="@MP != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">MP:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@MP"/></span>
+														</span>
+													</xsl:if>
+												</div>
+											</xsl:for-each>
+											<xsl:if test="@SumaOplat != ''">
+												<div><span class="OpisWart">Suma opłat:</span><xsl:text> </xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></div>
+											</xsl:if>
+											<xsl:if test="@TowarNiebezpieczny != ''">
+												<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
+											</xsl:if>
+											<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+												<div>
+													<xsl:choose>
+														<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+														<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+													</xsl:choose>
+													<xsl:text> </xsl:text>
+													<span class="Wartosc">
+														<xsl:value-of select="@Nazwa"/>
+														<xsl:text>, </xsl:text>
+														<xsl:value-of select="@UlicaNumer"/>
+														<xsl:text>, </xsl:text>
+														<xsl:value-of select="@KodPocztowy"/>
+														<xsl:text> </xsl:text>
+														<xsl:value-of select="@Miejscowosc"/>
+														<xsl:if test="@Kraj != ''">
+															<xsl:text>, </xsl:text>
+															<xsl:value-of select="@Kraj"/>
+														</xsl:if>
+													</span>
+													<xsl:if test="@TIN != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
+														</span>
+													</xsl:if>
+													<xsl:if test="@Regon != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
+														</span>
+													</xsl:if>
+													<xsl:if test="@EORI != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+														</span>
+													</xsl:if>
+												</div>
+											</xsl:for-each>
+											<xsl:for-each select="ecs:Opakowanie">
+												<div>
+													<span class="para">
+														<span class="OpisWart">Opakowanie:</span><xsl:text> </xsl:text>
+														<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+													</span>
+													<xsl:if test="@LiczbaOpakowan != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span>
+														</span>
+													</xsl:if>
+													<xsl:if test="@LiczbaSztuk != ''">
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">sztuk:</span><xsl:text> </xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaSztuk,'# ##0','format1')"/></span>
+														</span>
+													</xsl:if>
+													<xsl:if test="@Znaki != ''">
+														<xsl:text> </xsl:text>
+														<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
+														<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+													</xsl:if>
+												</div>
+											</xsl:for-each>
+											<xsl:if test="ecs:Kontener[@Nr != '']">
+												<div>
+													<span class="OpisWart">Kontenery:</span><xsl:text> </xsl:text>
+													<xsl:for-each select="ecs:Kontener[@Nr != '']">
+														<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+														<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+													</xsl:for-each>
+												</div>
+											</xsl:if>
+											<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
+												<div>
+													<span class="OpisWart">Korekta:</span><xsl:text> </xsl:text>
+													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+													<xsl:text> </xsl:text>
+													<span class="Wartosc liczba"><xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/></span>
+												</div>
+											</xsl:for-each>
+											<xsl:if test="@OplatyTransportoweMP != ''">
+												<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
+											</xsl:if>
+										</td>
+									</tr>
+								</xsl:for-each>
+							</tbody>
+						</table>
+					</xsl:for-each>
+				</xsl:for-each>
+			</body>
+		</html>
+	</xsl:template>
+</xsl:stylesheet>
