@@ -77,7 +77,7 @@ uint32_t TableCRC32(const QByteArray& bytes)
 
 int main()
 {
-    const qsizetype textSize = 16 * kMiB;
+    const qsizetype textSize = 64 * kMiB;
     const QByteArray ansi = Windows1250Text(textSize);
     QString text;
     const double decode = BestSeconds([] {}, [&] { text = PolskiAnsiToUnicode(ansi); });

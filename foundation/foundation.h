@@ -1,2 +1,20 @@
 #pragma once
-// Umbrella header of the foundation library.
+// Umbrella header of the foundation library: text and code pages, environment, error
+// log, temporary and text files, streams over byte strings, cipher, CRC-32, small services.
+#include "foundation/ansi_string_list.h"
+#include "foundation/auto_free.h"
+#include "foundation/byte_string_streams.h"
+#include "foundation/cipher.h"
+#include "foundation/class_names.h"
+#include "foundation/constant_tables.h"
+#include "foundation/crc32_table.h"
+#include "foundation/data_module_registry.h"
+#include "foundation/environment.h"
+#include "foundation/error_log.h"
+#include "foundation/os_version.h"
+#include "foundation/registry_defaults.h"
+#include "foundation/temp_files.h"
+#include "foundation/text_conversion.h"
+#include "foundation/text_files.h"
+#include "foundation/text_utilities.h"
+#include "foundation/translated_texts.h"

@@ -197,7 +197,8 @@ char32_t CodePointAt(const QString& text, qsizetype i, int& len)
 
 bool IsNonSpacingMark(char32_t cp)
 {
-    return QChar::category(cp) == QChar::Mark_NonSpacing;
+    // No combining mark lies below U+0300; the category lookup is the slow part.
+    return cp >= 0x300 && QChar::category(cp) == QChar::Mark_NonSpacing;
 }
 
 QByteArray EncodeSingleByte(const QString& text, const SingleBytePage& page, char replacement,
@@ -502,10 +503,12 @@ bool IsCodePageSupported(uint32_t codePage)
 QString CodePageToUnicode(const QByteArray& bytes, uint32_t codePage)
 {
     if (const SingleBytePage* page = FindPage(codePage)) {
-        QString out(bytes.size(), Qt::Uninitialized);
+        const qsizetype n = bytes.size();
+        QString out(n, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(out.data());
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            d[i] = ByteToChar(*page, uint8_t(bytes.at(i)));
+        const auto* s = reinterpret_cast<const uint8_t*>(bytes.constData());
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = ByteToChar(*page, s[i]);
         return out;
     }
     switch (codePage) {
