@@ -203,8 +203,9 @@ TEST(TextToDouble, TolerantReading)
     for (const auto& c : cases) {
         double value = -1;
         EXPECT_EQ(TekstNaDouble(U(c.text), value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_EQ(TekstNaDoubleWymagany(U("2,5")), 2.5);
     try {
