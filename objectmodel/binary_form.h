@@ -34,7 +34,7 @@ class TZapisywaczDanych;
 class TOdczytywaczDanych;
 
 // Field filter of a writer: (object, field number) -> write this field?
-using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int32_t p_NrPola)>;
+using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
 // Applied to every Unicode string before it is written.
 using TFunNormalizuj = std::function<QString(const QString& p_Tekst)>;
 
@@ -50,43 +50,43 @@ constexpr int16_t OpcjaZapisuWin1250 = 0x100;
 // reads raise EReadError "Stream read error" when it gives fewer.
 // A value outside the code's range raises QVException "przekroczono pojemność formatu:
 // licznik (%d)" / "... indeks (%d)" / "... długość (%d)".
-void ZapiszLicznik(int32_t p_Licznik, TStream& p_Strumien);
-int32_t WczytajLicznik(TStream& p_Strumien);
-void ZapiszIndeks(int32_t p_Indeks, TStream& p_Strumien);
-int32_t WczytajIndeks(TStream& p_Strumien);
-void ZapiszDlugosc(int32_t p_Dlugosc, TStream& p_Strumien);
-int32_t WczytajDlugosc(TStream& p_Strumien);
+void ZapiszLicznik(int32_t p_Licznik, TStream* p_Strumien);
+int32_t WczytajLicznik(TStream* p_Strumien);
+void ZapiszIndeks(int32_t p_Indeks, TStream* p_Strumien);
+int32_t WczytajIndeks(TStream* p_Strumien);
+void ZapiszDlugosc(int32_t p_Dlugosc, TStream* p_Strumien);
+int32_t WczytajDlugosc(TStream* p_Strumien);
 
 // Length code, then the bytes. A string of 0x40000000 bytes or more raises QVException
 // "przekroczono pojemność formatu: string (%d)".
-void ZapiszRawByteString(const QByteArray& s, TStream& p_Strumien);
+void ZapiszRawByteString(const QByteArray& s, TStream* p_Strumien);
 // The length read is checked against what the stream can still give before the bytes
 // are allocated (EReadError when it cannot).
-void WczytajRawByteString(QByteArray& s, TStream& p_Strumien);
+void WczytajRawByteString(QByteArray& s, TStream* p_Strumien);
 
 // Unicode string: the writer's NormalizujTekst, then Windows-1250 when the writer's
 // option bit 0x100 is set, else UTF-8; written as an 8-bit string. Writer may be nil.
-void ZapiszStringWStrumieniu(const QString& s, TStream& p_Strumien, TZapisywaczDanych* p_Zapisywacz);
+void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz);
 // 8-bit string decoded from Windows-1250 when the reader's FOdczytANSI is set, else
 // from UTF-8. Reader may be nil.
-void WczytajStringZeStrumienia(QString& s, TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz);
-void WczytajUTF8WideString(QString& s, TStream& p_Strumien);
-void WczytajUTF8String(QString& s, TStream& p_Strumien);
+void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz);
+void WczytajUTF8WideString(QString& s, TStream* p_Strumien);
+void WczytajUTF8String(QString& s, TStream* p_Strumien);
 
 // Not supported by the binary form: raise QVException "Brak implementacji %s"; the
 // reader clears the Variant first.
-void ZapiszVariantWStrumieniu(const Variant& v, TStream& p_Strumien);
-void WczytajVariantZeStrumienia(Variant& v, TStream& p_Strumien);
+void ZapiszVariantWStrumieniu(const Variant& v, TStream* p_Strumien);
+void WczytajVariantZeStrumienia(Variant& v, TStream* p_Strumien);
 
 // --- guards against stream data ----------------------------------------------------------
 
 // Bytes the stream can still give from its position: exact for memory and file streams,
 // -1 for streams that cannot tell without reading (decompression, buffers).
-int64_t BajtyDoKoncaStrumienia(TStream& p_Strumien);
+int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien);
 // Raises EReadError "Stream read error" when the stream is known to hold fewer than
 // p_Liczba items of at least p_MinRozmiar bytes each (p_Liczba < 0 fails too). Callers
 // that allocate by a count read from a stream ask this first.
-void SprawdzMiejsceWStrumieniu(TStream& p_Strumien, int64_t p_Liczba, int64_t p_MinRozmiar);
+void SprawdzMiejsceWStrumieniu(TStream* p_Strumien, int64_t p_Liczba, int64_t p_MinRozmiar);
 
 // --- writer context --------------------------------------------------------------------
 
@@ -126,7 +126,11 @@ public:
 
 // A field that refers to other objects of the same stream (pointer field, pointer list).
 // It holds no target while the stream is read: the reader keeps the numbers read for it
-// and hands over the objects at fix-up. The pointer field and list classes implement it.
+// and hands over the objects at fix-up. The pointer field and list classes implement it:
+//   reading (binary): TPole::WczytajZeStrumienia (OdczytywanoPole notes the field), then
+//     Odczytywacz->ZapamietajRef(this, WczytajIndeks(Strumien)) (a list: DopiszRef per item);
+//   reading (text): the reader's WczytajRef(this);
+//   writing: Zapisywacz->PodlegaZapisowi(CelReferencji(), gdzie) / the text writer's ZapiszRef(this).
 class TOdbiorcaReferencji {
 public:
     virtual ~TOdbiorcaReferencji() = default;
