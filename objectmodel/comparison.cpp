@@ -1,5 +1,6 @@
 #include "objectmodel/comparison.h"
 
+#include "objectmodel/object_base.h"
 #include "objectmodel/value_text.h"
 #include "platform/os/codepages.h"
 #include "platform/os/locale_compare.h"
@@ -303,4 +304,46 @@ void TPorownywaczDanych::ZerujListy()
 {
     FCo.clear();
     FZCzym.clear();
+}
+
+// --- TKopierDanych -----------------------------------------------------------
+
+void TKopierDanych::KopiowanoDane(TPole* Skad, TPole* Dokad)
+{
+    if (Dokad == nullptr)
+        return;
+    auto* przepinane = dynamic_cast<TPrzepinaneReferencje*>(Dokad);
+    if (dynamic_cast<TObiektBazowy*>(Dokad) != nullptr) {
+        FSkad.push_back(Skad);
+        FDokad.push_back(Dokad);
+        if (przepinane)
+            FRef.push_back(Dokad);
+    } else if (przepinane) {
+        FRef.push_back(Dokad);
+    }
+}
+
+bool TKopierDanych::JestKopia(const TPole* Skad, TPole*& Dokad) const
+{
+    for (size_t i = 0; i < FSkad.size(); ++i)
+        if (FSkad[i] == Skad) {
+            Dokad = FDokad[i];
+            return true;
+        }
+    return false;
+}
+
+void TKopierDanych::PrzepnijReferencje()
+{
+    // Indexing: a re-pointing step must not invalidate the walk.
+    for (size_t i = 0; i < FRef.size(); ++i)
+        if (auto* przepinane = dynamic_cast<TPrzepinaneReferencje*>(FRef[i]))
+            przepinane->PrzepnijReferencje(*this);
+}
+
+void TKopierDanych::ZerujListyRef()
+{
+    FSkad.clear();
+    FDokad.clear();
+    FRef.clear();
 }

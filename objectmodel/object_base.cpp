@@ -821,18 +821,16 @@ void TObiektBazowy::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczy
 
 void TObiektBazowy::ZapiszXMLowo(TStream*, TZapisywaczXML* Zapisywacz)
 {
+    // A whole document needs the XML writer, which the XML forms provide.
     if (!Zapisywacz)
-        WykonajZapisDokumentuXML(nullptr);
-    else
-        WykonajZapisXML(Zapisywacz, NazwaKlasyObiektu(this));
+        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
+    WykonajZapisXML(Zapisywacz, NazwaKlasyObiektu(this));
 }
 
 void TObiektBazowy::WczytajXMLowo(TStream*, TOdczytywaczXML* Odczytywacz)
 {
-    if (!Odczytywacz) {
-        WykonajOdczytDokumentuXML(nullptr);
-        return;
-    }
+    if (!Odczytywacz)
+        throw EAbstractError(QStringLiteral("%1.WczytajXMLowo: XML form not available").arg(ClassName()));
     QByteArray nazwa = NazwaKlasyObiektu(this).mid(1);
     while (nazwa.startsWith('_'))
         nazwa.remove(0, 1);

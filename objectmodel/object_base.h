@@ -32,7 +32,7 @@ class TOdwiedzoneObiekty;
 // The step of the visitor: answers whether to go on.
 using TFunWykonaj = std::function<bool(TObiektBazowy* p_Obiekt)>;
 // Field filter of the binary writer: whether field p_NrPola of p_Obiekt is written.
-using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int32_t p_NrPola)>;
+using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
 
 // The interface of a persistent object (no GUID of its own).
 class IObiektBazowy : public virtual IPole {

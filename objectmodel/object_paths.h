@@ -4,6 +4,7 @@
 #include "platform/rtl/variant.h"
 
 #include <QString>
+#include <cstdint>
 
 class TObject;
 
@@ -17,3 +18,25 @@ void OdetnijCzlonSciezki(QString& path, QString& rest);
 // resolve; errors of the field and property reads pass through. Takes no lock.
 void WartoscWgSciezki(TObject* object, const QString& path, bool p_PreferujTekst, Variant& result,
                       bool p_SprawdzSciezke);
+
+class TPole;
+class TObiektBazowy;
+class TClassDescriptor;
+using TClass = const TClassDescriptor*;
+
+// The steps of a path walk that records (TObiekt) and lists complete. Their units
+// install these; while a hook is missing, the walk treats the step as not found.
+struct TKrokiSciezki {
+    // Field n of a record as a Variant (TObiekt.GetVariantowo); False when X is no record.
+    bool (*WartoscPolaRekordu)(TObiektBazowy* X, int16_t n, Variant& value) = nullptr;
+    // Field object n of a record when it has been created (nothing is created), else nil.
+    TPole* (*IstniejacePole)(TObiektBazowy* cur, int16_t n) = nullptr;
+    // The field class of field n of a record (TypPolaNr); nil when unknown.
+    TClass (*TypPolaNr)(TObiektBazowy* cur, int16_t n) = nullptr;
+    // Whether cur is a list (TListaBazowa).
+    bool (*JestLista)(TObiektBazowy* cur) = nullptr;
+    // The item that the inner text of a list step selects (a number, "Max" or a
+    // selector); nil when none.
+    TObiektBazowy* (*ElementListy)(TObiektBazowy* lista, const QString& selektor) = nullptr;
+};
+TKrokiSciezki& KrokiSciezki();
