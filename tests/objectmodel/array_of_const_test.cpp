@@ -416,7 +416,8 @@ TEST(ArrayOfConst, Description)
     EXPECT_EQ(list->OpisTablicy(U(";")), U("TArrayOfConst (5: Integer;\"abc\": UnicodeString)"));
     EXPECT_EQ(list->OpisTablicy(U("-")), U("TArrayOfConst (\r-  5: Integer\r-  \"abc\": UnicodeString\r-)"));
 
-    TObject* plain = TObject::Class()->CreateInstance();
+    std::unique_ptr<TObject, TObjectFree> plainOwner(TObject::Class()->CreateInstance());
+    TObject* plain = plainOwner.get();
     ListPtr inner = NewList({TVarRec(true)});
     ListPtr kinds = NewList({TVarRec('A'), TVarRec(QChar(0x0105)), TVarRec(static_cast<TObject*>(nullptr)),
                              TVarRec(plain), TVarRec(static_cast<TObject*>(inner.get())), TVarRec(1.5)});
@@ -424,7 +425,6 @@ TEST(ArrayOfConst, Description)
     EXPECT_EQ(kinds->OpisTablicy(U(";")),
               U("TArrayOfConst (\"A\" (65): Char;\"ą\" (261): WideChar;nil: Object;TObject: Object;"
                 "TArrayOfConst (TArrayOfConst (\r  True: Boolean\r)): Object;1,5: Extended)"));
-    FreeObject(plain);
 }
 
 TEST(ArrayOfConst, NoXmlFormAndNoStandInForms)

@@ -249,7 +249,7 @@ TEST(Trimming, CutsAndKeepsTheSameString)
         EXPECT_EQ(PrzytnijTekst(U(c.text), c.max), U(c.expected)) << c.text;
         EXPECT_EQ(PrzytnijTekstWide(U(c.text), c.max), U(c.expected)) << c.text;
     }
-    const QString same = QStringLiteral("nothing to trim");
+    const QString same = U("nothing to trim");
     EXPECT_TRUE(PrzytnijTekst(same, 0).isSharedWith(same));
     EXPECT_TRUE(PrzytnijTekst(same, 100).isSharedWith(same));
 }
