@@ -267,6 +267,11 @@ struct PathCase {
     const char* text;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ObjectPathTable : public ObjectPaths, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(ObjectPathTable, Evaluates)
