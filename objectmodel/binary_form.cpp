@@ -25,7 +25,7 @@ namespace {
 [[noreturn]] void PrzekroczonaPojemnosc(const char* p_Co, int64_t p_Wartosc)
 {
     PodniesWyjatekFmt(QStringLiteral("przekroczono pojemność formatu: %s (%d)"),
-                      {QString::fromLatin1(p_Co), p_Wartosc});
+                      {QString::fromUtf8(p_Co), p_Wartosc});
 }
 
 [[noreturn]] void BladOdczytu()

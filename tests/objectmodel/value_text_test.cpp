@@ -203,8 +203,9 @@ TEST(TextToDouble, TolerantReading)
     for (const auto& c : cases) {
         double value = -1;
         EXPECT_EQ(TekstNaDouble(U(c.text), value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_EQ(TekstNaDoubleWymagany(U("2,5")), 2.5);
     try {
@@ -248,7 +249,7 @@ TEST(Trimming, CutsAndKeepsTheSameString)
         EXPECT_EQ(PrzytnijTekst(U(c.text), c.max), U(c.expected)) << c.text;
         EXPECT_EQ(PrzytnijTekstWide(U(c.text), c.max), U(c.expected)) << c.text;
     }
-    const QString same = QStringLiteral("nothing to trim");
+    const QString same = U("nothing to trim");
     EXPECT_TRUE(PrzytnijTekst(same, 0).isSharedWith(same));
     EXPECT_TRUE(PrzytnijTekst(same, 100).isSharedWith(same));
 }
