@@ -31,11 +31,13 @@ bool IsTextKind(TVarRecKind kind)
     }
 }
 
-// The characters of a text kind (a wide character as one character), 8-bit kinds
+// The characters of a text kind or a character (one character), 8-bit kinds
 // decoded from Windows-1250.
 QString ElementText(const TVarRec& V)
 {
     switch (V.Kind()) {
+    case vtChar:
+        return Win1250NaString(QByteArray(1, char(V.VChar())));
     case vtString:
         return Win1250NaString(V.VString());
     case vtPChar:

@@ -4,15 +4,20 @@
 // target's back-reference list so that the target's destruction clears it.
 //
 // In the binary and text forms a pointer is the 1-based position of its target among
-// the objects of the same stream. A field read from a stream keeps that number apart
-// from its target (NrOdczytany) until the reader's fix-up turns it into an object
-// (UstawWartosc) or drops it (ZerujDane); a number is never taken for an address.
+// the objects of the same stream. While a stream is read the reader keeps that number
+// in its own table; its fix-up hands the field the object (UstawCeleReferencji), or
+// nil after a failed read. A number is never taken for an address.
+//
+// Identity: the Variant and text views give the target's whole address as a 64-bit
+// number (0 for none), the identity that criteria of the object kind compare with.
+#include "objectmodel/binary_form.h"
 #include "objectmodel/comparison.h"
 #include "objectmodel/field_base.h"
 
 #include <cstdint>
+#include <vector>
 
-class TPoleWskObiektu : public TPole, public TPrzepinaneReferencje {
+class TPoleWskObiektu : public TPole, public TOdbiorcaReferencji, public TPrzepinaneReferencje {
     TAVRIX_CLASS(TPoleWskObiektu, TPole)
 public:
     using TPole::TPole;
@@ -20,17 +25,13 @@ public:
 
     // The target (nil: none).
     TObiektBazowy* Wartosc() const { return FWartosc; }
-    // Points the field at p_Cel (nil: no target); drops a number waiting for fix-up.
-    // TPoleRefObiektu moves its registration from the old target to the new one.
+    // Points the field at p_Cel (nil: no target). TPoleRefObiektu moves its
+    // registration from the old target to the new one.
     virtual void UstawWartosc(TObiektBazowy* p_Cel);
 
-    // The number read from a stream (1-based position of the target among the objects
-    // read), 0 when none waits. Storing one drops the current target first.
-    int64_t NrOdczytany() const { return FNrOdczytany; }
-    void UstawNrOdczytany(int64_t p_Nr);
-
-    // The target's identity number within the running process (0: no target); no
-    // persistent meaning. Writing accepts only 0 (or empty), which clears the field.
+    // The target's identity within the running process (0: no target); no persistent
+    // meaning. Writing accepts only 0, an empty text or an empty Variant, which clear
+    // the field; any other number raises QVException.
     Variant PobierzJakoVariant() override;
     void UstawJakoVariant(const Variant& Wartosc) override;
     QString PobierzJakoString() override;
@@ -56,9 +57,14 @@ public:
     // After a deep copy: a target that was copied is replaced by its copy.
     void PrzepnijReferencje(const TKopierDanych& Kopier) override;
 
+    // The reader's fix-up: one target (may be nil); after a failed read, none.
+    bool JestListaReferencji() const override { return false; }
+    void UstawCeleReferencji(const std::vector<TObiektBazowy*>& p_Cele) override;
+    void ZerujCeleReferencji() override;
+    TObiektBazowy* CelReferencji() const override { return FWartosc; }
+
 protected:
     TObiektBazowy* FWartosc = nullptr;
-    int64_t FNrOdczytany = 0;
 };
 
 class TPoleRefObiektu : public TPoleWskObiektu {

@@ -9,8 +9,6 @@
 #include <QString>
 #include <cstdint>
 
-class TObiekt;
-
 // The LocaleID that TPoleString::Porownaj uses without a comparison context.
 extern uint32_t DomyslnyLocaleID;
 
@@ -18,8 +16,8 @@ extern uint32_t DomyslnyLocaleID;
 // the text fields: the field class of field p_NrPola's previous definition (nil when
 // none), and whether the field was textual before (a string or string-list field).
 // The record class installs both when it is built; until then no field has a history.
-using TFunPoprzTypPolaNr = TClass (*)(TObiekt* p_Obiekt, int16_t p_NrPola);
-using TFunPoleByloTekstowe = bool (*)(TObiekt* p_Obiekt, int16_t p_NrPola, bool p_PominNazwe);
+using TFunPoprzTypPolaNr = TClass (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola);
+using TFunPoleByloTekstowe = bool (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_PominNazwe);
 extern TFunPoprzTypPolaNr FunPoprzTypPolaNr;
 extern TFunPoleByloTekstowe FunPoleByloTekstowe;
 
