@@ -432,7 +432,9 @@ TPole* TObiekt::GetPola(int16_t n)
 }
 
 // Objects released at the end of a test.
-using Wlasny = std::unique_ptr<TObiekt, TObjectFree>;
+template <class T>
+using Wlasny_ = std::unique_ptr<T, TObjectFree>;
+using Wlasny = Wlasny_<TObiekt>;
 
 Wlasny Nowy(int32_t liczba = 0, const QString& nazwa = QString(), bool zLiczba = true)
 {
@@ -1196,6 +1198,66 @@ TEST_F(ObiektBazowy, ObiektWStrumieniuInnegoObiektuJestLiczonyPrzezCzytnik)
     EXPECT_EQ(odczytywacz.OdczObiekty, (std::vector<TObiektBazowy*>{obiekt.get()}));
     EXPECT_EQ(odczytywacz.Zaglebienie, 0);
     EXPECT_EQ(obiekt->MaksGlebokosc, 0);
+}
+
+// A record that holds one nested record of its own class when its first byte is 1.
+class TZagniezdzony : public TObiektBazowy {
+    TAVRIX_CLASS(TZagniezdzony, TObiektBazowy)
+public:
+    using TObiektBazowy::TObiektBazowy;
+    ~TZagniezdzony() override { FreeObject(FDziecko); }
+    TZagniezdzony* FDziecko = nullptr;
+    int Poziomy() const { return FDziecko ? FDziecko->Poziomy() + 1 : 1; }
+
+    bool PoleMaWartosc(int16_t) override { return FDziecko != nullptr; }
+    void UstawMaWartoscPola(int16_t, bool) override {}
+    void ZerujDane() override { FreeAndNil(FDziecko); }
+    int16_t WykonajPorownanie(TPole*, TPorownywaczDanych*) override { return 0; }
+    void WykonajKopiowanie(TPole*, TKopierDanych*) override {}
+    void WykonajZapis(TStream*, TZapisywaczDanych*) override {}
+    void WykonajOdczyt(TStream* s, TOdczytywaczDanych* r) override
+    {
+        uint8_t jest = 0;
+        s->ReadBuffer(&jest, 1);
+        if (jest) {
+            FDziecko = NewObject<TZagniezdzony>(this);
+            FDziecko->WczytajZeStrumienia(s, r);
+        }
+    }
+    void WykonajZapisTekstowy(TZapisywaczTekstu*) override {}
+    void WykonajOdczytTekstowy(TOdczytywaczTekstu*) override {}
+};
+TAVRIX_DEFINE_CLASS(TZagniezdzony, "TestyObiektow")
+
+TEST_F(ObiektBazowy, ZagniezdzenieZeStrumieniaJestOgraniczone)
+{
+    auto strumien = [](int poziomy) {
+        auto s = std::make_unique<TMemoryStream>();
+        QByteArray bajty(poziomy - 1, '\x01');
+        bajty.append('\x00');
+        s->SetBytes(bajty);
+        return s;
+    };
+    Wlasny_<TZagniezdzony> obiekt(NewObject<TZagniezdzony>());
+    auto plytki = strumien(50);
+    obiekt->WczytajZeStrumienia(plytki.get(), nullptr);
+    EXPECT_EQ(obiekt->Poziomy(), 50);
+
+    // Far beyond the limit: a clean failure instead of exhausting the stack.
+    auto gleboki = strumien(100000);
+    EXPECT_THROW(obiekt->WczytajZeStrumienia(gleboki.get(), nullptr), QVException);
+
+    TOdczytywaczDanych odczytywacz;
+    odczytywacz.MaksZaglebienie = 3;
+    auto trzy = strumien(3);
+    Wlasny_<TZagniezdzony> drugi(NewObject<TZagniezdzony>());
+    drugi->WczytajZeStrumienia(trzy.get(), &odczytywacz);
+    EXPECT_EQ(drugi->Poziomy(), 3);
+    EXPECT_EQ(odczytywacz.Zaglebienie, 0);
+    auto cztery = strumien(4);
+    drugi->ZerujDane();
+    EXPECT_THROW(drugi->WczytajZeStrumienia(cztery.get(), &odczytywacz), QVException);
+    EXPECT_EQ(odczytywacz.Zaglebienie, 0);
 }
 
 TEST_F(ObiektBazowy, FormaXMLNiedostepnaBezKontekstow)
