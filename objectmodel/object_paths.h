@@ -1,0 +1,42 @@
+#pragma once
+// Evaluation of an object path ("Adres.Miasto", "Pozycje[3].Nazwa", "^Nazwa") into a
+// Variant, over the object tree, its fields and the classes' published properties.
+#include "platform/rtl/variant.h"
+
+#include <QString>
+#include <cstdint>
+
+class TObject;
+
+// Splits off the first member: the path keeps the text before the first '.' or '[';
+// rest receives the text after a '.' or from the '[' on. Without either, rest is empty.
+void OdetnijCzlonSciezki(QString& path, QString& rest);
+
+// The value at a path below an object. The empty result is empty text with
+// p_PreferujTekst, else Null; a path that does not resolve gives Unassigned with
+// p_SprawdzSciezke, else the empty result. Never raises for a path that does not
+// resolve; errors of the field and property reads pass through. Takes no lock.
+void WartoscWgSciezki(TObject* object, const QString& path, bool p_PreferujTekst, Variant& result,
+                      bool p_SprawdzSciezke);
+
+class TPole;
+class TObiektBazowy;
+class TClassDescriptor;
+using TClass = const TClassDescriptor*;
+
+// The steps of a path walk that records (TObiekt) and lists complete. Their units
+// install these; while a hook is missing, the walk treats the step as not found.
+struct TKrokiSciezki {
+    // Field n of a record as a Variant (TObiekt.GetVariantowo); False when X is no record.
+    bool (*WartoscPolaRekordu)(TObiektBazowy* X, int16_t n, Variant& value) = nullptr;
+    // Field object n of a record when it has been created (nothing is created), else nil.
+    TPole* (*IstniejacePole)(TObiektBazowy* cur, int16_t n) = nullptr;
+    // The field class of field n of a record (TypPolaNr); nil when unknown.
+    TClass (*TypPolaNr)(TObiektBazowy* cur, int16_t n) = nullptr;
+    // Whether cur is a list (TListaBazowa).
+    bool (*JestLista)(TObiektBazowy* cur) = nullptr;
+    // The item that the inner text of a list step selects (a number, "Max" or a
+    // selector); nil when none.
+    TObiektBazowy* (*ElementListy)(TObiektBazowy* lista, const QString& selektor) = nullptr;
+};
+TKrokiSciezki& KrokiSciezki();
