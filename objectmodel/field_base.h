@@ -92,7 +92,8 @@ public:
     // Orders the criterion against the value (PorownajWariantZCecha over JakoVariant).
     virtual int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID);
     // Edits the value with the edit routine registered for exactly this class (or the
-    // process-wide default routine); False when there is none.
+    // process-wide default routine); False when there is none. A class that overrides
+    // it adds `using TPole::EdytujDane;` to keep the other two forms visible.
     virtual bool EdytujDane(TObiektBazowy* ParamEdycji, bool Podglad);
     bool EdytujDane(bool Podglad);
     // Builds a parameter object from the array (FunTworzParamEdycji) and edits with it.

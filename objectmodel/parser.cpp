@@ -80,6 +80,7 @@ TQVParser::~TQVParser()
 void TQVParser::Reset()
 {
     FOrigin = 0;
+    FOstatniLF = -1;
     FSourcePtr = 0;
     FSourceEnd = 0;
     FTokenPtr = 0;
@@ -105,6 +106,13 @@ void TQVParser::ReadBuffer(bool AllowEOF)
         if (poz != Nil && poz < najstarsza)
             najstarsza = poz;
     if (najstarsza > 0) {
+        // The last line break among the bytes dropped still places the columns.
+        for (int64_t i = najstarsza; i-- > 0;) {
+            if (At(i) == '\n') {
+                FOstatniLF = FOrigin + i;
+                break;
+            }
+        }
         FOrigin += najstarsza;
         std::memmove(FBuffer.data(), FBuffer.data() + najstarsza, static_cast<size_t>(FSourceEnd - najstarsza));
         for (int64_t* poz : {&FSourcePtr, &FSourceEnd, &FTokenPtr, &FStringPtr, &P, &S, &Pocz})
@@ -415,7 +423,9 @@ int32_t TQVParser::TokenColumn() const
     int64_t i = FTokenPtr;
     while (i > 0 && At(i - 1) != '\n')
         --i;
-    return static_cast<int32_t>(FTokenPtr - i + 1);
+    if (i > 0)
+        return static_cast<int32_t>(FTokenPtr - i + 1);
+    return static_cast<int32_t>(FOrigin + FTokenPtr - FOstatniLF);
 }
 
 QString TQVParser::FormatErrStr(const QString& Message) const

@@ -94,6 +94,8 @@ private:
 
     TStream* FStream;
     int64_t FOrigin = 0;
+    // Stream offset of the last line break dropped from the buffer (-1: none).
+    int64_t FOstatniLF = -1;
     std::vector<char> FBuffer;
     int64_t FSourcePtr = 0;
     int64_t FSourceEnd = 0;

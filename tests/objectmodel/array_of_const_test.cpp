@@ -108,6 +108,11 @@ struct GetterCase {
     int kind;
 };
 
+void PrintTo(const GetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 QString AsInt(TArrayOfConst& l) { return QString::number(l.GetParamInteger(0)); }
 QString AsInt64(TArrayOfConst& l) { return QString::number(l.GetParamInt64(0)); }
 QString AsExt(TArrayOfConst& l) { return QString::number(double(l.GetParamExtended(0)), 'g', 15); }

@@ -28,6 +28,11 @@ struct TextCase {
     int expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Win1250Order : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Win1250Order, OrdersByWindows1250Bytes)
@@ -128,6 +133,11 @@ struct VariantCase {
     uint32_t locale;
     int expected;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VariantComparison : public ::testing::TestWithParam<VariantCase> {};
 

@@ -194,3 +194,48 @@ TEST_F(PointerFieldRoundTrip, ReferenceRegistersWithTheObjectRead)
     Sprawdz<TPoleRefObiektu>();
     EXPECT_FALSE(FOdczytane[1]->MaJakiesRef());
 }
+
+// Each value class is made through its class reference, knows its name and parent, and
+// starts at the zero of its kind.
+TEST(ValueFieldClasses, MadeThroughTheirClassReferences)
+{
+    struct Klasa {
+        TKlasaPola klasa;
+        const char* nazwa;
+        TClass rodzic;
+        const char* zero;
+    };
+    const Klasa klasy[] = {
+        {TPoleString::Class(), "TPoleString", TPole::Class(), ""},
+        {TPoleRawByteString::Class(), "TPoleRawByteString", TPole::Class(), ""},
+        {TPoleWideString::Class(), "TPoleWideString", TPole::Class(), ""},
+        {TPoleBoolean::Class(), "TPoleBoolean", TPole::Class(), "N"},
+        {TPoleByte::Class(), "TPoleByte", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleSmallint::Class(), "TPoleSmallint", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleWord::Class(), "TPoleWord", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleInteger::Class(), "TPoleInteger", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleCardinal::Class(), "TPoleCardinal", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleInt64::Class(), "TPoleInt64", TPoleCalkowitoliczbowe::Class(), "0"},
+        {TPoleDouble::Class(), "TPoleDouble", TPoleZmiennoprzecinkowe::Class(), "0"},
+        {TPoleDate::Class(), "TPoleDate", TPoleDateTimeBazowe::Class(), nullptr},
+        {TPoleTime::Class(), "TPoleTime", TPoleDateTimeBazowe::Class(), nullptr},
+        {TPoleDateTime::Class(), "TPoleDateTime", TPoleDateTimeBazowe::Class(), nullptr},
+        {TPoleWskObiektu::Class(), "TPoleWskObiektu", TPole::Class(), "0"},
+        {TPoleRefObiektu::Class(), "TPoleRefObiektu", TPoleWskObiektu::Class(), "0"},
+    };
+    for (const Klasa& k : klasy) {
+        SCOPED_TRACE(k.nazwa);
+        EXPECT_EQ(k.klasa->ClassName(), QString::fromLatin1(k.nazwa));
+        EXPECT_EQ(k.klasa->ClassParent(), k.rodzic);
+        std::unique_ptr<TPole> pole(k.klasa->Create(nullptr));
+        ASSERT_NE(pole, nullptr);
+        EXPECT_EQ(pole->ClassType(), k.klasa);
+        if (k.zero)
+            EXPECT_EQ(pole->JakoString(), QString::fromLatin1(k.zero));
+        else
+            EXPECT_EQ(pole->JakoVariant().ToDouble(), 0.0);
+    }
+    EXPECT_FALSE(TPoleNumeryczne::Class()->CanCreate());
+    EXPECT_FALSE(TPoleDateTimeBazowe::Class()->CanCreate());
+    EXPECT_TRUE(TPoleCalkowitoliczbowe::Class()->InheritsFrom(TPoleNumeryczne::Class()));
+}

@@ -1,6 +1,7 @@
 #include "objectmodel/value_text.h"
 
 #include "objectmodel/library_exceptions.h"
+#include "objectmodel/text_fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/interfaces.h"
@@ -8,6 +9,9 @@
 #include "tests/platform/qstring_print.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -312,6 +316,100 @@ TEST(Win1250Wrappers, RoundTrip)
     EXPECT_EQ(TekstBoolean[1], U("Tak"));
     EXPECT_EQ(SkrotyMiesiecy[0], U("JAN"));
     EXPECT_EQ(SkrotyMiesiecy[11], U("DEC"));
+}
+
+} // namespace
+
+// --- array-of-const elements as text and as Variants -------------------------------
+
+namespace {
+
+class TCountedIntf : public TObject, public TInterfacedObject {};
+
+struct ElementCase {
+    const char* name;
+    std::function<TVarRec()> element;
+    const char* text;
+    TVarType variantType;  // 0xFFFF: no Variant form
+};
+
+void PrintTo(const ElementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr TVarType kNoVariant = 0xFFFF;
+
+class ElementConversions : public ::testing::TestWithParam<ElementCase> {};
+
+TEST_P(ElementConversions, TextAndVariant)
+{
+    ResetDefaultFormatSettings();
+    const ElementCase& c = GetParam();
+    const TVarRec element = c.element();
+    EXPECT_EQ(VarRecNaTekst(element), U(c.text));
+    if (c.variantType == kNoVariant) {
+        try {
+            VarRecNaWariant(element);
+            ADD_FAILURE() << "no error";
+        } catch (const QVException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("błędny typ parametru: %1").arg(int(element.Kind())));
+        }
+    } else {
+        const Variant v = VarRecNaWariant(element);
+        EXPECT_EQ(VarType(v), c.variantType);
+        if (VarIsStr(v)) {
+            EXPECT_EQ(VarToStr(v), U(c.text));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ElementConversions,
+    ::testing::Values(
+        ElementCase{"Integer", [] { return TVarRec(-5); }, "-5", varInteger},
+        ElementCase{"Boolean", [] { return TVarRec(true); }, "True", varBoolean},
+        ElementCase{"Char", [] { return TVarRec(char(0xB9)); }, "ą", varUString},
+        ElementCase{"Extended", [] { return TVarRec(2.5); }, "2,5", varDouble},
+        ElementCase{"ShortString", [] { return TVarRec::ShortString("\xB9z"); }, "ąz", varUString},
+        ElementCase{"NilPointer", [] { return TVarRec::PointerValue(0); }, "nil", kNoVariant},
+        ElementCase{"Pointer", [] { return TVarRec::PointerValue(0xABC); }, "00000ABC", kNoVariant},
+        ElementCase{"PChar", [] { return TVarRec::PChar("\x9C"); }, "ś", varUString},
+        ElementCase{"NilObject", [] { return TVarRec(static_cast<TObject*>(nullptr)); }, "nil", kNoVariant},
+        ElementCase{"Class", [] { return TVarRec(TPersistent::Class()); }, "TPersistent", kNoVariant},
+        ElementCase{"NilClass", [] { return TVarRec(static_cast<TClass>(nullptr)); }, "nil", kNoVariant},
+        ElementCase{"WideChar", [] { return TVarRec(QChar(0x017C)); }, "ż", varUString},
+        ElementCase{"PWideChar", [] { return TVarRec::PWideChar(U("żółw")); }, "żółw", varUString},
+        ElementCase{"AnsiString", [] { return TVarRec(QByteArray("\xB3\xF3")); }, "łó", varString},
+        ElementCase{"Currency", [] { return TVarRec(Currency::FromUnits(123456)); }, "12,3456", varCurrency},
+        ElementCase{"VariantNull", [] { return TVarRec(Null()); }, "", varNull},
+        ElementCase{"VariantNumber", [] { return TVarRec(Variant(7)); }, "7", varInteger},
+        ElementCase{"NilInterface", [] { return TVarRec::Interface(nullptr); }, "?", kNoVariant},
+        ElementCase{"WideString", [] { return TVarRec::WideString(U("ą")); }, "ą", varOleStr},
+        ElementCase{"Int64", [] { return TVarRec(-5000000000LL); }, "-5000000000", varInt64},
+        ElementCase{"UnicodeString", [] { return TVarRec(U("zażółć")); }, "zażółć", varUString}),
+    [](const ::testing::TestParamInfo<ElementCase>& info) { return std::string(info.param.name); });
+
+TEST(ElementConversionObjects, ObjectsFieldsAndInterfaces)
+{
+    std::unique_ptr<TObject, TObjectFree> plain(TObject::Class()->CreateInstance());
+    EXPECT_EQ(VarRecNaTekst(TVarRec(plain.get())), U("(TObject)"));
+    EXPECT_THROW(VarRecNaWariant(TVarRec(plain.get())), QVException);
+
+    std::unique_ptr<TPoleString, TObjectFree> field(NewObject<TPoleString>());
+    field->Wartosc = U("wartość");
+    EXPECT_EQ(VarRecNaTekst(TVarRec(static_cast<TObject*>(field.get()))), U("wartość"));
+
+    auto* intf = new TCountedIntf;
+    IntfPtr<IInterface> keep(intf);
+    EXPECT_EQ(VarRecNaTekst(TVarRec::Interface(intf)), U("?"));
+    FunInterfejsWJadrze = [](IInterface* i, TGUID& iid, TObject*& implementor) {
+        iid = TGUID::FromString(QStringLiteral("{00000001-0002-0003-0405-060708090A0B}"));
+        implementor = InterfaceToObject(i);
+        return true;
+    };
+    EXPECT_EQ(VarRecNaTekst(TVarRec::Interface(intf)), U("{00000001-0002-0003-0405-060708090A0B} (TObject)"));
+    FunInterfejsWJadrze = nullptr;
 }
 
 } // namespace
