@@ -263,6 +263,7 @@ TEST(RecordViews, LookupByNameAndPreviousName)
 }
 
 struct NazwaXML {
+    const char* id;
     const char* nazwa;
     bool znaleziono;
     int16_t nr;
@@ -286,14 +287,14 @@ TEST_P(XmlNameLookup, AliasNameLocalNameThenPreviousName)
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordViews, XmlNameLookup,
-                         ::testing::Values(NazwaXML{"Nr_Dok", true, 17, false},
-                                           NazwaXML{"p:Nr-Dok", true, 17, false},
-                                           NazwaXML{"Nr-Dok", true, 17, false},
-                                           NazwaXML{"a:b:Nr_Dok", false, -1, false},
-                                           NazwaXML{"x:Funkcja", true, 19, true},
-                                           NazwaXML{"x:Brak", false, -1, false},
-                                           NazwaXML{"", false, -1, false}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         ::testing::Values(NazwaXML{"Name", "Nr_Dok", true, 17, false},
+                                           NazwaXML{"PrefixedDashes", "p:Nr-Dok", true, 17, false},
+                                           NazwaXML{"Dashes", "Nr-Dok", true, 17, false},
+                                           NazwaXML{"TwoPrefixes", "a:b:Nr_Dok", false, -1, false},
+                                           NazwaXML{"PreviousName", "x:Funkcja", true, 19, true},
+                                           NazwaXML{"Unknown", "x:Brak", false, -1, false},
+                                           NazwaXML{"Empty", "", false, -1, false}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 // ---- paths ----
 
