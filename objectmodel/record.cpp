@@ -41,15 +41,31 @@ void UstawRodzicaPola(TObiektBazowy* p_Pole, TObiektBazowy* p_Rodzic)
     p_Pole->*rodzic = p_Rodzic;
 }
 
-// ASCII letters folded: field names are identifiers.
-bool TakaSamaNazwa(const QString& a, const QString& b)
+} // namespace
+
+// Field names and path words are compared with ASCII letters folded only.
+bool TakieSameNazwyPol(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
 }
+
+namespace {
 
 bool JestSelf(const QString& p_Sciezka)
 {
-    return p_Sciezka.size() == 4 && p_Sciezka.compare(QLatin1String("Self"), Qt::CaseInsensitive) == 0;
+    return TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"));
 }
 
 [[noreturn]] void BlednyNrPola(const TObiekt* p_Obiekt, int16_t n)
@@ -320,7 +336,7 @@ int16_t TObiekt::MetaClass::NrPolaONazwie(const QString& NazwaPola) const
         return -1;
     const TOpisPolKlasy& opis = OpisPol();
     for (size_t i = 0; i < opis.Pola.size(); ++i)
-        if (opis.Pola[i].Typ && TakaSamaNazwa(opis.Pola[i].Nazwa, NazwaPola))
+        if (opis.Pola[i].Typ && TakieSameNazwyPol(opis.Pola[i].Nazwa, NazwaPola))
             return int16_t(i);
     return -1;
 }

@@ -96,6 +96,9 @@ extern const TPole::MetaClass* KlasaPolaWideStrList;
 // NazwaPolaNaEkran("NazwaPolaNaEkran") == "Nazwa pola na ekran".
 QString NazwaPolaNaEkran(const QString& NazPola);
 
+// Field names (and the word Self of paths) compared with ASCII letters folded.
+bool TakieSameNazwyPol(const QString& a, const QString& b);
+
 class TObiekt : public TObiektBazowy {
 public:
     // One declared field of a class, as the class's property list gives it.
