@@ -5,6 +5,7 @@
 #include "objectmodel/numeric_fields.h"
 #include "objectmodel/object_paths.h"
 #include "objectmodel/reference_fields.h"
+#include "objectmodel/string_list_fields.h"
 #include "objectmodel/text_fields.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
@@ -110,11 +111,11 @@ TKlasaPola KlasaPolaWlasciwosci(const TPublishedProp& p)
     case fkStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaStrList;
+        return TPoleStrList::Class();
     case fkWideStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaWideStrList;
+        return TPoleWideStrList::Class();
     case fkRefObiektu:
         return TPoleRefObiektu::Class();
     case fkWskObiektu:
@@ -431,7 +432,7 @@ bool TObiekt::MetaClass::PoleByloTekstowe(int16_t p_NrPola, bool p_PominNazwe) c
     const TKlasaPola typ = PoprzTypPolaNr(p_NrPola);
     if (!typ)
         return false;
-    return typ->InheritsFrom(TPoleString::Class()) || (KlasaPolaStrList && typ->InheritsFrom(KlasaPolaStrList));
+    return typ->InheritsFrom(TPoleString::Class()) || typ->InheritsFrom(TPoleStrList::Class());
 }
 
 const TObiektBazowy::MetaClass* TObiekt::MetaClass::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const

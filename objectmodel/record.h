@@ -86,8 +86,9 @@ protected:
     virtual ~IPoleListyTekstow() = default;
 };
 
-// The field classes of the string-list kinds (fkStrList, fkWideStrList), set by their
-// unit; nil until then (a string-list property then declares no field).
+// The field classes of the string-list kinds (fkStrList, fkWideStrList), as their unit
+// announces them (TPoleStrList, TPoleWideStrList). The record maps the kinds to those
+// classes itself; a property may name another TPole class as its declared class.
 extern const TPole::MetaClass* KlasaPolaStrList;
 extern const TPole::MetaClass* KlasaPolaWideStrList;
 
