@@ -201,6 +201,11 @@ TEST(ParamObject, EditWithAnArgumentListPassesAParameterObjectThatGoesAfterwards
     };
     static Zapis zapis;
     zapis = Zapis();
+    // The unit installs its hooks at start-up; other tests may have replaced the
+    // factory hook since, so it is set here as the unit sets it.
+    EXPECT_NE(FunParametryObiektu, nullptr);
+    const TFunTworzParamEdycji poprzedniaFabryka = FunTworzParamEdycji;
+    FunTworzParamEdycji = [](const TVarRecArray& p_Parametry) -> TObiektBazowy* { return UtworzParametry(p_Parametry); };
     TFunEdycji poprzednia = DomyslnaFunEdycji;
     DomyslnaFunEdycji = [](TPole*, bool, TObiektBazowy* p_Param) {
         auto* param = dynamic_cast<TQVParam*>(p_Param);
@@ -215,6 +220,7 @@ TEST(ParamObject, EditWithAnArgumentListPassesAParameterObjectThatGoesAfterwards
     auto pole = Nowy<TTestOsoba>();
     const bool wynik = pole->EdytujDane(TVarRecArray{U("tryb"), 2}, false);
     DomyslnaFunEdycji = poprzednia;
+    FunTworzParamEdycji = poprzedniaFabryka;
     EXPECT_TRUE(wynik);
     EXPECT_EQ(zapis.klasa, QStringLiteral("TQVParam"));
     EXPECT_EQ(zapis.pierwszy, U("tryb"));
