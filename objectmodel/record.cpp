@@ -5,6 +5,7 @@
 #include "objectmodel/numeric_fields.h"
 #include "objectmodel/object_paths.h"
 #include "objectmodel/reference_fields.h"
+#include "objectmodel/string_list_fields.h"
 #include "objectmodel/text_fields.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
@@ -41,15 +42,31 @@ void UstawRodzicaPola(TObiektBazowy* p_Pole, TObiektBazowy* p_Rodzic)
     p_Pole->*rodzic = p_Rodzic;
 }
 
-// ASCII letters folded: field names are identifiers.
-bool TakaSamaNazwa(const QString& a, const QString& b)
+} // namespace
+
+// Field names and path words are compared with ASCII letters folded only.
+bool TakieSameNazwyPol(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
 }
+
+namespace {
 
 bool JestSelf(const QString& p_Sciezka)
 {
-    return p_Sciezka.size() == 4 && p_Sciezka.compare(QLatin1String("Self"), Qt::CaseInsensitive) == 0;
+    return TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"));
 }
 
 [[noreturn]] void BlednyNrPola(const TObiekt* p_Obiekt, int16_t n)
@@ -94,11 +111,11 @@ TKlasaPola KlasaPolaWlasciwosci(const TPublishedProp& p)
     case fkStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaStrList;
+        return TPoleStrList::Class();
     case fkWideStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaWideStrList;
+        return TPoleWideStrList::Class();
     case fkRefObiektu:
         return TPoleRefObiektu::Class();
     case fkWskObiektu:
@@ -320,7 +337,7 @@ int16_t TObiekt::MetaClass::NrPolaONazwie(const QString& NazwaPola) const
         return -1;
     const TOpisPolKlasy& opis = OpisPol();
     for (size_t i = 0; i < opis.Pola.size(); ++i)
-        if (opis.Pola[i].Typ && TakaSamaNazwa(opis.Pola[i].Nazwa, NazwaPola))
+        if (opis.Pola[i].Typ && TakieSameNazwyPol(opis.Pola[i].Nazwa, NazwaPola))
             return int16_t(i);
     return -1;
 }
@@ -415,7 +432,7 @@ bool TObiekt::MetaClass::PoleByloTekstowe(int16_t p_NrPola, bool p_PominNazwe) c
     const TKlasaPola typ = PoprzTypPolaNr(p_NrPola);
     if (!typ)
         return false;
-    return typ->InheritsFrom(TPoleString::Class()) || (KlasaPolaStrList && typ->InheritsFrom(KlasaPolaStrList));
+    return typ->InheritsFrom(TPoleString::Class()) || typ->InheritsFrom(TPoleStrList::Class());
 }
 
 const TObiektBazowy::MetaClass* TObiekt::MetaClass::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const

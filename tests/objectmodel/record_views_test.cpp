@@ -2,6 +2,7 @@
 // XML name and path.
 #include "objectmodel/library_exceptions.h"
 #include "objectmodel/record.h"
+#include "objectmodel/string_list_fields.h"
 #include "objectmodel/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
@@ -263,6 +264,7 @@ TEST(RecordViews, LookupByNameAndPreviousName)
 }
 
 struct NazwaXML {
+    const char* id;
     const char* nazwa;
     bool znaleziono;
     int16_t nr;
@@ -286,14 +288,14 @@ TEST_P(XmlNameLookup, AliasNameLocalNameThenPreviousName)
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordViews, XmlNameLookup,
-                         ::testing::Values(NazwaXML{"Nr_Dok", true, 17, false},
-                                           NazwaXML{"p:Nr-Dok", true, 17, false},
-                                           NazwaXML{"Nr-Dok", true, 17, false},
-                                           NazwaXML{"a:b:Nr_Dok", false, -1, false},
-                                           NazwaXML{"x:Funkcja", true, 19, true},
-                                           NazwaXML{"x:Brak", false, -1, false},
-                                           NazwaXML{"", false, -1, false}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         ::testing::Values(NazwaXML{"Name", "Nr_Dok", true, 17, false},
+                                           NazwaXML{"PrefixedDashes", "p:Nr-Dok", true, 17, false},
+                                           NazwaXML{"Dashes", "Nr-Dok", true, 17, false},
+                                           NazwaXML{"TwoPrefixes", "a:b:Nr_Dok", false, -1, false},
+                                           NazwaXML{"PreviousName", "x:Funkcja", true, 19, true},
+                                           NazwaXML{"Unknown", "x:Brak", false, -1, false},
+                                           NazwaXML{"Empty", "", false, -1, false}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 // ---- paths ----
 
@@ -430,6 +432,85 @@ TEST(RecordClassPaths, ParentStepsAndPathsAfterSimpleFieldsAreRefused)
     EXPECT_FALSE(k->SciezkaIstnieje(QStringLiteral("^Wiek")));
     EXPECT_FALSE(k->SciezkaIstnieje(QStringLiteral("Brak")));
     EXPECT_TRUE(k->SciezkaIstnieje(QStringLiteral("Adres.Kod")));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- string-list fields ----
+
+TEST(RecordStringLists, KindsMapToTheListFieldClasses)
+{
+    const auto* k = TTestNotatka::Class();
+    EXPECT_EQ(static_cast<TClass>(k->TypPolaNr(0)), TPoleStrList::Class());
+    EXPECT_EQ(static_cast<TClass>(k->TypPolaNr(1)), TPoleWideStrList::Class());
+    // A field that was a string list before counts as textual.
+    EXPECT_TRUE(k->PoleByloTekstowe(2, false));
+}
+
+TEST(RecordStringLists, TheReaderHandsOutTheListItself)
+{
+    auto o = Nowy<TTestNotatka>();
+    TStringList* linie = o->Linie();
+    ASSERT_NE(linie, nullptr);
+    EXPECT_EQ(linie, o->Linie());
+    EXPECT_EQ(dynamic_cast<TWideStringList*>(linie), nullptr);
+    EXPECT_NE(o->LinieW(), nullptr);
+    // An object field: a value when the list has lines, never a bit.
+    EXPECT_FALSE(o->PoleMaWartosc(0));
+    linie->Add(QStringLiteral("a"));
+    EXPECT_TRUE(o->PoleMaWartosc(0));
+    EXPECT_TRUE(o->PoleMaWartosc(-1));
+    EXPECT_TRUE(o->BityMaWartosc().empty());
+    o->UstawMaWartoscPola(0, false);
+    EXPECT_EQ(linie->Count(), 0);
+    EXPECT_EQ(o->Linie(), linie);
+}
+
+TEST(RecordStringLists, LinesOfAStringList)
+{
+    auto o = Nowy<TTestNotatka>();
+    o->SetLiniaPola(0, 3, QStringLiteral("c"));
+    TStringList* linie = o->Linie();
+    ASSERT_EQ(linie->Count(), 3);
+    EXPECT_EQ(linie->Strings(0), QString());
+    EXPECT_EQ(linie->Strings(2), QStringLiteral("c"));
+    o->SetLiniaPola(0, 1, QStringLiteral("a"));
+    EXPECT_EQ(linie->Count(), 3);
+    EXPECT_EQ(o->GetLiniaPola(0, 1), QStringLiteral("a"));
+    EXPECT_EQ(o->GetLiniaPola(0, 3), QStringLiteral("c"));
+    EXPECT_EQ(o->GetLiniaPola(0, 4), QString());
+    EXPECT_EQ(o->GetLiniaPola(0, 0), QString());
+    EXPECT_EQ(o->GetTekstowo(0), QStringLiteral("a\r\n\r\nc\r\n"));
+}
+
+TEST(RecordStringLists, WideTextAndLinesOfAWideStringList)
+{
+    auto o = Nowy<TTestNotatka>();
+    o->SetTekstowoWide(1, U("źdźbło\r\nżuk"));
+    TWideStringList* linie = o->LinieW();
+    ASSERT_EQ(linie->Count(), 2);
+    EXPECT_EQ(linie->Strings(0), U("źdźbło"));
+    EXPECT_TRUE(o->BityMaWartosc().empty());
+    EXPECT_EQ(o->GetTekstowoWide(1), U("źdźbło\r\nżuk\r\n"));
+    EXPECT_EQ(o->GetLiniaPolaWide(1, 2), U("żuk"));
+    o->SetLiniaPolaWide(1, 2, U("ćma"));
+    EXPECT_EQ(linie->Strings(1), U("ćma"));
+    o->SetTekstowoWide(1, QString());
+    EXPECT_EQ(linie->Count(), 0);
+    EXPECT_FALSE(o->PoleMaWartosc(1));
+}
+
+TEST(RecordStringLists, PathsLeadToTheListObject)
+{
+    auto o = Nowy<TTestNotatka>();
+    int16_t id = 3;
+    EXPECT_EQ(o->ObiektIPole(QStringLiteral("Linie"), id, false), nullptr);  // no lines yet
+    TObiektBazowy* lista = o->ObiektIPole(QStringLiteral("Linie"), id, true);
+    EXPECT_EQ(lista, dynamic_cast<TObiektBazowy*>(o->IstniejacePole(0)));
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(lista->Rodzic(), o.get());
 }
 
 }  // namespace
