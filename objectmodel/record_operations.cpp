@@ -866,12 +866,3 @@ bool TObiekt::OdwiedzObiekt(const TFunWykonaj& p_FunWykonaj, const TObiektBazowy
     }
     return true;
 }
-
-// ---- stand-in until the record copies land ----
-// TODO(h12): remove once TObiekt::PrzepiszDane is defined with the record copies; the
-// weak definition gives way to that one at link time.
-__attribute__((weak)) void TObiekt::PrzepiszDane(TObiektBazowy*, const TVarRecArray&, const TVarRecArray&,
-                                                 TTrybKopiowaniaPol)
-{
-    throw EAbstractError(QStringLiteral("%1.PrzepiszDane: not available yet").arg(ClassName()));
-}

@@ -276,6 +276,21 @@ TEST(RecordOperations, WriteObjectsIntoPointerAndReferenceFields)
     EXPECT_FALSE(szef->MaJakiesRef());
 }
 
+TEST(RecordOperations, WriteObjectIntoANestedObjectFieldCopiesItsData)
+{
+    auto o = Nowy<TTestOsoba>();
+    auto adres = Nowy<TTestAdres>();
+    adres->SetMiasto(U("Sopot"));
+    adres->SetKod(U("81-700"));
+    o->Adres()->SetUlica(U("stara"));
+    o->WpiszDane({TTestOsoba::pAdres}, {static_cast<TObject*>(adres.get())});
+    EXPECT_NE(o->Adres(), adres.get());
+    EXPECT_EQ(o->Adres()->Miasto(), U("Sopot"));
+    EXPECT_EQ(o->Adres()->Kod(), U("81-700"));
+    EXPECT_FALSE(o->Adres()->PoleMaWartosc(0));
+    EXPECT_EQ(adres->Miasto(), U("Sopot"));
+}
+
 TEST(RecordOperations, WriteRefusals)
 {
     auto o = Nowy<TTestOsoba>();
