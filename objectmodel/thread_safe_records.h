@@ -7,8 +7,9 @@
 // - TObiektITS locks through its parent: a tree of them is serialised by the first
 //   parent that is not one (a TObiektTS parent locks its section, a plain record parent
 //   locks nothing, no parent: nothing is locked).
-// Take both locks through TBlokadaObiektu. A descendant that overrides PoUtworzeniu or
-// PrzedZniszczeniem calls the inherited step.
+// Take both locks through TBlokadaObiektu. A descendant of TObiektTS that overrides
+// PoUtworzeniu calls the inherited step first; one that overrides PrzedZniszczeniem
+// calls it last (the section is gone after it).
 #include "objectmodel/record.h"
 
 #include <memory>
