@@ -1,0 +1,46 @@
+#include "tests/objectmodel/record_forms_classes.h"
+
+#include "objectmodel/text_form.h"
+
+TAVRIX_DEFINE_CLASS(TTestWezel, "Testy",
+    {0, "Nazwa", fkString},
+    {1, "Dziecko", fkObject, &ClassOf<TTestWezel>})
+
+TAVRIX_DEFINE_CLASS(TTestWartosc, "Testy",
+    {0, "_Value_", fkString})
+
+TAVRIX_DEFINE_CLASS(TTestZWartoscia, "Testy",
+    {0, "Pole", fkObject, &ClassOf<TTestWartosc>},
+    {1, "Adres", fkObject, &ClassOf<TTestAdres>},
+    {2, "Opis", fkString})
+
+TAVRIX_DEFINE_CLASS(TTestPoleTunel, "Testy")
+
+std::vector<bool> TTestPoleTunel::Tunele;
+
+void TTestPoleTunel::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz)
+{
+    Tunele.push_back(Odczytywacz->OdczTunel);
+    TPoleString::WczytajTekstowo(Strumien, Odczytywacz);
+    if (Wartosc == QLatin1String("STOP"))
+        Odczytywacz->PrzerwijOdczyt = true;
+}
+
+TAVRIX_DEFINE_CLASS(TTestTunel, "Testy",
+    {0, "Nowa", fkString},
+    {1, "Druga", fkString})
+
+TKlasaPola TTestTunel::MetaClass::TypPolaNr(int16_t p_NrPola) const
+{
+    return TObiekt::MetaClass::TypPolaNr(p_NrPola) ? TTestPoleTunel::Class() : nullptr;
+}
+
+QString TTestTunel::MetaClass::PoprzNazwaPolaNr(int16_t NrPola) const
+{
+    return NrPola == 0 ? QStringLiteral("Stara") : QString();
+}
+
+int16_t TTestTunel::MetaClass::NrPolaOPoprzNazwie(const QString& NazwaPola) const
+{
+    return NazwaPola.compare(QLatin1String("Stara"), Qt::CaseInsensitive) == 0 ? int16_t(0) : int16_t(-1);
+}
