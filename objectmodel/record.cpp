@@ -5,6 +5,7 @@
 #include "objectmodel/numeric_fields.h"
 #include "objectmodel/object_paths.h"
 #include "objectmodel/reference_fields.h"
+#include "objectmodel/string_list_fields.h"
 #include "objectmodel/text_fields.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
@@ -15,41 +16,29 @@
 const TPole::MetaClass* KlasaPolaStrList = nullptr;
 const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
 
-// ---- the parent link of field objects ----
-//
-// A field object that is a persistent object gets its record as its parent without
-// being entered in the record's back-references. The object base registers every parent
-// it is given, so the link is set here directly.
-TObiektBazowy* TObiektBazowy::*WskaznikRodzica();
-
-template <TObiektBazowy* TObiektBazowy::*Pole>
-struct TDostepDoRodzica {
-    friend TObiektBazowy* TObiektBazowy::*WskaznikRodzica() { return Pole; }
-};
-template struct TDostepDoRodzica<&TObiektBazowy::FRodzic>;
+// Field names and path words are compared with ASCII letters folded only.
+bool TakieSameNazwyPol(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 namespace {
 
-void UstawRodzicaPola(TObiektBazowy* p_Pole, TObiektBazowy* p_Rodzic)
-{
-    TObiektBazowy* TObiektBazowy::*rodzic = WskaznikRodzica();
-    if (p_Pole->*rodzic == p_Rodzic)
-        return;
-    // Leave the old parent's list when that parent had registered this object.
-    if (TObiektBazowy* stary = p_Pole->*rodzic)
-        stary->UsunRefOd(p_Pole);
-    p_Pole->*rodzic = p_Rodzic;
-}
-
-// ASCII letters folded: field names are identifiers.
-bool TakaSamaNazwa(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
-}
-
 bool JestSelf(const QString& p_Sciezka)
 {
-    return p_Sciezka.size() == 4 && p_Sciezka.compare(QLatin1String("Self"), Qt::CaseInsensitive) == 0;
+    return TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"));
 }
 
 [[noreturn]] void BlednyNrPola(const TObiekt* p_Obiekt, int16_t n)
@@ -94,11 +83,11 @@ TKlasaPola KlasaPolaWlasciwosci(const TPublishedProp& p)
     case fkStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaStrList;
+        return TPoleStrList::Class();
     case fkWideStrList:
         if (TKlasaPola klasa = JakoKlasaPola(p.PropClass()))
             return klasa;
-        return KlasaPolaWideStrList;
+        return TPoleWideStrList::Class();
     case fkRefObiektu:
         return TPoleRefObiektu::Class();
     case fkWskObiektu:
@@ -320,7 +309,7 @@ int16_t TObiekt::MetaClass::NrPolaONazwie(const QString& NazwaPola) const
         return -1;
     const TOpisPolKlasy& opis = OpisPol();
     for (size_t i = 0; i < opis.Pola.size(); ++i)
-        if (opis.Pola[i].Typ && TakaSamaNazwa(opis.Pola[i].Nazwa, NazwaPola))
+        if (opis.Pola[i].Typ && TakieSameNazwyPol(opis.Pola[i].Nazwa, NazwaPola))
             return int16_t(i);
     return -1;
 }
@@ -415,7 +404,7 @@ bool TObiekt::MetaClass::PoleByloTekstowe(int16_t p_NrPola, bool p_PominNazwe) c
     const TKlasaPola typ = PoprzTypPolaNr(p_NrPola);
     if (!typ)
         return false;
-    return typ->InheritsFrom(TPoleString::Class()) || (KlasaPolaStrList && typ->InheritsFrom(KlasaPolaStrList));
+    return typ->InheritsFrom(TPoleString::Class()) || typ->InheritsFrom(TPoleStrList::Class());
 }
 
 const TObiektBazowy::MetaClass* TObiekt::MetaClass::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const
@@ -509,7 +498,7 @@ bool TObiekt::ZapewnijPoleNr(int16_t n, bool p_Tworz)
         BlednyNrPola(this, n);
     TPole* pole = klasa->Create(nullptr);
     if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
-        UstawRodzicaPola(obiekt, this);
+        obiekt->UstawRodzicaPola(this);
     if (size_t(n) >= FPola.size())
         FPola.resize(size_t(n) + 1, nullptr);
     FPola[n] = pole;
@@ -549,7 +538,7 @@ void TObiekt::ZastapObiektPola(int16_t n, TPole* p_Pole, bool p_ZwolnijStary)
     if (!p_Pole)
         UstawBitMaWartosc(n, false);
     else if (auto* obiekt = dynamic_cast<TObiektBazowy*>(p_Pole))
-        UstawRodzicaPola(obiekt, this);
+        obiekt->UstawRodzicaPola(this);
     else
         UstawBitMaWartosc(n, true);
 }

@@ -86,8 +86,9 @@ protected:
     virtual ~IPoleListyTekstow() = default;
 };
 
-// The field classes of the string-list kinds (fkStrList, fkWideStrList), set by their
-// unit; nil until then (a string-list property then declares no field).
+// The field classes of the string-list kinds (fkStrList, fkWideStrList), as their unit
+// announces them (TPoleStrList, TPoleWideStrList). The record maps the kinds to those
+// classes itself; a property may name another TPole class as its declared class.
 extern const TPole::MetaClass* KlasaPolaStrList;
 extern const TPole::MetaClass* KlasaPolaWideStrList;
 
@@ -95,6 +96,9 @@ extern const TPole::MetaClass* KlasaPolaWideStrList;
 // capital that starts a word (lower-cased unless an acronym follows), ends trimmed.
 // NazwaPolaNaEkran("NazwaPolaNaEkran") == "Nazwa pola na ekran".
 QString NazwaPolaNaEkran(const QString& NazPola);
+
+// Field names (and the word Self of paths) compared with ASCII letters folded.
+bool TakieSameNazwyPol(const QString& a, const QString& b);
 
 class TObiekt : public TObiektBazowy {
 public:

@@ -266,7 +266,7 @@ bool TObiekt::ZnajdzPoleXML(const QString& p_Nazwa, bool& p_PoprzNazwa, bool p_T
 
 TObiektBazowy* TObiekt::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)
 {
-    if (p_Sciezka.size() == 4 && p_Sciezka.compare(QLatin1String("Self"), Qt::CaseInsensitive) == 0) {
+    if (TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"))) {
         p_IDPola = -1;
         return this;
     }

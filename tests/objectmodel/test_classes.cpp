@@ -1,5 +1,6 @@
 #include "tests/objectmodel/test_classes.h"
 
+#include "objectmodel/string_list_fields.h"
 #include "objectmodel/text_fields.h"
 
 TAVRIX_DEFINE_CLASS(TTestAdres, "Testy",
@@ -99,4 +100,14 @@ int TTestZliczaneZwolnienia::Zwolnione = 0;
 TTestZliczaneZwolnienia::~TTestZliczaneZwolnienia()
 {
     ++Zwolnione;
+}
+
+TAVRIX_DEFINE_CLASS(TTestNotatka, "Testy",
+    {0, "Linie", fkStrList},
+    {1, "LinieW", fkWideStrList},
+    {2, "Tresc", fkString})
+
+TKlasaPola TTestNotatka::MetaClass::PoprzTypPolaNr(int16_t NrPola) const
+{
+    return NrPola == 2 ? TPoleStrList::Class() : nullptr;
 }

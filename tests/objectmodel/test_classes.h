@@ -16,6 +16,8 @@
 //   TTestLiczonaBlokada  0 Nazwa (string), 1 Ilosc (Integer); counts its lock calls and
 //                     its field hooks
 //   TTestZliczaneZwolnienia  0 Opis (string); counts how many instances were freed
+//   TTestNotatka      0 Linie (string list), 1 LinieW (wide-string list), 2 Tresc
+//                     (string; previously a string list)
 #include "objectmodel/record.h"
 
 #include <QString>
@@ -120,4 +122,19 @@ public:
     TAVRIX_POLE(String, Opis, 0)
 
     static int Zwolnione;
+};
+
+class TTestNotatka : public TObiekt {
+public:
+    struct MetaClass : TObiekt::MetaClass {
+        using TObiekt::MetaClass::MetaClass;
+        TKlasaPola PoprzTypPolaNr(int16_t NrPola) const override;
+    };
+
+    TAVRIX_CLASS(TTestNotatka, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLE_RO(Strings, Linie, 0)
+    TAVRIX_POLE_RO(WideStrings, LinieW, 1)
+    TAVRIX_POLE(String, Tresc, 2)
 };
