@@ -912,3 +912,12 @@ void TObiektBazowy::WykonajOdczytCalosciTekstowy(TStream* Strumien)
         throw;
     }
 }
+
+void TObiektBazowy::UstawRodzicaPola(TObiektBazowy* p_Rodzic)
+{
+    if (FRodzic == p_Rodzic)
+        return;
+    if (TObiektBazowy* stary = FRodzic)
+        stary->UsunRefOd(this);
+    FRodzic = p_Rodzic;
+}

@@ -88,6 +88,9 @@ public:
 
     // ---- Tree and back-references ----
     TObiektBazowy* Rodzic() const { return FRodzic; }
+    // Makes p_Rodzic the parent without entering this object in its back-references:
+    // a record does so for the field objects it owns. Leaves the old parent's list.
+    void UstawRodzicaPola(TObiektBazowy* p_Rodzic);
     // The topmost object.
     TObiektBazowy* DajKorzen();
     // The nearest object above this one that is an instance of the class or of a

@@ -16,34 +16,6 @@
 const TPole::MetaClass* KlasaPolaStrList = nullptr;
 const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
 
-// ---- the parent link of field objects ----
-//
-// A field object that is a persistent object gets its record as its parent without
-// being entered in the record's back-references. The object base registers every parent
-// it is given, so the link is set here directly.
-TObiektBazowy* TObiektBazowy::*WskaznikRodzica();
-
-template <TObiektBazowy* TObiektBazowy::*Pole>
-struct TDostepDoRodzica {
-    friend TObiektBazowy* TObiektBazowy::*WskaznikRodzica() { return Pole; }
-};
-template struct TDostepDoRodzica<&TObiektBazowy::FRodzic>;
-
-namespace {
-
-void UstawRodzicaPola(TObiektBazowy* p_Pole, TObiektBazowy* p_Rodzic)
-{
-    TObiektBazowy* TObiektBazowy::*rodzic = WskaznikRodzica();
-    if (p_Pole->*rodzic == p_Rodzic)
-        return;
-    // Leave the old parent's list when that parent had registered this object.
-    if (TObiektBazowy* stary = p_Pole->*rodzic)
-        stary->UsunRefOd(p_Pole);
-    p_Pole->*rodzic = p_Rodzic;
-}
-
-} // namespace
-
 // Field names and path words are compared with ASCII letters folded only.
 bool TakieSameNazwyPol(const QString& a, const QString& b)
 {
@@ -526,7 +498,7 @@ bool TObiekt::ZapewnijPoleNr(int16_t n, bool p_Tworz)
         BlednyNrPola(this, n);
     TPole* pole = klasa->Create(nullptr);
     if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
-        UstawRodzicaPola(obiekt, this);
+        obiekt->UstawRodzicaPola(this);
     if (size_t(n) >= FPola.size())
         FPola.resize(size_t(n) + 1, nullptr);
     FPola[n] = pole;
@@ -566,7 +538,7 @@ void TObiekt::ZastapObiektPola(int16_t n, TPole* p_Pole, bool p_ZwolnijStary)
     if (!p_Pole)
         UstawBitMaWartosc(n, false);
     else if (auto* obiekt = dynamic_cast<TObiektBazowy*>(p_Pole))
-        UstawRodzicaPola(obiekt, this);
+        obiekt->UstawRodzicaPola(this);
     else
         UstawBitMaWartosc(n, true);
 }

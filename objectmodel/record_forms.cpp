@@ -16,6 +16,7 @@
 #include "objectmodel/text_form.h"
 #include "objectmodel/value_text.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -61,6 +62,15 @@ private:
     T& FZmienna;
     T FStara;
 };
+
+// The field object as class T when it is one (nil otherwise). The class descriptors
+// answer this with a walk up the parent chain, much cheaper than a dynamic_cast on
+// the paths that run for every field of every record.
+template <class T>
+T* JakoKlasa(TPole* p_Pole)
+{
+    return p_Pole && p_Pole->ClassType()->InheritsFrom(T::Class()) ? static_cast<T*>(p_Pole) : nullptr;
+}
 
 bool JestTekstem(char p_Token)
 {
@@ -126,7 +136,7 @@ bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywac
     } else if (!p_Zapisywacz->ZapisWszystkichPol && !p_Obiekt->PoleZapisywane(i)) {
         return false;
     }
-    if (auto* wskaznik = dynamic_cast<TPoleWskObiektu*>(p_Obiekt->IstniejacePole(i))) {
+    if (auto* wskaznik = JakoKlasa<TPoleWskObiektu>(p_Obiekt->IstniejacePole(i))) {
         int32_t gdzie = -1;
         return p_Zapisywacz->PodlegaZapisowi(wskaznik->Wartosc(), gdzie);
     }
@@ -154,7 +164,7 @@ void TObiekt::DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz)
 {
     TObiektBazowy::DajObiektyDoZapisu(p_Zapisywacz);
     for (int32_t i = 0; i <= OstUzywanePole(); ++i) {
-        auto* obiekt = dynamic_cast<TObiektBazowy*>(FPola[size_t(i)]);
+        auto* obiekt = JakoKlasa<TObiektBazowy>(FPola[size_t(i)]);
         if (!obiekt || !PoleMaWartosc(int16_t(i)))
             continue;
         if (p_Zapisywacz->ZapisWszystkichPol || Klasa()->PoleZapisywane(int16_t(i)))
@@ -200,6 +210,11 @@ void TObiekt::WykonajOdczyt(TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywa
     // Bits beyond the highest declared field are an undeclared number whatever they
     // are; the test comes before any field number is narrowed to 16 bits.
     const int32_t ostDeklarowane = Klasa()->RozmPolaNr(-1);
+    // Room for the field objects up to the highest marked field, taken once.
+    int32_t najwyzsze = n * 8 - 1;
+    while (najwyzsze >= 0 && !(bity[size_t(najwyzsze) >> 3] & (1u << (najwyzsze & 7))))
+        --najwyzsze;
+    FPola.reserve(size_t(std::min(najwyzsze, ostDeklarowane) + 1));
     for (int32_t b = 0; b < n; ++b) {
         const uint8_t bajt = bity[size_t(b)];
         if (bajt == 0)
@@ -233,7 +248,7 @@ void TObiekt::WykonajZapisTekstowy(TZapisywaczTekstu* p_Zapisywacz)
             const QByteArray nazwa = StringNaWin1250(NazwaPolaNr(int16_t(i)));
             p_Zapisywacz->ZapisPole = int16_t(i);
             TPole* pole = FPola[size_t(i)];
-            if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole)) {
+            if (auto* obiekt = JakoKlasa<TObiektBazowy>(pole)) {
                 p_Zapisywacz->ZapiszTxt(QByteArrayLiteral("object ") + nazwa);
                 obiekt->ZapiszTekstowo(p_Zapisywacz->Strumien, p_Zapisywacz);
                 p_Zapisywacz->NowaLinia();
