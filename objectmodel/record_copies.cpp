@@ -16,19 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-// ---- the parent link of an unplugged field object ----
-//
-// Taking a field object out of a record gives it back the parent it had before it was
-// plugged in. The object base has no setter for the link, so it is reached here through
-// a pointer to the member, as the record's field store does.
-TObiektBazowy* TObiektBazowy::*WskaznikRodzicaWypietegoPola();
-
-template <TObiektBazowy* TObiektBazowy::*Pole>
-struct TDostepDoRodzicaWypietegoPola {
-    friend TObiektBazowy* TObiektBazowy::*WskaznikRodzicaWypietegoPola() { return Pole; }
-};
-template struct TDostepDoRodzicaWypietegoPola<&TObiektBazowy::FRodzic>;
-
 namespace {
 
 // ---- elements of the field lists ----
@@ -484,7 +471,7 @@ TPole* TObiekt::WypnijPole(int16_t p_NrPola, TObiektBazowy* p_RodzicPola)
     TPole* pole = FPola[size_t(p_NrPola)];
     FPola[size_t(p_NrPola)] = nullptr;
     if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole)) {
-        obiekt->*WskaznikRodzicaWypietegoPola() = p_RodzicPola;
+        obiekt->UstawRodzicaPola(p_RodzicPola);
         // Registered with its parent again, so that the parent's end clears the link.
         if (p_RodzicPola)
             p_RodzicPola->DodajRefOd(obiekt);
