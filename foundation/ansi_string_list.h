@@ -129,6 +129,10 @@ protected:
     [[noreturn]] static void Error(const char* message, int32_t data);
 
 private:
+    // The algorithms shared by both string-list families (platform/rtl/string_list_impl.h).
+    template <class Traits>
+    friend struct StringsAlgorithms;
+
     enum DefinedBit : uint8_t {
         sdDelimiter = 1, sdQuoteChar = 2, sdNameValueSeparator = 4, sdLineBreak = 8, sdStrictDelimiter = 16
     };
@@ -178,7 +182,7 @@ public:
 
 protected:
     QByteArray Get(int32_t index) const override;
-    int32_t GetCount() const override { return FCount; }
+    int32_t GetCount() const override { return int32_t(FList.size()); }
     TObject* GetObject(int32_t index) const override;
     int32_t GetCapacity() const override { return FCapacity; }
     void Put(int32_t index, const QByteArray& s) override;
@@ -190,16 +194,16 @@ protected:
     virtual void InsertItem(int32_t index, const QByteArray& s, TObject* object);
 
 private:
+    // The algorithms shared by both string-list families (platform/rtl/string_list_impl.h).
+    template <class Traits>
+    friend struct StringListAlgorithms;
+
     struct TAnsiStringItem {
         QByteArray FString;
         TObject* FObject = nullptr;
     };
-    void Grow();
-    void ExchangeItems(int32_t index1, int32_t index2);
-    void QuickSort(int32_t l, int32_t r, const TAnsiStringListSortCompare& compare);
 
     std::vector<TAnsiStringItem> FList;
-    int32_t FCount = 0;
     int32_t FCapacity = 0;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;

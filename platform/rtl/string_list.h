@@ -150,6 +150,10 @@ protected:
     [[noreturn]] static void Error(const char* message, int32_t data);
 
 private:
+    // The algorithms shared by both string-list families (platform/rtl/string_list_impl.h).
+    template <class Traits>
+    friend struct StringsAlgorithms;
+
     enum DefinedBit : uint8_t {
         sdDelimiter = 1, sdQuoteChar = 2, sdNameValueSeparator = 4, sdLineBreak = 8, sdStrictDelimiter = 16
     };
@@ -224,13 +228,14 @@ protected:
     virtual void Changing();
 
 private:
+    // The algorithms shared by both string-list families (platform/rtl/string_list_impl.h).
+    template <class Traits>
+    friend struct StringListAlgorithms;
+
     struct Item {
         QString FString;
         TObject* FObject = nullptr;
     };
-    void Grow();
-    void ExchangeItems(int32_t index1, int32_t index2);
-    void QuickSort(int32_t l, int32_t r, const TStringListSortCompare& compare);
 
     std::vector<Item> FList;
     int32_t FCapacity = 0;
