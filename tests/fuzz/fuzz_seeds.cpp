@@ -102,6 +102,8 @@ int main(int argc, char** argv)
         o.Pole()->SetWartosc(QStringLiteral("abc"));
         o.Adres()->SetMiasto(QStringLiteral("Kraków"));
         o.SetOpis(QStringLiteral("o"));
+        o.Linie()->Add(QStringLiteral("pierwsza"));
+        o.Linie()->Add(QString::fromUtf8("druga – ż"));
     });
 
     // Texts that only another version of a class writes.
