@@ -5,6 +5,7 @@
 // Usage: fuzz_seeds <directory>   (writes <directory>/record_binary and /record_text)
 #include "objectmodel/record.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/string_list.h"
 #include "tests/fuzz/fuzz_records.h"
 #include "tests/objectmodel/record_forms_classes.h"
 #include "tests/objectmodel/test_classes.h"
