@@ -12,6 +12,7 @@
 #include "platform/os/shell.h"
 #include "platform/os/version_resource.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
 
 #include <QDir>
@@ -370,9 +371,8 @@ bool GetVersionNumbers(const QString& fileName, uint16_t& major, uint16_t& minor
     for (int i = 0; i < 4; ++i) {
         if (i >= parts.size())
             return false;
-        bool ok = false;
-        const int value = parts[i].toInt(&ok);
-        if (!ok)
+        int32_t value = 0;
+        if (!TryStrToInt(parts[i], value))
             return false;
         *outputs[i] = static_cast<uint16_t>(value);
     }

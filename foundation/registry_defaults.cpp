@@ -1,5 +1,7 @@
 #include "foundation/registry_defaults.h"
 
+#include "platform/rtl/number_text.h"
+
 #include <limits>
 
 bool TRegDefaults::ReadBool(const QString& Name, bool DefValue)
@@ -32,10 +34,7 @@ QString TRegDefaults::ReadString(const QString& Name, const QString& DefValue)
 
 void TRegDefaults::WriteStrMin(const QString& Name, int32_t Minimum)
 {
-    bool ok = false;
-    int32_t current = ReadString(Name, QString()).trimmed().toInt(&ok);
-    if (!ok)
-        current = std::numeric_limits<int32_t>::min();
+    const int32_t current = StrToIntDef(ReadString(Name, QString()), std::numeric_limits<int32_t>::min());
     if (current < Minimum)
         WriteString(Name, QString::number(Minimum));
 }

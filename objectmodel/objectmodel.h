@@ -1,2 +1,23 @@
 #pragma once
-// Umbrella header of the object model.
+// Umbrella header of the object model: fields, records, comparison, the binary and text
+// forms and the parameter objects.
+#include "objectmodel/array_of_const.h"
+#include "objectmodel/binary_form.h"
+#include "objectmodel/comparison.h"
+#include "objectmodel/date_fields.h"
+#include "objectmodel/field_base.h"
+#include "objectmodel/int_list_field.h"
+#include "objectmodel/library_exceptions.h"
+#include "objectmodel/numeric_fields.h"
+#include "objectmodel/object_base.h"
+#include "objectmodel/object_paths.h"
+#include "objectmodel/param_object.h"
+#include "objectmodel/parser.h"
+#include "objectmodel/record.h"
+#include "objectmodel/record_operations.h"
+#include "objectmodel/reference_fields.h"
+#include "objectmodel/string_list_fields.h"
+#include "objectmodel/text_fields.h"
+#include "objectmodel/text_form.h"
+#include "objectmodel/thread_safe_records.h"
+#include "objectmodel/value_text.h"

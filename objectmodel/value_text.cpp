@@ -209,17 +209,20 @@ Variant VarRecNaWariant(const TVarRec& V)
 TVarRec KopiujVarRec(const TVarRec& V)
 {
     TVarRec copy(V);
-    if (IInterface* counted = CountedParameterObject(copy))
-        counted->_AddRef();
+    // Whether the element counts its object is decided here, while the object is
+    // alive, and kept in the element; an element that holds a reference already passes
+    // it on with the copy.
+    if (!copy.ObjectReference())
+        if (IInterface* counted = CountedParameterObject(copy))
+            copy.HoldObjectReference(counted);
     return copy;
 }
 
 void ZwolnijVarRec(TVarRec& V)
 {
-    IInterface* counted = CountedParameterObject(V);
+    // Only a reference the element holds is given back; an object it merely refers
+    // to is never looked at (it may be gone already).
     V.Clear();
-    if (counted)
-        counted->_Release();
 }
 
 void ZwolnijTabliceVarRec(TVarRecArray& V)

@@ -51,10 +51,11 @@ QString VarRecNaTekst(const TVarRec& V);
 // "błędny typ parametru: %d".
 Variant VarRecNaWariant(const TVarRec& V);
 // An owned copy of an element: the element's own values and texts, a counted interface
-// reference, and one reference on a counted parameter object.
+// reference, and one reference on a counted parameter object, which the copy holds
+// itself (TVarRec::HoldObjectReference) so that its release needs no look at the object.
 TVarRec KopiujVarRec(const TVarRec& V);
-// Releases what an owned copy holds (a counted parameter object loses its reference)
-// and leaves the element vtInteger 0.
+// Releases what an owned copy holds (a counted parameter object loses its reference;
+// any other object is not touched) and leaves the element vtInteger 0.
 void ZwolnijVarRec(TVarRec& V);
 // Releases every element, then empties the array.
 void ZwolnijTabliceVarRec(TVarRecArray& V);

@@ -38,17 +38,28 @@ Seams& State()
 
 QStringList ProcessCommandLine()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::arguments();
-    QFile file(QStringLiteral("/proc/self/cmdline"));
     QStringList result;
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    QByteArray data = file.readAll();
-    if (data.endsWith('\0'))
-        data.chop(1);
-    for (const QByteArray& part : data.split('\0'))
-        result << QString::fromLocal8Bit(part);
+    if (QCoreApplication::instance()) {
+        result = QCoreApplication::arguments();
+    } else {
+        QFile file(QStringLiteral("/proc/self/cmdline"));
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray data = file.readAll();
+            if (data.endsWith('\0'))
+                data.chop(1);
+            for (const QByteArray& part : data.split('\0'))
+                result << QString::fromLocal8Bit(part);
+        }
+    }
+    // Element 0 is the executable's full path, not the name it was started by
+    // ("./tavrix", or a bare name found through PATH), so that its folder is real.
+    const QString executable = GetModuleFileName();
+    if (!executable.isEmpty()) {
+        if (result.isEmpty())
+            result << executable;
+        else
+            result[0] = executable;
+    }
     return result;
 }
 

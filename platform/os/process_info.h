@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
-// Command-line elements; element 0 is the executable's path. By default the
-// application's arguments (or the process's own command line before one exists).
+// Command-line elements; element 0 is the executable's full path (GetModuleFileName),
+// whatever name it was started by. By default the application's arguments (or the
+// process's own command line before one exists).
 QStringList CommandLineArguments();
 void SetCommandLineArguments(std::optional<QStringList> arguments);
 int ParamCount();                 // number of elements after element 0

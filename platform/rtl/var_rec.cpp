@@ -130,6 +130,14 @@ const QString& TVarRec::VWideString() const { return FKind == vtWideString ? FTe
 int64_t TVarRec::VInt64() const { return FKind == vtInt64 ? FValue.i64 : 0; }
 const QString& TVarRec::VUnicodeString() const { return FKind == vtUnicodeString ? FText : EmptyText(); }
 
+void TVarRec::HoldObjectReference(IInterface* counted)
+{
+    if (FKind == vtObject)
+        FInterface = IntfPtr<IInterface>(counted);
+}
+
+IInterface* TVarRec::ObjectReference() const { return FKind == vtObject ? FInterface.get() : nullptr; }
+
 void TVarRec::Clear()
 {
     *this = TVarRec();

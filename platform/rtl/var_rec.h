@@ -6,7 +6,8 @@
 // (at most 255 bytes), the 80-bit float, Currency, Int64 and the Variant; an interface
 // reference is counted (taken on copy, released on destruction). Objects, classes and
 // untyped pointers are only referred to: an object element never frees or counts its
-// object, and a pointer element keeps the address as a number that is never
+// object unless it was given a counted reference on it (HoldObjectReference), and a
+// pointer element keeps the address as a number that is never
 // dereferenced (so a pointer read from a file cannot lead anywhere).
 //
 // Overloaded constructors give the kinds an argument list takes by its C++ type:
@@ -109,6 +110,13 @@ public:
     int64_t VInt64() const;
     const QString& VUnicodeString() const;
 
+    // A counted reference that an object element (vtObject) holds on its own object,
+    // taken by whoever copies the element in while the object is alive; it goes with
+    // the element (copies share it counted, Clear and destruction release it). An
+    // element without one never touches its object.
+    void HoldObjectReference(IInterface* counted);
+    IInterface* ObjectReference() const;
+
     // Releases what the element owns and leaves it vtInteger 0.
     void Clear();
 
@@ -128,7 +136,7 @@ private:
     QByteArray FBytes;   // vtString, vtPChar, vtAnsiString
     QString FText;       // vtPWideChar, vtWideString, vtUnicodeString
     Variant FVariant;
-    IntfPtr<IInterface> FInterface;
+    IntfPtr<IInterface> FInterface;  // vtInterface; vtObject: the held reference
 };
 
 // The original's dynamic array of elements; also the "array of const" parameter type.

@@ -328,6 +328,10 @@ TEST(VersionResource, FileVersionStringWhenThereIsNoFixedInformation)
         {"12.10.3.4", true, 1210, "12.10"},
         {"1.2.3", false, 0, "?.??"},
         {"1.x.3.4", false, 0, "?.??"},
+        // The parts are read as the run-time library reads integers.
+        {"1.$A.0.0", true, 110, "1.10"},
+        {"1.2 .3.4", false, 0, "?.??"},
+        {"1..3.4", false, 0, "?.??"},
     };
     for (const Case& c : cases) {
         TVersionBlock block;
@@ -400,6 +404,17 @@ TEST(StartUpNotes, Rundll32HostAndProcessorCount)
     InitEnvironmentUnit();
     EXPECT_TRUE(IsRundll32Host);
     EXPECT_EQ(ProcessorCount, 1);
+}
+
+TEST(StartUpNotes, ExecutableFolderIsTheFolderOfTheRunningProgram)
+{
+    // Started by a bare or relative name, the executable's folder is still its real one.
+    EnvironmentSandbox sandbox;
+    SetCommandLineArguments(std::nullopt);
+    SetModuleFileName(sandbox.ExeFile());
+    InitEnvironmentUnit();
+    EXPECT_EQ(ExeDir, sandbox.ExeFolder());
+    EXPECT_EQ(GetDataDirectory(), sandbox.ExeFolder());
 }
 
 // --- life cycle -------------------------------------------------------------------------------------------

@@ -54,15 +54,17 @@ TEST_F(RegDefaultsTest, WriteStrMinRaisesTooSmallValuesOnly)
         const char* Name;
         QString After;
     };
-    FRegistry.WriteStrMin(QStringLiteral("Missing"), 5);
-    FRegistry.WriteStrMin(QStringLiteral("Three"), 5);
-    FRegistry.WriteStrMin(QStringLiteral("Seven"), 5);
-    FRegistry.WriteStrMin(QStringLiteral("Text"), 5);
-    FRegistry.WriteStrMin(QStringLiteral("Number"), 5); // an integer value reads as no text
+    // Stored texts are read as the run-time library reads integers.
+    FRegistry.WriteString(QStringLiteral("Hex"), QStringLiteral("$A"));
+    FRegistry.WriteString(QStringLiteral("TrailingBlank"), QStringLiteral("7 "));
     const Case cases[] = {
-        {"Missing", QStringLiteral("5")}, {"Three", QStringLiteral("5")}, {"Seven", QStringLiteral("7")},
-        {"Text", QStringLiteral("5")},    {"Number", QStringLiteral("5")},
+        {"Missing", QStringLiteral("5")}, {"Three", QStringLiteral("5")},
+        {"Seven", QStringLiteral("7")},   {"Text", QStringLiteral("5")},
+        {"Number", QStringLiteral("5")}, // an integer value reads as no text
+        {"Hex", QStringLiteral("$A")},    {"TrailingBlank", QStringLiteral("5")},
     };
+    for (const Case& c : cases)
+        FRegistry.WriteStrMin(QLatin1String(c.Name), 5);
     for (const Case& c : cases) {
         EXPECT_EQ(FRegistry.GetDataType(QLatin1String(c.Name)), TRegDataType::rdString) << c.Name;
         EXPECT_EQ(FRegistry.ReadString(QLatin1String(c.Name), QString()), c.After) << c.Name;

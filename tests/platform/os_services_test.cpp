@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -168,7 +169,13 @@ TEST(KnownFolders, LocalAppDataIsTheXdgDataHome)
 TEST(ProcessInfo, CommandLineDefaultsToTheProcessAndFollowsTheSeam)
 {
     SetCommandLineArguments(std::nullopt);
-    EXPECT_FALSE(ParamStr(0).isEmpty());
+    // Element 0 is the executable's full path, whatever name started the process.
+    EXPECT_TRUE(QFileInfo(ParamStr(0)).isAbsolute()) << ParamStr(0).toStdString();
+    EXPECT_EQ(ParamStr(0), GetModuleFileName());
+    SetModuleFileName(QStringLiteral("/opt/x/Tavrix"));
+    EXPECT_EQ(ParamStr(0), QStringLiteral("/opt/x/Tavrix"));
+    EXPECT_EQ(CommandLineArguments().value(0), QStringLiteral("/opt/x/Tavrix"));
+    SetModuleFileName(std::nullopt);
     SetCommandLineArguments(QStringList{QStringLiteral("/opt/x/Tavrix"), QStringLiteral("a.xml")});
     EXPECT_EQ(ParamCount(), 1);
     EXPECT_EQ(ParamStr(1), QStringLiteral("a.xml"));

@@ -1,0 +1,27 @@
+#pragma once
+// A test record with value-list fields, for the tests of the string-list and integer-list
+// fields inside records.
+//
+//   TTestNotatki   0 Linie (string list), 1 LinieWide (wide-string list; previously a
+//                  string field), 2 Numery (integer list), 3 Tytul (string)
+#include "objectmodel/int_list_field.h"
+#include "objectmodel/record.h"
+#include "objectmodel/string_list_fields.h"
+
+class TTestNotatki : public TObiekt {
+public:
+    struct MetaClass : TObiekt::MetaClass {
+        using TObiekt::MetaClass::MetaClass;
+        TKlasaPola PoprzTypPolaNr(int16_t NrPola) const override;
+    };
+
+    TAVRIX_CLASS(TTestNotatki, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLE_RO(Strings, Linie, 0)
+    TAVRIX_POLE_RO(WideStrings, LinieWide, 1)
+    TAVRIX_POLE_OBIEKT(TPoleIntList, Numery, 2)
+    TAVRIX_POLE(String, Tytul, 3)
+
+    enum : int16_t { pLinie, pLinieWide, pNumery, pTytul };
+};
