@@ -5,6 +5,7 @@
 // Usage: fuzz_seeds <directory>   (writes <directory>/record_binary and /record_text)
 #include "objectmodel/record.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/string_list.h"
 #include "tests/fuzz/fuzz_records.h"
 #include "tests/objectmodel/record_forms_classes.h"
 #include "tests/objectmodel/test_classes.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv)
         o.Pole()->SetWartosc(QStringLiteral("abc"));
         o.Adres()->SetMiasto(QStringLiteral("Kraków"));
         o.SetOpis(QStringLiteral("o"));
+        o.Linie()->Add(QStringLiteral("pierwsza"));
+        o.Linie()->Add(QString::fromUtf8("druga – ż"));
     });
 
     // Texts that only another version of a class writes.

@@ -12,7 +12,8 @@ TAVRIX_DEFINE_CLASS(TTestWartosc, "Testy",
 TAVRIX_DEFINE_CLASS(TTestZWartoscia, "Testy",
     {0, "Pole", fkObject, &ClassOf<TTestWartosc>},
     {1, "Adres", fkObject, &ClassOf<TTestAdres>},
-    {2, "Opis", fkString})
+    {2, "Opis", fkString},
+    {3, "Linie", fkStrList})
 
 TAVRIX_DEFINE_CLASS(TTestPoleTunel, "Testy")
 

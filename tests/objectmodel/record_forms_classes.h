@@ -3,7 +3,8 @@
 //
 //   TTestWezel     0 Nazwa (string), 1 Dziecko (TTestWezel): a chain of any depth
 //   TTestWartosc   0 _Value_ (string): an object that takes a simple value
-//   TTestZWartoscia  0 Pole (TTestWartosc), 1 Adres (TTestAdres), 2 Opis (string)
+//   TTestZWartoscia  0 Pole (TTestWartosc), 1 Adres (TTestAdres), 2 Opis (string),
+//                  3 Linie (string list)
 //   TTestTunel     0 Nowa (previously Stara), 1 Druga: both of the class TTestPoleTunel,
 //                  which notes the reader's OdczTunel and stops the record at "STOP"
 #include "objectmodel/record.h"
@@ -34,6 +35,7 @@ public:
     TAVRIX_POLE_OBIEKT(TTestWartosc, Pole, 0)
     TAVRIX_POLE_OBIEKT(TTestAdres, Adres, 1)
     TAVRIX_POLE(String, Opis, 2)
+    TAVRIX_POLE_RO(Strings, Linie, 3)
 };
 
 class TTestPoleTunel : public TPoleString {

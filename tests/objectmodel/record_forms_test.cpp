@@ -7,6 +7,7 @@
 #include "objectmodel/text_form.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/string_list.h"
 #include "tests/objectmodel/record_forms_classes.h"
 #include "tests/objectmodel/test_classes.h"
 
@@ -381,6 +382,27 @@ TEST(RecordRoundTrip, EveryFieldKindThroughBothForms)
     // Both copies write the same bytes as the original.
     EXPECT_EQ(Hex(ZapiszBinarnie(*b)), Hex(ZapiszBinarnie(*o)));
     EXPECT_EQ(ZapiszTekstowo(*t).toStdString(), ZapiszTekstowo(*o).toStdString());
+}
+
+TEST(RecordRoundTrip, StringListFieldIsANestedObject)
+{
+    auto o = Nowy<TTestZWartoscia>();
+    o->Linie()->Add(QStringLiteral("a"));
+    o->Linie()->Add(U("ż"));
+    o->SetOpis(QStringLiteral("o"));
+    const QByteArray binarnie = ZapiszBinarnie(*o);
+    EXPECT_EQ(Hex(binarnie), Hex(Bajty({0x01, 0x0C, 0x01, 'o', 0x02, 0x00, 0x01, 'a', 0x02, 0xC5, 0xBC})));
+    const QByteArray tekst = ZapiszTekstowo(*o);
+    EXPECT_EQ(tekst.toStdString(), "object TTestZWartoscia\r\nOpis=\"o\"\r\nobject Linie\r\n\"a\"#13#10\"" +
+                                       U("ż").toUtf8().toStdString() + "\"#13#10\r\nend\r\nend");
+
+    auto b = Nowy<TTestZWartoscia>();
+    WczytajBinarnie(*b, binarnie);
+    EXPECT_EQ(b->Linie()->Text(), QStringLiteral("a\r\n") + U("ż") + QStringLiteral("\r\n"));
+    auto t = Nowy<TTestZWartoscia>();
+    WczytajTekstowo(*t, tekst);
+    EXPECT_EQ(t->Linie()->Text(), QStringLiteral("a\r\n") + U("ż") + QStringLiteral("\r\n"));
+    EXPECT_EQ(t->Opis(), QStringLiteral("o"));
 }
 
 // ---- binary records from crafted streams ----
