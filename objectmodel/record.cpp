@@ -16,6 +16,19 @@
 const TPole::MetaClass* KlasaPolaStrList = nullptr;
 const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
 
+namespace {
+
+// The field object as a persistent object, or nullptr. The forms ask this for every
+// field, and a descriptor test costs far less there than a dynamic_cast.
+TObiektBazowy* JakoObiektPola(TPole* pole)
+{
+    if (pole == nullptr || !pole->ClassType()->InheritsFrom(TObiektBazowy::Class()))
+        return nullptr;
+    return static_cast<TObiektBazowy*>(pole);
+}
+
+} // namespace
+
 // Field names and path words are compared with ASCII letters folded only.
 bool TakieSameNazwyPol(const QString& a, const QString& b)
 {
@@ -497,7 +510,7 @@ bool TObiekt::ZapewnijPoleNr(int16_t n, bool p_Tworz)
     if (!klasa)
         BlednyNrPola(this, n);
     TPole* pole = klasa->Create(nullptr);
-    if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
+    if (auto* obiekt = JakoObiektPola(pole))
         obiekt->UstawRodzicaPola(this);
     if (size_t(n) >= FPola.size())
         FPola.resize(size_t(n) + 1, nullptr);
@@ -537,7 +550,7 @@ void TObiekt::ZastapObiektPola(int16_t n, TPole* p_Pole, bool p_ZwolnijStary)
     FPola[n] = p_Pole;
     if (!p_Pole)
         UstawBitMaWartosc(n, false);
-    else if (auto* obiekt = dynamic_cast<TObiektBazowy*>(p_Pole))
+    else if (auto* obiekt = JakoObiektPola(p_Pole))
         obiekt->UstawRodzicaPola(this);
     else
         UstawBitMaWartosc(n, true);
@@ -559,7 +572,7 @@ bool TObiekt::PoleMaWartosc(int16_t n)
         TPole* pole = IstniejacePole(n);
         if (!pole)
             return false;
-        if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
+        if (auto* obiekt = JakoObiektPola(pole))
             return obiekt->PoleMaWartosc(-1);
         return BitMaWartosc(n);
     }
@@ -567,7 +580,7 @@ bool TObiekt::PoleMaWartosc(int16_t n)
         if (bajt != 0)
             return true;
     for (TPole* pole : FPola)
-        if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
+        if (auto* obiekt = JakoObiektPola(pole))
             if (obiekt->PoleMaWartosc(-1))
                 return true;
     return false;
@@ -581,7 +594,7 @@ bool TObiekt::PoleMaWartoscDoZapisu(int16_t n)
         TPole* pole = IstniejacePole(n);
         if (!pole)
             return false;
-        if (auto* obiekt = dynamic_cast<TObiektBazowy*>(pole))
+        if (auto* obiekt = JakoObiektPola(pole))
             return obiekt->PoleMaWartoscDoZapisu(-1);
         return BitMaWartosc(n);
     }
