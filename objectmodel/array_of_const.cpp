@@ -390,10 +390,14 @@ bool TArrayOfConst::RowneVarRec(const TVarRec& A, const TVarRec& B) const
     return false;
 }
 
-bool TArrayOfConst::JestTakiParam(const TVarRec& Param, int32_t& Gdzie)
+namespace {
+
+// The last element that the test accepts: its position in Gdzie (-1 when none).
+template <class Test>
+bool SzukajOdKonca(const TVarRecArray& Elementy, int32_t& Gdzie, Test Pasuje)
 {
-    for (int32_t i = GetIleParam() - 1; i >= 0; --i)
-        if (RowneVarRec(FParametry[size_t(i)], Param)) {
+    for (int32_t i = int32_t(Elementy.size()) - 1; i >= 0; --i)
+        if (Pasuje(Elementy[size_t(i)])) {
             Gdzie = i;
             return true;
         }
@@ -401,78 +405,56 @@ bool TArrayOfConst::JestTakiParam(const TVarRec& Param, int32_t& Gdzie)
     return false;
 }
 
+} // namespace
+
+bool TArrayOfConst::JestTakiParam(const TVarRec& Param, int32_t& Gdzie)
+{
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& V) { return RowneVarRec(V, Param); });
+}
+
 bool TArrayOfConst::JestTakiParam(const QString& Param, int32_t& Gdzie)
 {
-    for (int32_t i = GetIleParam() - 1; i >= 0; --i) {
-        const TVarRec& V = FParametry[size_t(i)];
-        bool found = false;
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& V) {
         switch (V.Kind()) {
         case vtChar:
         case vtWideChar:
         case vtString:
         case vtAnsiString:
         case vtUnicodeString:
-            found = ElementText(V) == Param;
-            break;
+            return ElementText(V) == Param;
         case vtPChar:
-            found = V.VPChar().isEmpty() ? Param.isEmpty() : (!Param.isEmpty() && ElementText(V) == Param);
-            break;
+            return V.VPChar().isEmpty() ? Param.isEmpty() : (!Param.isEmpty() && ElementText(V) == Param);
         case vtPWideChar:
-            found = V.VPWideChar().isEmpty() ? Param.isEmpty() : PorownajPWideChar(V.VPWideChar(), Param) == 0;
-            break;
+            return V.VPWideChar().isEmpty() ? Param.isEmpty() : PorownajPWideChar(V.VPWideChar(), Param) == 0;
         default:
-            break;
+            return false;
         }
-        if (found) {
-            Gdzie = i;
-            return true;
-        }
-    }
-    Gdzie = -1;
-    return false;
+    });
 }
 
 bool TArrayOfConst::JestTakiParamWide(const QString& Param, int32_t& Gdzie)
 {
-    for (int32_t i = GetIleParam() - 1; i >= 0; --i) {
-        const TVarRec& V = FParametry[size_t(i)];
-        bool found = false;
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& V) {
         switch (V.Kind()) {
         case vtChar:
         case vtWideChar:
         case vtWideString:
         case vtUnicodeString:
-            found = ElementText(V) == Param;
-            break;
+            return ElementText(V) == Param;
         case vtPChar:
-            found = V.VPChar().isEmpty() ? Param.isEmpty() : (!Param.isEmpty() && ElementText(V) == Param);
-            break;
+            return V.VPChar().isEmpty() ? Param.isEmpty() : (!Param.isEmpty() && ElementText(V) == Param);
         case vtPWideChar:
-            found = V.VPWideChar().isEmpty() ? Param.isEmpty() : V.VPWideChar() == Param;
-            break;
+            return V.VPWideChar().isEmpty() ? Param.isEmpty() : V.VPWideChar() == Param;
         default:
-            break;
+            return false;
         }
-        if (found) {
-            Gdzie = i;
-            return true;
-        }
-    }
-    Gdzie = -1;
-    return false;
+    });
 }
 
 bool TArrayOfConst::JestTakiParam(int32_t Param, int32_t& Gdzie)
 {
-    for (int32_t i = GetIleParam() - 1; i >= 0; --i) {
-        const TVarRec& V = FParametry[size_t(i)];
-        if (V.Kind() == vtInteger && V.VInteger() == Param) {
-            Gdzie = i;
-            return true;
-        }
-    }
-    Gdzie = -1;
-    return false;
+    return SzukajOdKonca(FParametry, Gdzie,
+                         [&](const TVarRec& V) { return V.Kind() == vtInteger && V.VInteger() == Param; });
 }
 
 // --- filling and emptying ---------------------------------------------------
