@@ -8,9 +8,9 @@
 // plain structures (pure serialisation) and once from and into the records through
 // their accessors (the same object work as the forms, with Qt's encoding).
 // Each measurement is the best of three runs.
-#include "objectmodel/parser.h"
-#include "objectmodel/record.h"
-#include "objectmodel/text_form.h"
+#include "objectmodel/forms/parser.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/forms/text_form.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 

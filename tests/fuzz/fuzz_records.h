@@ -2,7 +2,7 @@
 // Shared by the fuzz targets of the record readers: the records a crafted input is read
 // into, and a stream that cannot tell its size (the readers then take strings in pieces
 // instead of trusting a length against the stream's size).
-#include "objectmodel/record.h"
+#include "objectmodel/core/record.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>

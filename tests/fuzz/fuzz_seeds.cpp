@@ -3,7 +3,7 @@
 // written from records built here, plus hand-written texts for the paths the writer never
 // takes (unknown fields and objects, previous names, simple values for object fields).
 // Usage: fuzz_seeds <directory>   (writes <directory>/record_binary and /record_text)
-#include "objectmodel/record.h"
+#include "objectmodel/core/record.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 #include "tests/fuzz/fuzz_records.h"

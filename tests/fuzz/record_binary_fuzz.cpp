@@ -2,7 +2,7 @@
 // stream kind; the rest is the stream. A read either succeeds or raises one of the
 // library's exceptions; a successful read writes back bytes that read again into the
 // same object and write the same bytes once more.
-#include "objectmodel/record.h"
+#include "objectmodel/core/record.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"

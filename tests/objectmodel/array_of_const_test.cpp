@@ -1,8 +1,8 @@
-#include "objectmodel/array_of_const.h"
+#include "objectmodel/core/array_of_const.h"
 
-#include "objectmodel/comparison.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/value_text.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/value_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/interfaces.h"
 #include "tests/platform/qstring_print.h"

@@ -1,6 +1,6 @@
-#include "objectmodel/binary_form.h"
+#include "objectmodel/forms/binary_form.h"
 
-#include "objectmodel/library_exceptions.h"
+#include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 #include "tests/objectmodel/form_test_objects.h"

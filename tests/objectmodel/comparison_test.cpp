@@ -1,6 +1,6 @@
-#include "objectmodel/comparison.h"
+#include "objectmodel/core/comparison.h"
 
-#include "objectmodel/value_text.h"
+#include "objectmodel/core/value_text.h"
 #include "platform/os/locale_compare.h"
 #include "tests/platform/qstring_print.h"
 

@@ -9,9 +9,9 @@
 //                  TTestOsoba)
 //   TTestAneks     TTestUmowa + 10 Uwagi (string), 11 Priorytet (Integer)
 //   TTestKorekta   TTestUmowa + 10 Termin (Date)
-#include "objectmodel/int_list_field.h"
-#include "objectmodel/record.h"
-#include "objectmodel/string_list_fields.h"
+#include "objectmodel/fields/int_list_field.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/string_list_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
 class TTestUmowa : public TObiekt {

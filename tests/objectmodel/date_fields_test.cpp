@@ -1,4 +1,4 @@
-#include "objectmodel/date_fields.h"
+#include "objectmodel/fields/date_fields.h"
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"

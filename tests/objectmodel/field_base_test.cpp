@@ -1,9 +1,9 @@
 // The field value contract: the 8-bit view, criteria, editing through registered
 // routines, the class's virtual constructor and the uncounted interface.
-#include "objectmodel/comparison.h"
-#include "objectmodel/field_base.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/object_base.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/field_base.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/object_base.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Small stand-ins for the tests of the binary and text forms: a persistent object with
 // a has-value set and a one-line text record, a pointer field and a pointer list that
 // take their targets from the reader's fix-up, and streams that record or refuse writes.
-#include "objectmodel/binary_form.h"
-#include "objectmodel/object_base.h"
-#include "objectmodel/text_form.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/core/object_base.h"
+#include "objectmodel/forms/text_form.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // The integer-list field: growth, insertion, parsing and the text views, searches and
 // removals, copying from other lists, comparison and copying, the binary and text forms
 // (byte by byte) and counts read from streams.
-#include "objectmodel/binary_form.h"
-#include "objectmodel/int_list_field.h"
-#include "objectmodel/library_exceptions.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/fields/int_list_field.h"
+#include "objectmodel/core/library_exceptions.h"
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/objectmodel/list_field_test_classes.h"
 #include "tests/objectmodel/test_classes.h"

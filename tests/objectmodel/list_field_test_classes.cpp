@@ -1,6 +1,6 @@
 #include "tests/objectmodel/list_field_test_classes.h"
 
-#include "objectmodel/text_fields.h"
+#include "objectmodel/fields/text_fields.h"
 
 TAVRIX_DEFINE_CLASS(TTestNotatki, "Testy",
     {0, "Linie", fkStrList},

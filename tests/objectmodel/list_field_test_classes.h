@@ -4,9 +4,9 @@
 //
 //   TTestNotatki   0 Linie (string list), 1 LinieWide (wide-string list; previously a
 //                  string field), 2 Numery (integer list), 3 Tytul (string)
-#include "objectmodel/int_list_field.h"
-#include "objectmodel/record.h"
-#include "objectmodel/string_list_fields.h"
+#include "objectmodel/fields/int_list_field.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/string_list_fields.h"
 
 class TTestNotatki : public TObiekt {
 public:

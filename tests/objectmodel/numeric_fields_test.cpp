@@ -1,8 +1,8 @@
-#include "objectmodel/numeric_fields.h"
+#include "objectmodel/fields/numeric_fields.h"
 
-#include "objectmodel/comparison.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/parser.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/forms/parser.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/variant.h"
 #include "value_field_support.h"

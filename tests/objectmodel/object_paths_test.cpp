@@ -1,8 +1,8 @@
-#include "objectmodel/object_paths.h"
+#include "objectmodel/core/object_paths.h"
 
-#include "objectmodel/comparison.h"
-#include "objectmodel/object_base.h"
-#include "objectmodel/reference_fields.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/object_base.h"
+#include "objectmodel/fields/reference_fields.h"
 #include "tests/platform/qstring_print.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Reference-counted records and the parameter object; array-of-const elements that
 // refer to objects: counted ones are held and given back once, others never touched.
-#include "objectmodel/array_of_const.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/param_object.h"
-#include "objectmodel/reference_fields.h"
-#include "objectmodel/value_text.h"
+#include "objectmodel/core/array_of_const.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/param_object.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/core/value_text.h"
 #include "platform/rtl/interfaces.h"
 #include "tests/objectmodel/test_classes.h"
 #include "tests/platform/qstring_print.h"

@@ -1,6 +1,6 @@
-#include "objectmodel/parser.h"
+#include "objectmodel/forms/parser.h"
 
-#include "objectmodel/library_exceptions.h"
+#include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/platform/qstring_print.h"

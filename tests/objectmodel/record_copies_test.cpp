@@ -2,9 +2,9 @@
 // the fields of given classes, fields of one list into fields of another, moving field
 // objects between records, plugging field objects in for a moment, and the whole-record
 // copy behind KopiujDane and KlonujObiekt.
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/numeric_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/copy_test_classes.h"
 #include "tests/objectmodel/test_classes.h"
 

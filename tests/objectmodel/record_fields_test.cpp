@@ -1,11 +1,11 @@
 // Records: field declaration, lazy creation of field objects, has-value bits, typed
 // accessors and the class-level field metadata.
-#include "objectmodel/date_fields.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/numeric_fields.h"
-#include "objectmodel/record.h"
-#include "objectmodel/reference_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/fields/date_fields.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/objectmodel/record_forms_classes.h"
 
-#include "objectmodel/text_form.h"
+#include "objectmodel/forms/text_form.h"
 
 TAVRIX_DEFINE_CLASS(TTestWezel, "Testy",
     {0, "Nazwa", fkString},

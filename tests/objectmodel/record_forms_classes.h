@@ -7,8 +7,8 @@
 //                  3 Linie (string list)
 //   TTestTunel     0 Nowa (previously Stara), 1 Druga: both of the class TTestPoleTunel,
 //                  which notes the reader's OdczTunel and stops the record at "STOP"
-#include "objectmodel/record.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
 #include <vector>

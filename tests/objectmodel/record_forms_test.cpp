@@ -1,10 +1,10 @@
 // Records in the binary and text forms: presence bitmap, field lines, nested objects,
 // field selection, skipping of unknown fields and objects, and the guards against
 // crafted streams.
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/parser.h"
-#include "objectmodel/record.h"
-#include "objectmodel/text_form.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/forms/parser.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/forms/text_form.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

@@ -1,12 +1,12 @@
 // Records: initialisation from (field, value) pairs, clearing, trimming, features,
 // field-wise comparison, descriptions, fingerprints of selected fields and the walk
 // over the tree.
-#include "objectmodel/comparison.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/numeric_fields.h"
-#include "objectmodel/record.h"
-#include "objectmodel/record_operations.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/core/record_operations.h"
+#include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/number_text.h"
 #include "tests/objectmodel/test_classes.h"
 #include "tests/platform/qstring_print.h"

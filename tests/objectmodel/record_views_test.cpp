@@ -1,9 +1,9 @@
 // Records: text, Variant and line views of any field; lookup by name, previous name,
 // XML name and path.
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/record.h"
-#include "objectmodel/string_list_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/string_list_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
 #include <gtest/gtest.h>

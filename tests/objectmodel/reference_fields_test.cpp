@@ -1,7 +1,7 @@
-#include "objectmodel/reference_fields.h"
+#include "objectmodel/fields/reference_fields.h"
 
-#include "objectmodel/comparison.h"
-#include "objectmodel/library_exceptions.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
 #include "value_field_objects.h"
 #include "value_field_support.h"
 

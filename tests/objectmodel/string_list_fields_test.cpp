@@ -1,9 +1,9 @@
 // String-list fields: views, has-value state, comparison, descriptions, copying, the
 // binary and text forms (byte by byte) and their use as record fields.
-#include "objectmodel/binary_form.h"
-#include "objectmodel/comparison.h"
-#include "objectmodel/string_list_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/fields/string_list_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/objectmodel/list_field_test_classes.h"
 #include "value_field_support.h"

@@ -1,7 +1,7 @@
 #include "tests/objectmodel/test_classes.h"
 
-#include "objectmodel/string_list_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/fields/string_list_fields.h"
+#include "objectmodel/fields/text_fields.h"
 
 TAVRIX_DEFINE_CLASS(TTestAdres, "Testy",
     {0, "Ulica", fkString},

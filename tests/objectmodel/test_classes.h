@@ -18,7 +18,7 @@
 //   TTestZliczaneZwolnienia  0 Opis (string); counts how many instances were freed
 //   TTestNotatka      0 Linie (string list), 1 LinieW (wide-string list), 2 Tresc
 //                     (string; previously a string list)
-#include "objectmodel/record.h"
+#include "objectmodel/core/record.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "objectmodel/text_fields.h"
+#include "objectmodel/fields/text_fields.h"
 
-#include "objectmodel/comparison.h"
-#include "objectmodel/parser.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/forms/parser.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 #include "value_field_objects.h"

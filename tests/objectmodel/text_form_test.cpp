@@ -1,7 +1,7 @@
-#include "objectmodel/text_form.h"
+#include "objectmodel/forms/text_form.h"
 
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/parser.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/forms/parser.h"
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/platform/qstring_print.h"
 #include "tests/support/test_paths.h"

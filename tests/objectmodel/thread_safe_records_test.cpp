@@ -1,8 +1,8 @@
 // Locking records: TObiektTS with its own re-entrant section, TObiektITS locking through
 // its parent, and no path through an exception that leaves an object locked.
-#include "objectmodel/comparison.h"
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/thread_safe_records.h"
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/thread_safe_records.h"
 #include "tests/objectmodel/test_classes.h"
 #include "tests/platform/qstring_print.h"
 

@@ -1,6 +1,6 @@
 #include "value_field_objects.h"
 
-#include "objectmodel/comparison.h"
+#include "objectmodel/core/comparison.h"
 
 TAVRIX_DEFINE_CLASS(TWezelTestowy, "Testy")
 

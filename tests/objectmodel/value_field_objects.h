@@ -1,9 +1,9 @@
 #pragma once
 // A small persistent object for the pointer and reference field tests: a name, a
 // reference field and an optional child object, compared field by field.
-#include "objectmodel/object_base.h"
-#include "objectmodel/reference_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/object_base.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/fields/text_fields.h"
 
 class TWezelTestowy : public TObiektBazowy {
 public:

@@ -1,10 +1,10 @@
 #pragma once
 // Writing and reading one field value on its own through the binary and text form
 // steps, with a writer or reader context over a memory stream.
-#include "objectmodel/binary_form.h"
-#include "objectmodel/field_base.h"
-#include "objectmodel/parser.h"
-#include "objectmodel/text_form.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/core/field_base.h"
+#include "objectmodel/forms/parser.h"
+#include "objectmodel/forms/text_form.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>

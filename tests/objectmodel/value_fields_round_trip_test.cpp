@@ -1,9 +1,9 @@
 // Every value-field kind written and read back in the binary and the text form, the
 // written bytes checked one by one.
-#include "objectmodel/date_fields.h"
-#include "objectmodel/numeric_fields.h"
-#include "objectmodel/reference_fields.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/fields/date_fields.h"
+#include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "value_field_objects.h"
 #include "value_field_support.h"
 

@@ -1,7 +1,7 @@
-#include "objectmodel/value_text.h"
+#include "objectmodel/core/value_text.h"
 
-#include "objectmodel/library_exceptions.h"
-#include "objectmodel/text_fields.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/interfaces.h"

@@ -1,0 +1,322 @@
+#pragma once
+// TObiektBazowy: the base of every persistent object (records, lists, value lists,
+// arrays of constants). It is itself a field value (TPole), so an object can be a
+// field of another object.
+//
+// It keeps the parent link and the list of back-references (the objects and field
+// objects that point to it and are told when it goes), and provides navigation in the
+// tree, the locking hooks, the whole text form as the object's value, comparison,
+// copying and cloning, paths, a visitor, the CRC-32 fingerprint and the type-name test
+// of the readers. The data steps (Wykonaj...) are filled in by records and lists.
+//
+// Creation and destruction run virtual steps, so objects are made by NewObject<T>(...)
+// or through their class (TKlasaObiektu->TworzInstancje(parent)), and released by
+// Free()/FreeObject(): construction registers the object with its parent, then runs
+// PoUtworzeniu; Free() tells the objects that refer to it, leaves the parent's list,
+// clears the data (ZerujDane) and runs PrzedZniszczeniem before `delete`.
+//
+// Locking: ZablokujObiekt/OdblokujObiekt do nothing here (thread-safe descendants
+// override them); take them through TBlokadaObiektu so that no path, an exception
+// included, leaves an object locked.
+#include "objectmodel/core/field_base.h"
+
+#include <functional>
+
+class TObiekt;
+enum TRodzajPorownPol : uint8_t;
+enum TTrybPorownRef : uint8_t;
+
+// The set of objects a visit has reached (objects reached twice are visited once).
+class TOdwiedzoneObiekty;
+
+// The step of the visitor: answers whether to go on.
+using TFunWykonaj = std::function<bool(TObiektBazowy* p_Obiekt)>;
+// Field filter of the binary writer: whether field p_NrPola of p_Obiekt is written.
+using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
+
+// The interface of a persistent object (no GUID of its own).
+class IObiektBazowy : public virtual IPole {
+public:
+    virtual QString OpisTekstowy() = 0;
+    virtual QString OpisTekstowyWide() = 0;
+};
+
+class TObiektBazowy : public TPole, public virtual IObiektBazowy {
+public:
+    // Class-level operations (answered per class, without an instance).
+    struct MetaClass : TPole::MetaClass {
+        using TPole::MetaClass::MetaClass;
+
+        // The class and the field number a path leads to: "Self" (letter case ignored)
+        // gives this class and -1; anything else nullptr.
+        virtual const MetaClass* KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const;
+        // Whether KlasaIPole answers a class; any exception inside gives False.
+        virtual bool SciezkaIstnieje(const QString& p_Sciezka) const;
+        // The class's virtual constructor with a parent.
+        virtual TObiektBazowy* TworzInstancje(TObiektBazowy* p_Rodzic) const;
+        // The on-screen label of a field: here the class name without its first letter.
+        virtual QString NazwaEdycjiPolaNr(int16_t NrPola) const;
+
+        // Field metadata of records, answered here for classes without fields (records
+        // override them): the name of field NrPola (-1: the class name without its
+        // first letter; others empty), its XML name (the name) and the number of a
+        // field name (-1: none).
+        virtual QString NazwaPolaNr(int16_t NrPola) const;
+        virtual QString AliasXMLPolaNr(int16_t NrPola, TObiekt* Obiekt) const;
+        virtual int16_t NrPolaONazwie(const QString& NazwaPola) const;
+    };
+
+    TAVRIX_CLASS(TObiektBazowy, TPole)
+public:
+    // No parent, or the parent that TworzInstancje was given.
+    TObiektBazowy();
+    // Registers with the parent (the parent's back-references), so that the parent's
+    // destruction clears this object's parent link.
+    explicit TObiektBazowy(TObiektBazowy* p_RodzicRzekomy);
+    // Releases the back-references when Free() did not run (plain delete); clearing
+    // the data needs Free().
+    ~TObiektBazowy() override;
+
+    // PoUtworzeniu, then the inherited step.
+    void AfterConstruction() override;
+    // The inherited step; back-references released (ZwolnijReferencje); ZerujDane;
+    // PrzedZniszczeniem. A failure stops there, its message extended.
+    void BeforeDestruction() override;
+
+    // The class of this object with its class-level operations.
+    const MetaClass* Klasa() const { return static_cast<const MetaClass*>(ClassType()); }
+
+    // ---- Tree and back-references ----
+    TObiektBazowy* Rodzic() const { return FRodzic; }
+    // Makes p_Rodzic the parent without entering this object in its back-references:
+    // a record does so for the field objects it owns. Leaves the old parent's list.
+    void UstawRodzicaPola(TObiektBazowy* p_Rodzic);
+    // The topmost object.
+    TObiektBazowy* DajKorzen();
+    // The nearest object above this one that is an instance of the class or of a
+    // descendant; nullptr when none.
+    TObiektBazowy* DajRodzica(const MetaClass* p_KlasaRodzica);
+    bool DajRodzica(TObiektBazowy*& p_Rodzic, const MetaClass* p_KlasaRodzica);
+
+    // Back-references, sorted by object address without duplicates.
+    const TListaPol& ListaRef() const { return FListaRef; }
+    bool MaRefOd(const TPole* p_Pole) const;
+    bool MaJakiesRef() const { return !FListaRef.empty(); }
+    void DodajRefOd(TPole* Pole);
+    virtual void UsunRefOd(TPole* Pole);
+    // Lower-bound position of Pole by address; True when it stands there.
+    bool WyszukajRefOd(const TPole* Pole, int32_t& Poz) const;
+
+    // Has-value state under the lock; -1 stands for the object as a whole.
+    bool MaWartosc(int16_t p_NrPola);
+    void SetMaWartosc(int16_t p_NrPola, bool Ma);
+    bool GetMaWartosc(int16_t p_NrPola) { return MaWartosc(p_NrPola); }
+
+    // ---- Overrides of the field contract ----
+    // The parent link is cleared when Obiekt is the parent.
+    void ZerujRefDo(TObiektBazowy* Obiekt) override;
+    // The whole text form as the value (empty when the object has no value); setting
+    // reads the text form (type test included), an empty text clears.
+    Variant PobierzJakoVariant() override;
+    void UstawJakoVariant(const Variant& Wartosc) override;
+    QString PobierzJakoString() override;
+    void UstawJakoString(const QString& Wartosc) override;
+    QByteArray PobierzJakoAnsi() override;
+    void UstawJakoAnsi(const QByteArray& Wartosc) override;
+    // OpisTekstowy.
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) override;
+    void KopiujDane(TPole* p_Pole, TKopierDanych* p_Kopier) override;
+    int16_t Porownaj(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) override;
+
+    // Persistence: with a context, this object as part of a running stream (its
+    // Wykonaj... step); with nullptr, a whole stream with this object as the root.
+    void ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
+    void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) override;
+    void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz) override;
+    void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
+
+    // ---- Own virtual operations ----
+    // Hooks at the end of construction and during destruction (nothing here).
+    virtual void PoUtworzeniu() {}
+    virtual void PrzedZniszczeniem() {}
+
+    virtual bool PoleNrMaCeche(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter);
+    virtual bool PoleMaCeche(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter);
+    // Raise QVException "błędne użycie metody" here.
+    virtual int16_t PorownajPoleNrZCecha(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                         uint32_t p_LocaleID);
+    virtual int16_t PorownajPoleONazwieZCecha(const QString& p_Sciezka, const TVarRec& p_Cecha,
+                                              TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID);
+    virtual void ZerujPole(const QString& p_Sciezka);
+
+    // Whether field p_NrPola (-1: the object as a whole) has a value. No lock.
+    virtual bool PoleMaWartosc(int16_t p_NrPola) = 0;
+    // Whether it has a value that is written; here PoleMaWartosc.
+    virtual bool PoleMaWartoscDoZapisu(int16_t p_NrPola);
+    virtual void UstawMaWartoscPola(int16_t p_NrPola, bool Ma) = 0;
+
+    // A whole XML document (the XML forms complete these; here EAbstractError).
+    virtual void WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz);
+    virtual void WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz);
+
+    // Field-wise comparison; raise QVException "Błędne wywołanie %s.%s" here.
+    virtual int16_t WykonajPorownWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola,
+                                       TPorownywaczDanych* p_Porownywacz);
+    virtual int16_t WykonajPorownOproczPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_PominPola,
+                                           TPorownywaczDanych* p_Porownywacz);
+
+    // One step of the visitor: p_Juz := already visited (else recorded); a visited
+    // object answers True; otherwise p_FunWykonaj(this) when the class matches
+    // (nullptr: any), else True. Records and lists visit their children after it.
+    virtual bool OdwiedzObiekt(const TFunWykonaj& p_FunWykonaj, const MetaClass* p_DlaKlasy, bool& p_Juz,
+                               TOdwiedzoneObiekty* p_Odwiedzone);
+
+    // The object's lock (nothing here).
+    virtual void ZablokujObiekt() {}
+    virtual void OdblokujObiekt() {}
+
+    virtual void ZerujDanePol(const TVarRecArray& p_KtorePola);
+    virtual void ZerujDaneOprocz(const TVarRecArray& p_PominPola);
+
+    // The object and field number a path leads to: "Self" (letter case ignored) gives
+    // this object and -1; anything else nullptr.
+    virtual TObiektBazowy* ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz);
+    // The field object a path leads to (the object itself for -1); nullptr when none.
+    virtual TPole* PoleONazwie(const QString& p_NazwaPola, bool p_Tworz);
+    bool DajPoleONazwie(const QString& p_NazwaPola, TPole*& p_Pole, bool p_Tworz);
+    // The value a path leads to, under the lock (WartoscWgSciezki).
+    virtual Variant DajTrescWgSciezki(const QString& p_NazwaPola, bool p_PreferujTekst, bool p_SprawdzSciezke);
+
+    virtual void PrzytnijPolaWgRozm(bool p_Trymuj);
+    virtual void TrymujPolaTekstowe(bool p_PodobiektyTez);
+    virtual void UsunZnakiSterujZPol(bool p_PodobiektyTez);
+    // Here False and -1.
+    virtual bool MaCechy(const TVarRecArray& p_JakiePola, const TVarRecArray& p_JakieWartosci,
+                         TRozmiarLiter p_RozmLiter);
+    virtual int16_t PorownajCechy(const TVarRecArray& p_JakiePola, const TVarRecArray& p_JakieWartosci,
+                                  TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID);
+
+    // Like KopiujDane without the locks and the self test; a context made here copies
+    // only the fields of the common ancestor.
+    virtual void KopiujDanePrzodkow(TPole* p_Pole, TKopierDanych* p_Kopier);
+    // A new object of this class (with this object's parent when p_ZRodzicem) holding
+    // a copy of the data; a failed copy frees it and passes the exception on.
+    virtual TObiektBazowy* KlonujObiekt(bool p_ZRodzicem);
+
+    // Whether data of the type named p_NazwaTypu (as found in a stream) can be read
+    // into this object. Letter case is ignored.
+    virtual bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu);
+
+    // The data steps of records and lists.
+    virtual int16_t WykonajPorownanie(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) = 0;
+    virtual void WykonajKopiowanie(TPole* p_Pole, TKopierDanych* p_Kopier) = 0;
+    // Registers this object with the writer; records add their nested objects.
+    virtual void DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz);
+    virtual void WykonajZapis(TStream* Strumien, TZapisywaczDanych* Zapisywacz) = 0;
+    virtual void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) = 0;
+    virtual void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) = 0;
+    virtual void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) = 0;
+    // The XML record (the XML forms complete these; here EAbstractError).
+    virtual void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu);
+    virtual void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu);
+
+    // "?" / OpisTekstowy.
+    QString OpisTekstowy() override;
+    QString OpisTekstowyWide() override;
+
+    // ---- Hooks answered by records and lists ----
+    // The number of the field holding exactly p_Pole (records); -1 here.
+    virtual int16_t NrTegoPola(TPole* p_Pole);
+    // The position of p_Obiekt in a list (lists); -1 here.
+    virtual int32_t ZnajdzObiekt(TObiektBazowy* p_Obiekt);
+    // Field object p_NrPola, created on demand (records); nullptr here.
+    virtual TPole* GetPola(int16_t p_NrPola);
+    // The text and Variant of field p_NrPola (records); empty text / nothing here.
+    virtual QString GetTekstowo(int16_t p_NrPola);
+    virtual void SetVariantowo(int16_t p_NrPola, const Variant& Wartosc);
+
+    // ---- Views and descriptions ----
+    // The whole text form without indentation, with line ends, with every field that
+    // has a value (also those not written by default); no lock, no has-value test.
+    QByteArray JakoQVAnsiStringZChwilowymi(bool p_DaneDlaD2007);
+    QString JakoStringZChwilowymi(bool p_DaneDlaD2007);
+    // The whole text form with every field, indented by p_RozmiarAkap (0: 2).
+    QString DrzewoObiektu(uint8_t p_RozmiarAkap);
+    // Under the lock, PoleMaWartoscDoZapisu.
+    bool SaJakiesDane(int16_t p_NrPola);
+    // The path from p_OdObiektu (nullptr: the root) down to this object, e.g.
+    // Pozycje[3].Adres; empty when p_OdObiektu is not above this object.
+    QString DajSciezkeDoSiebie(TObiektBazowy* p_OdObiektu = nullptr, bool p_UzyjNazwEdyc = false,
+                               const QString& p_Separator = QString(), bool p_BezIndeksow = false);
+
+    // Path properties.
+    QString GetTekstowoWgSciezki(const QString& p_Sciezka);
+    void SetTekstowoWgSciezki(const QString& p_Sciezka, const QString& Wartosc);
+    Variant GetVariantowoWgSciezki(const QString& p_Sciezka);
+    // Raises QVException "%s: Błędna ścieżka : %s" for a path it cannot follow.
+    void SetVariantowoWgSciezki(const QString& p_Sciezka, const Variant& Wartosc);
+
+    // ---- Comparison ----
+    int16_t PorownajZObiektem(TObiektBazowy* p_Obiekt, TRodzajPorownPol p_RodzPorownPol, TRozmiarLiter p_RozmLiter,
+                              uint32_t p_LocaleID, TTrybPorownRef p_TrybPorownRef);
+    int16_t PorownajWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID, TPorownywaczDanych* p_Porownywacz = nullptr);
+    int16_t PorownajOproczPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_PominPola, TRozmiarLiter p_RozmLiter,
+                              uint32_t p_LocaleID, TPorownywaczDanych* p_Porownywacz = nullptr);
+
+    // ---- Others ----
+    // CRC-32 (reflected 0xEDB88320, start 0xFFFFFFFF, no final inversion) of the whole
+    // binary form; p_CzyZapisacPole (may be empty) selects the written fields.
+    int32_t DajWyroznikObiektu(const TFunCzyZapisac& p_CzyZapisacPole = TFunCzyZapisac());
+    // The visitor: p_FunWykonaj for this object and (through records and lists) the
+    // tree below; with p_ReferencjeTez objects reached twice are visited once.
+    bool Wykonaj(const TFunWykonaj& p_FunWykonaj, const MetaClass* p_DlaKlasy, bool p_ReferencjeTez);
+
+protected:
+    // Whole streams with this object as the root.
+    void WykonajZapisCalosci(TStream* Strumien, TZapisywaczDanych* Zapisywacz);
+    void WykonajOdczytCalosci(TStream* Strumien, bool p_ANSI);
+    void WykonajZapisCalosciTekstowy(TZapisywaczTekstu* Zapisywacz);
+    void WykonajOdczytCalosciTekstowy(TStream* Strumien);
+
+private:
+    void ZwolnijReferencje();
+    void Przylacz(TObiektBazowy* p_Rodzic);
+
+    TObiektBazowy* FRodzic = nullptr;
+    TListaPol FListaRef;
+    bool FReferencjeZwolnione = false;
+
+    friend struct TPole::MetaClass;
+};
+
+// Class of TObiektBazowy.
+using TKlasaObiektu = const TObiektBazowy::MetaClass*;
+
+// Holds an object's lock for a scope (nothing for nullptr).
+class TBlokadaObiektu {
+public:
+    explicit TBlokadaObiektu(TObiektBazowy* p_Obiekt) : FObiekt(p_Obiekt)
+    {
+        if (FObiekt)
+            FObiekt->ZablokujObiekt();
+    }
+    ~TBlokadaObiektu()
+    {
+        if (FObiekt)
+            FObiekt->OdblokujObiekt();
+    }
+    TBlokadaObiektu(const TBlokadaObiektu&) = delete;
+    TBlokadaObiektu& operator=(const TBlokadaObiektu&) = delete;
+
+private:
+    TObiektBazowy* FObiekt;
+};
+
+// The kernel's lookup of a class by name (nullptr: unknown), used by the type test of
+// the readers. Until the class kernel installs its own, the run-time library's class
+// registry answers.
+using TFunJestKlasaONazwie = TClass (*)(const QString& p_NazwaKlasy);
+extern TFunJestKlasaONazwie FunJestKlasaONazwie;

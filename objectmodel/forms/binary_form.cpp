@@ -1,0 +1,519 @@
+#include "objectmodel/forms/binary_form.h"
+
+#include "foundation/crc32_table.h"
+#include "objectmodel/core/field_base.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/object_base.h"
+#include "objectmodel/core/value_text.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/string_list.h"
+#include "platform/rtl/var_rec.h"
+#include "platform/rtl/variant.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+TAVRIX_DEFINE_CLASS(TZapisywaczDanych, "TypyPolBazowe")
+TAVRIX_DEFINE_CLASS(TOdczytywaczDanych, "TypyPolBazowe")
+TAVRIX_DEFINE_CLASS(TBuforZapisu, "TypyPolBazowe")
+TAVRIX_DEFINE_CLASS(TObslugaZapisuDanych, "TypyPolBazowe")
+TAVRIX_DEFINE_CLASS(TQVCRCStream, "TypyPolBazowe")
+
+namespace {
+
+[[noreturn]] void PrzekroczonaPojemnosc(const char* p_Co, int64_t p_Wartosc)
+{
+    PodniesWyjatekFmt(QStringLiteral("przekroczono pojemność formatu: %s (%d)"),
+                      {QString::fromUtf8(p_Co), p_Wartosc});
+}
+
+[[noreturn]] void BladOdczytu()
+{
+    throw EReadError(QStringLiteral("Stream read error"));
+}
+
+uint8_t CzytajBajt(TStream* p_Strumien)
+{
+    uint8_t b = 0;
+    p_Strumien->ReadBuffer(&b, 1);
+    return b;
+}
+
+uint16_t CzytajSlowo(TStream* p_Strumien)
+{
+    uint8_t b[2];
+    p_Strumien->ReadBuffer(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+// Bytes of a string whose size the stream cannot tell are taken in pieces of this size,
+// so that a false length never allocates more than what really arrives.
+constexpr int32_t PorcjaOdczytu = 65536;
+
+}  // namespace
+
+// --- codes -------------------------------------------------------------------------------
+
+void ZapiszLicznik(int32_t p_Licznik, TStream* p_Strumien)
+{
+    if (p_Licznik < 0 || p_Licznik > MaksLicznik)
+        PrzekroczonaPojemnosc("licznik", p_Licznik);
+    if (p_Licznik < 128) {
+        const uint8_t b = static_cast<uint8_t>(p_Licznik);
+        p_Strumien->WriteBuffer(&b, 1);
+    } else {
+        const uint8_t b[2] = {static_cast<uint8_t>((p_Licznik >> 8) | 0x80), static_cast<uint8_t>(p_Licznik & 0xFF)};
+        p_Strumien->WriteBuffer(b, 2);
+    }
+}
+
+int32_t WczytajLicznik(TStream* p_Strumien)
+{
+    const uint8_t b0 = CzytajBajt(p_Strumien);
+    if (b0 < 128)
+        return b0;
+    return ((b0 & 0x7F) << 8) | CzytajBajt(p_Strumien);
+}
+
+void ZapiszIndeks(int32_t p_Indeks, TStream* p_Strumien)
+{
+    if (p_Indeks < 0)
+        PrzekroczonaPojemnosc("indeks", p_Indeks);
+    const uint32_t v = static_cast<uint32_t>(p_Indeks);
+    if (v < 32768) {
+        const uint8_t b[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+        p_Strumien->WriteBuffer(b, 2);
+    } else {
+        const uint32_t w0 = (v >> 16) | 0x8000;
+        const uint32_t w1 = v & 0xFFFF;
+        const uint8_t b[4] = {static_cast<uint8_t>(w0 & 0xFF), static_cast<uint8_t>(w0 >> 8),
+                              static_cast<uint8_t>(w1 & 0xFF), static_cast<uint8_t>(w1 >> 8)};
+        p_Strumien->WriteBuffer(b, 4);
+    }
+}
+
+int32_t WczytajIndeks(TStream* p_Strumien)
+{
+    const uint16_t w0 = CzytajSlowo(p_Strumien);
+    if (w0 < 32768)
+        return w0;
+    const uint16_t w1 = CzytajSlowo(p_Strumien);
+    return static_cast<int32_t>((static_cast<uint32_t>(w0 & 0x7FFF) << 16) | w1);
+}
+
+void ZapiszDlugosc(int32_t p_Dlugosc, TStream* p_Strumien)
+{
+    if (p_Dlugosc < 0 || p_Dlugosc > MaksDlugosc)
+        PrzekroczonaPojemnosc("długość", p_Dlugosc);
+    if (p_Dlugosc < 16384) {
+        ZapiszLicznik(p_Dlugosc, p_Strumien);
+        return;
+    }
+    const uint32_t v = static_cast<uint32_t>(p_Dlugosc);
+    const uint8_t b[4] = {static_cast<uint8_t>((v >> 24) | 0xC0), static_cast<uint8_t>((v >> 16) & 0xFF),
+                          static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)};
+    p_Strumien->WriteBuffer(b, 4);
+}
+
+int32_t WczytajDlugosc(TStream* p_Strumien)
+{
+    const uint8_t b0 = CzytajBajt(p_Strumien);
+    if (b0 < 128)
+        return b0;
+    if (b0 < 192)
+        return ((b0 & 0x7F) << 8) | CzytajBajt(p_Strumien);
+    const uint8_t b1 = CzytajBajt(p_Strumien);
+    const uint16_t w = CzytajSlowo(p_Strumien);
+    return static_cast<int32_t>((static_cast<uint32_t>(b0 & 0x3F) << 24) | (static_cast<uint32_t>(b1) << 16) | w);
+}
+
+// --- strings -----------------------------------------------------------------------------
+
+void ZapiszRawByteString(const QByteArray& s, TStream* p_Strumien)
+{
+    if (s.size() > MaksDlugosc)
+        PodniesWyjatekFmt(QStringLiteral("przekroczono pojemność formatu: string (%d)"),
+                          {static_cast<int64_t>(s.size())});
+    ZapiszDlugosc(static_cast<int32_t>(s.size()), p_Strumien);
+    if (!s.isEmpty())
+        p_Strumien->WriteBuffer(s.constData(), static_cast<int32_t>(s.size()));
+}
+
+void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
+{
+    const int32_t dl = WczytajDlugosc(p_Strumien);
+    if (dl == 0) {
+        s.clear();
+        return;
+    }
+    const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
+    if (dostepne >= 0) {
+        if (dostepne < dl)
+            BladOdczytu();
+        QByteArray wynik(dl, Qt::Uninitialized);
+        p_Strumien->ReadBuffer(wynik.data(), dl);
+        s = wynik;
+        return;
+    }
+    // The stream cannot tell its size: grow with what really arrives.
+    QByteArray wynik;
+    int32_t zostalo = dl;
+    while (zostalo > 0) {
+        const int32_t porcja = std::min(zostalo, PorcjaOdczytu);
+        const qsizetype byloDotad = wynik.size();
+        wynik.resize(byloDotad + porcja);
+        p_Strumien->ReadBuffer(wynik.data() + byloDotad, porcja);
+        zostalo -= porcja;
+    }
+    s = wynik;
+}
+
+void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
+{
+    QString tekst = s;
+    if (p_Zapisywacz && p_Zapisywacz->NormalizujTekst)
+        tekst = p_Zapisywacz->NormalizujTekst(tekst);
+    if (p_Zapisywacz && (p_Zapisywacz->OpcjeZapisu & OpcjaZapisuWin1250))
+        ZapiszRawByteString(StringNaWin1250(tekst), p_Strumien);
+    else
+        ZapiszRawByteString(tekst.toUtf8(), p_Strumien);
+}
+
+void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
+{
+    QByteArray bajty;
+    WczytajRawByteString(bajty, p_Strumien);
+    if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI)
+        s = Win1250NaString(bajty);
+    else
+        s = QString::fromUtf8(bajty);
+}
+
+void WczytajUTF8WideString(QString& s, TStream* p_Strumien)
+{
+    QByteArray bajty;
+    WczytajRawByteString(bajty, p_Strumien);
+    s = QString::fromUtf8(bajty);
+}
+
+void WczytajUTF8String(QString& s, TStream* p_Strumien)
+{
+    WczytajUTF8WideString(s, p_Strumien);
+}
+
+void ZapiszVariantWStrumieniu(const Variant&, TStream*)
+{
+    PodniesWyjatekFmt(QStringLiteral("Brak implementacji %s"), {"ZapiszVariantWStrumieniu"});
+}
+
+void WczytajVariantZeStrumienia(Variant& v, TStream*)
+{
+    v = Variant();
+    PodniesWyjatekFmt(QStringLiteral("Brak implementacji %s"), {"WczytajVariantZeStrumienia"});
+}
+
+// --- guards ------------------------------------------------------------------------------
+
+int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
+{
+    if (dynamic_cast<TMemoryStream*>(p_Strumien) || dynamic_cast<TFileStream*>(p_Strumien)) {
+        const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
+        return reszta < 0 ? 0 : reszta;
+    }
+    return -1;
+}
+
+void SprawdzMiejsceWStrumieniu(TStream* p_Strumien, int64_t p_Liczba, int64_t p_MinRozmiar)
+{
+    if (p_Liczba < 0)
+        BladOdczytu();
+    const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
+    if (dostepne < 0 || p_MinRozmiar <= 0)
+        return;
+    if (p_Liczba > dostepne / p_MinRozmiar)
+        BladOdczytu();
+}
+
+// --- writer context ------------------------------------------------------------------------
+
+TZapisywaczDanych::TZapisywaczDanych() = default;
+TZapisywaczDanych::~TZapisywaczDanych() = default;
+
+void TZapisywaczDanych::DodajObiekt(TObiektBazowy* p_Obiekt)
+{
+    ZapObiekty.push_back(p_Obiekt);
+    // A new object may change earlier answers.
+    OstObiekt = nullptr;
+    OstGdzie = -1;
+}
+
+void TZapisywaczDanych::SortujListe()
+{
+    Posortowane.resize(ZapObiekty.size());
+    for (size_t i = 0; i < Posortowane.size(); ++i)
+        Posortowane[i] = static_cast<int32_t>(i);
+    const std::less<const TObiektBazowy*> mniejszy;
+    std::stable_sort(Posortowane.begin(), Posortowane.end(),
+                     [&](int32_t a, int32_t b) { return mniejszy(ZapObiekty[a], ZapObiekty[b]); });
+    OstObiekt = nullptr;
+    OstGdzie = -1;
+}
+
+bool TZapisywaczDanych::PodlegaZapisowi(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie)
+{
+    if (p_Obiekt == OstObiekt) {
+        p_Gdzie = OstGdzie;
+        return p_Gdzie != -1;
+    }
+    const std::less<const TObiektBazowy*> mniejszy;
+    auto obiektNa = [&](size_t poz) -> const TObiektBazowy* { return ZapObiekty[Posortowane[poz]]; };
+    p_Gdzie = -1;
+    if (!Posortowane.empty() && !mniejszy(p_Obiekt, obiektNa(0)) &&
+        !mniejszy(obiektNa(Posortowane.size() - 1), p_Obiekt)) {
+        size_t lo = 0;
+        size_t hi = Posortowane.size() - 1;
+        while (hi > lo) {
+            const size_t mid = (lo + hi) / 2;
+            if (mniejszy(obiektNa(mid), p_Obiekt))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (obiektNa(hi) == p_Obiekt)
+            p_Gdzie = Posortowane[hi];
+    }
+    OstObiekt = p_Obiekt;
+    OstGdzie = p_Gdzie;
+    return p_Gdzie != -1;
+}
+
+// --- reader context ------------------------------------------------------------------------
+
+TOdczytywaczDanych::TOdczytywaczDanych() = default;
+TOdczytywaczDanych::~TOdczytywaczDanych() = default;
+
+void TOdczytywaczDanych::OdczytywanoPole(TPole* Pole)
+{
+    if (!Pole || dynamic_cast<TObiektBazowy*>(Pole))
+        OdczObiekty.push_back(static_cast<TObiektBazowy*>(Pole));
+    if (Pole && dynamic_cast<TOdbiorcaReferencji*>(Pole))
+        WpisRef(Pole).Numery.clear();
+}
+
+TOdczytywaczDanych::TRefDoKorekty& TOdczytywaczDanych::WpisRef(TPole* p_Pole)
+{
+    const auto it = FIndeksRef.find(p_Pole);
+    if (it != FIndeksRef.end())
+        return OdczRef[it->second];
+    TOdbiorcaReferencji* odbiorca = dynamic_cast<TOdbiorcaReferencji*>(p_Pole);
+    if (!odbiorca)
+        PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"),
+                          {p_Pole ? p_Pole->ClassName() : QStringLiteral("nil"), "ZapamietajRef"});
+    FIndeksRef.emplace(p_Pole, OdczRef.size());
+    OdczRef.push_back(TRefDoKorekty{p_Pole, odbiorca, {}});
+    return OdczRef.back();
+}
+
+void TOdczytywaczDanych::ZapamietajRef(TPole* p_Pole, int64_t p_Numer)
+{
+    TRefDoKorekty& wpis = WpisRef(p_Pole);
+    wpis.Numery.assign(1, p_Numer);
+}
+
+void TOdczytywaczDanych::DopiszRef(TPole* p_Pole, int64_t p_Numer)
+{
+    WpisRef(p_Pole).Numery.push_back(p_Numer);
+}
+
+const std::vector<int64_t>& TOdczytywaczDanych::NumeryRef(TPole* p_Pole) const
+{
+    static const std::vector<int64_t> brak;
+    const auto it = FIndeksRef.find(p_Pole);
+    return it == FIndeksRef.end() ? brak : OdczRef[it->second].Numery;
+}
+
+void TOdczytywaczDanych::KorygujReferencje()
+{
+    // The object numbered n (1-based); a number outside the objects read is the list
+    // index error of the run-time library.
+    auto obiektNr = [this](int64_t n) -> TObiektBazowy* {
+        if (n < 1 || n > static_cast<int64_t>(OdczObiekty.size()))
+            throw EListError(Format(QString::fromLatin1(SListIndexError), {n - 1}));
+        return OdczObiekty[static_cast<size_t>(n - 1)];
+    };
+    for (TRefDoKorekty& wpis : OdczRef) {
+        if (!wpis.Odbiorca->JestListaReferencji()) {
+            if (wpis.Numery.empty())
+                continue;
+            wpis.Odbiorca->UstawCeleReferencji({obiektNr(wpis.Numery.back())});
+            continue;
+        }
+        std::vector<TObiektBazowy*> cele(wpis.Numery.size(), nullptr);
+        bool saPuste = false;
+        for (size_t i = wpis.Numery.size(); i-- > 0;) {
+            const int64_t n = wpis.Numery[i];
+            cele[i] = n == -1 ? nullptr : obiektNr(n);
+            saPuste = saPuste || !cele[i];
+        }
+        if (saPuste)
+            cele.erase(std::remove(cele.begin(), cele.end(), nullptr), cele.end());
+        wpis.Odbiorca->UstawCeleReferencji(cele);
+    }
+}
+
+void TOdczytywaczDanych::ZerujReferencje()
+{
+    for (TRefDoKorekty& wpis : OdczRef) {
+        wpis.Numery.clear();
+        wpis.Numery.shrink_to_fit();
+        wpis.Odbiorca->ZerujCeleReferencji();
+    }
+}
+
+void TOdczytywaczDanych::BladZaglebienia()
+{
+    PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"), {MaksZaglebienie});
+}
+
+TOdczytywaczDanych::TZaglebienie::TZaglebienie(TOdczytywaczDanych* p_Odczytywacz) : FOdczytywacz(p_Odczytywacz)
+{
+    if (!FOdczytywacz)
+        return;
+    if (FOdczytywacz->Zaglebienie >= FOdczytywacz->MaksZaglebienie)
+        FOdczytywacz->BladZaglebienia();
+    ++FOdczytywacz->Zaglebienie;
+}
+
+TOdczytywaczDanych::TZaglebienie::~TZaglebienie()
+{
+    if (FOdczytywacz)
+        --FOdczytywacz->Zaglebienie;
+}
+
+// --- write buffer --------------------------------------------------------------------------
+
+TBuforZapisu::TBuforZapisu(TStream* AStream, int32_t ABufSize)
+    : FStream(AStream), FBuffer(std::max(ABufSize, 1), Qt::Uninitialized), FSize(std::max(ABufSize, 1))
+{
+    Clear();
+}
+
+TBuforZapisu::~TBuforZapisu()
+{
+    try {
+        Flush();
+    } catch (...) {
+        // A destructor cannot pass the failure on; callers that must know call Flush.
+    }
+}
+
+void TBuforZapisu::Clear()
+{
+    FBufPos = 0;
+    FFree = FSize;
+}
+
+void TBuforZapisu::Flush()
+{
+    if (FBufPos <= 0)
+        return;
+    const int32_t ile = FBufPos;
+    // Emptied first: a failed write is not repeated with part of it already out.
+    Clear();
+    FStream->WriteBuffer(FBuffer.constData(), ile);
+}
+
+int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)
+{
+    if (Count <= 0)
+        return 0;
+    if (Count > FFree)
+        Flush();
+    if (Count >= FSize) {
+        FStream->WriteBuffer(Buffer, Count);
+        return Count;
+    }
+    std::memcpy(FBuffer.data() + FBufPos, Buffer, static_cast<size_t>(Count));
+    FBufPos += Count;
+    FFree -= Count;
+    return Count;
+}
+
+int32_t TBuforZapisu::Read(void*, int32_t)
+{
+    PodniesWyjatek(QStringLiteral("Unexpected call to Read method"));
+}
+
+int64_t TBuforZapisu::Seek(int64_t, TSeekOrigin)
+{
+    PodniesWyjatek(QStringLiteral("Unexpected call to Seek method"));
+}
+
+// --- field filter --------------------------------------------------------------------------
+
+TObslugaZapisuDanych::TObslugaZapisuDanych(TObiektBazowy* p_Korzen, const std::vector<TVarRec>& p_Pola,
+                                           bool p_Zapisz, int32_t p_MaxNrPola)
+    : FKorzen(p_Korzen), FZapisz(p_Zapisz), FMaxNrPola(p_MaxNrPola)
+{
+    for (const TVarRec& pole : p_Pola) {
+        if (pole.Kind() != vtInteger)
+            PodniesWyjatekFmt(QStringLiteral("%s: Błędny typ indeksu"), {"OBW"});
+        const int32_t nr = pole.VInteger();
+        // Only numbers a field can have (16-bit) can hold a value.
+        if (FKorzen && nr >= INT16_MIN && nr <= INT16_MAX && FKorzen->PoleMaWartosc(static_cast<int16_t>(nr)))
+            FPola.push_back(nr);
+    }
+    std::sort(FPola.begin(), FPola.end());
+    FPola.erase(std::unique(FPola.begin(), FPola.end()), FPola.end());
+}
+
+TObslugaZapisuDanych::~TObslugaZapisuDanych() = default;
+
+bool TObslugaZapisuDanych::CzyZapisacPole(TObiektBazowy* p_Obiekt, int32_t p_NrPola) const
+{
+    if (p_Obiekt != FKorzen)
+        return true;
+    return std::binary_search(FPola.begin(), FPola.end(), p_NrPola) == FZapisz && p_NrPola <= FMaxNrPola;
+}
+
+TFunCzyZapisac TObslugaZapisuDanych::JakoFunkcja() const
+{
+    return [this](TObiektBazowy* p_Obiekt, int16_t p_NrPola) { return CzyZapisacPole(p_Obiekt, p_NrPola); };
+}
+
+// --- checksum stream -----------------------------------------------------------------------
+
+TQVCRCStream::TQVCRCStream() = default;
+TQVCRCStream::~TQVCRCStream() = default;
+
+void TQVCRCStream::Reset()
+{
+    FDataCRC = 0xFFFFFFFFu;
+    FZapisano = 0;
+}
+
+int32_t TQVCRCStream::Read(void*, int32_t)
+{
+    PodniesWyjatekFmt(QStringLiteral("%s.Read"), {ClassName()});
+}
+
+int32_t TQVCRCStream::Write(const void* Buffer, int32_t Count)
+{
+    if (Count <= 0)
+        return 0;
+    const uint8_t* b = static_cast<const uint8_t*>(Buffer);
+    uint32_t crc = FDataCRC;
+    for (int32_t i = 0; i < Count; ++i)
+        crc = CRC32Table[(crc ^ b[i]) & 0xFF] ^ (crc >> 8);
+    FDataCRC = crc;
+    FZapisano += Count;
+    return Count;
+}
+
+int64_t TQVCRCStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    if (Offset == 0 && Origin != TSeekOrigin::soBeginning)
+        return FZapisano;
+    PodniesWyjatekFmt(QStringLiteral("%s.Seek"), {ClassName()});
+}

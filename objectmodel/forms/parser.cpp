@@ -1,0 +1,522 @@
+#include "objectmodel/forms/parser.h"
+
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/value_text.h"
+#include "platform/rtl/number_text.h"
+#include "platform/rtl/streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+TAVRIX_DEFINE_CLASS(TQVParser, "TypyPolBazowe")
+
+namespace {
+
+bool JestLitera(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool JestCyfra(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool JestHex(char c)
+{
+    return JestCyfra(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int WartoscHex(char c)
+{
+    if (JestCyfra(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return c - 'a' + 10;
+}
+
+bool JestGornyZnak(char c)
+{
+    const uint8_t b = static_cast<uint8_t>(c);
+    return b >= 0x80 && b <= 0xFD;
+}
+
+// The Boolean words of the text form: "N" and "T".
+bool JestSlowemLogicznym(const QByteArray& s, int64_t& wartosc)
+{
+    if (s == BooleanNaTekstAnsi(false)) {
+        wartosc = 0;
+        return true;
+    }
+    if (s == BooleanNaTekstAnsi(true)) {
+        wartosc = 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TQVParser::TQVParser(TStream* Stream, int32_t p_RozmBufora) : FStream(Stream)
+{
+    FBuffer.assign(static_cast<size_t>(std::max(p_RozmBufora, 16)), 0);
+    Reset();
+}
+
+TQVParser::~TQVParser()
+{
+    // Give back the bytes read ahead: the stream then stands at the current token.
+    const int64_t nieuzyte = FSourceEnd - FTokenPtr;
+    if (nieuzyte > 0 && FStream && !dynamic_cast<TDecompressionStream*>(FStream)) {
+        try {
+            FStream->Seek(-nieuzyte, TSeekOrigin::soCurrent);
+        } catch (...) {
+            // A stream that cannot go back stays where it is.
+        }
+    }
+}
+
+void TQVParser::Reset()
+{
+    FOrigin = 0;
+    FOstatniLF = -1;
+    FSourcePtr = 0;
+    FSourceEnd = 0;
+    FTokenPtr = 0;
+    FStringPtr = Nil;
+    P = S = Pocz = Nil;
+    FBuffer[0] = 0;
+    FSourceLine = 1;
+    FEndOfFile = false;
+    FToken = toEOF;
+    NextToken();
+}
+
+void TQVParser::ReadBuffer(bool AllowEOF)
+{
+    if (FEndOfFile) {
+        if (!AllowEOF)
+            Error(QStringLiteral("Nieoczekiwany koniec pliku"));
+        return;
+    }
+    // Keep every byte from the oldest position still in use.
+    int64_t najstarsza = FSourceEnd;
+    for (int64_t poz : {FSourcePtr, FTokenPtr, FStringPtr, P, S, Pocz})
+        if (poz != Nil && poz < najstarsza)
+            najstarsza = poz;
+    if (najstarsza > 0) {
+        // The last line break among the bytes dropped still places the columns.
+        for (int64_t i = najstarsza; i-- > 0;) {
+            if (At(i) == '\n') {
+                FOstatniLF = FOrigin + i;
+                break;
+            }
+        }
+        FOrigin += najstarsza;
+        std::memmove(FBuffer.data(), FBuffer.data() + najstarsza, static_cast<size_t>(FSourceEnd - najstarsza));
+        for (int64_t* poz : {&FSourcePtr, &FSourceEnd, &FTokenPtr, &FStringPtr, &P, &S, &Pocz})
+            if (*poz != Nil)
+                *poz -= najstarsza;
+    }
+    // A token that fills most of the buffer doubles it.
+    const int64_t rozmiar = static_cast<int64_t>(FBuffer.size());
+    if (4 * rozmiar < 5 * FSourceEnd)
+        FBuffer.resize(static_cast<size_t>(2 * rozmiar), 0);
+    const int64_t miejsce = static_cast<int64_t>(FBuffer.size()) - 1 - FSourceEnd;
+    const int32_t ile = static_cast<int32_t>(std::min<int64_t>(miejsce, INT32_MAX));
+    const int32_t przeczytano = ile > 0 ? FStream->Read(FBuffer.data() + FSourceEnd, ile) : 0;
+    FSourceEnd += std::max(przeczytano, 0);
+    FBuffer[static_cast<size_t>(FSourceEnd)] = 0;
+    if (przeczytano <= 0) {
+        FEndOfFile = true;
+        if (!AllowEOF)
+            Error(QStringLiteral("Nieoczekiwany koniec pliku"));
+    }
+}
+
+void TQVParser::SkipBlanks()
+{
+    for (;;) {
+        const char c = At(FSourcePtr);
+        if (c == 0) {
+            if (FEndOfFile)
+                return;
+            ReadBuffer(true);
+            continue;
+        }
+        if (static_cast<uint8_t>(c) > 32)
+            return;
+        if (c == '\n')
+            ++FSourceLine;
+        ++FSourcePtr;
+    }
+}
+
+char TQVParser::NextToken()
+{
+    FStringPtr = Nil;
+    SkipBlanks();
+    P = S = Pocz = FTokenPtr = FSourcePtr;
+    const char c = At(P);
+    char token;
+    if (JestLitera(c) || JestGornyZnak(c)) {
+        ++P;
+        for (;;) {
+            const char d = At(P);
+            if (JestLitera(d) || JestCyfra(d) ||
+                (FXMLMode && (d == '-' || d == '.' || d == ':' || JestGornyZnak(d)))) {
+                ++P;
+            } else if (d == 0 && !FEndOfFile) {
+                ReadBuffer(true);
+            } else {
+                break;
+            }
+        }
+        token = toSymbol;
+    } else if (c == '$') {
+        ++P;
+        for (;;) {
+            const char d = At(P);
+            if (JestHex(d))
+                ++P;
+            else if (d == 0 && !FEndOfFile)
+                ReadBuffer(true);
+            else
+                break;
+        }
+        token = toInteger;
+    } else if (c == '-' || JestCyfra(c)) {
+        token = ScanNumber();
+    } else if (FXMLMode && c == '"') {
+        ScanXMLText();
+        token = toString;
+    } else if (!FXMLMode && (c == '\'' || c == '"' || c == '#')) {
+        ScanString();
+        token = FToken;
+    } else {
+        // A single character; the end of input is token 0.
+        token = c;
+        if (c != 0)
+            ++P;
+    }
+    FSourcePtr = P;
+    P = S = Pocz = Nil;
+    FToken = token;
+    return FToken;
+}
+
+char TQVParser::ScanNumber()
+{
+    if (At(P) == '-') {
+        if (At(P + 1) == 0 && !FEndOfFile)
+            ReadBuffer(true);
+        if (!JestCyfra(At(P + 1))) {
+            ++P;
+            return '-';
+        }
+        ++P;
+    }
+    auto cyfry = [this](bool wykladnik) {
+        for (;;) {
+            const char d = At(P);
+            if (JestCyfra(d) || (wykladnik && (d == 'E' || d == 'e' || d == '+' || d == '-')))
+                ++P;
+            else if (d == 0 && !FEndOfFile)
+                ReadBuffer(true);
+            else
+                return;
+        }
+    };
+    cyfry(false);
+    const char d = At(P);
+    if (d == '.' || d == 'E' || d == 'e' || (FXMLMode && d == ',')) {
+        ++P;
+        cyfry(true);
+        return toFloat;
+    }
+    return toInteger;
+}
+
+void TQVParser::ScanString()
+{
+    // Decoded in place: S stores, P scans; S never passes P.
+    char rodzaj = 0;
+    auto zapisz = [this](char b) { FBuffer[static_cast<size_t>(S++)] = b; };
+    for (;;) {
+        const char c = At(P);
+        if (c == '#') {
+            ++P;
+            uint32_t kod = 0;
+            for (;;) {
+                const char d = At(P);
+                if (JestCyfra(d)) {
+                    kod = (kod * 10 + static_cast<uint32_t>(d - '0')) & 0xFF;
+                    ++P;
+                } else if (d == 0 && !FEndOfFile) {
+                    ReadBuffer(true);
+                } else {
+                    break;
+                }
+            }
+            zapisz(static_cast<char>(kod));
+        } else if (c == '\'' || c == '"') {
+            if (rodzaj != 0 && c != (rodzaj == toString ? '\'' : '"')) {
+                // The other quote after the first run stands for itself.
+                zapisz(c);
+                ++P;
+                continue;
+            }
+            if (rodzaj == 0)
+                rodzaj = c == '\'' ? toString : toWString;
+            const char q = c;
+            ++P;
+            Pocz = P;
+            for (;;) {
+                const char d = At(P);
+                if (d == 0) {
+                    ReadBuffer(false);
+                    continue;
+                }
+                if (d == '\r' || d == '\n')
+                    Error(QStringLiteral("Nieprawidłowa stała tekstowa"));
+                if (d == q) {
+                    if (At(P + 1) == 0 && P + 1 == FSourceEnd && !FEndOfFile)
+                        ReadBuffer(true);
+                    if (At(P + 1) == q) {
+                        zapisz(q);
+                        P += 2;
+                        continue;
+                    }
+                    ++P;
+                    break;
+                }
+                zapisz(d);
+                ++P;
+            }
+        } else if (c == 0 && !FEndOfFile) {
+            ReadBuffer(true);
+        } else {
+            break;
+        }
+    }
+    FStringPtr = S;
+    FToken = rodzaj == 0 ? toString : rodzaj;
+}
+
+void TQVParser::ScanXMLText()
+{
+    FWasEndOfLine = false;
+    const bool tresc = FToken == '>';
+    if (!tresc) {
+        ++P;
+        FTokenPtr = P;
+    } else {
+        ++P;
+    }
+    for (;;) {
+        const char c = At(P);
+        if (c == 0) {
+            ReadBuffer(false);
+            continue;
+        }
+        if (c == '<')
+            break;
+        if (c == '"' && !tresc)
+            break;
+        if (c == '\n') {
+            ++FSourceLine;
+            FWasEndOfLine = true;
+        } else if (c == '\r') {
+            FWasEndOfLine = true;
+        }
+        ++P;
+    }
+    FStringPtr = P;
+    if (At(P) == '"')
+        ++P;
+}
+
+void TQVParser::CheckToken(char T)
+{
+    if (FToken == T)
+        return;
+    int64_t liczba = 0;
+    switch (T) {
+    case toSymbol:
+        Error(QStringLiteral("Spodziewany identyfikator"));
+    case toString:
+    case toWString:
+        Error(QStringLiteral("Spodziewany tekst"));
+    case toInteger:
+        if (FToken == toString) {
+            int32_t v = 0;
+            const QByteArray s = TokenString();
+            if (TryStrToInt(QString::fromLatin1(s), v) || JestSlowemLogicznym(s, liczba))
+                return;
+        }
+        Error(QStringLiteral("Spodziewana liczba całkowita"));
+    case toFloat:
+        if (FToken == toString || FToken == toInteger)
+            return;
+        Error(QStringLiteral("Spodziewana liczba ułamkowa"));
+    case toInt64:
+        if (FToken == toInteger)
+            return;
+        if (FToken == toString) {
+            const QByteArray s = TokenString();
+            if (TryStrToInt64(QString::fromLatin1(s), liczba) || JestSlowemLogicznym(s, liczba))
+                return;
+        }
+        Error(QStringLiteral("Spodziewana liczba całkowita"));
+    default:
+        ErrorFmt(QStringLiteral("Spodziewany znak %x"), {static_cast<int32_t>(static_cast<uint8_t>(T))});
+    }
+}
+
+void TQVParser::CheckTokenSymbol(const QByteArray& Sym)
+{
+    if (!TokenSymbolIs(Sym))
+        ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {Sym});
+}
+
+bool TQVParser::TokenSymbolIs(const QByteArray& Sym) const
+{
+    return FToken == toSymbol && TokenString().compare(Sym, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray TQVParser::TokenString() const
+{
+    const int64_t koniec = (FToken == toString || FToken == toWString) && FStringPtr != Nil ? FStringPtr : FSourcePtr;
+    if (koniec <= FTokenPtr)
+        return QByteArray();
+    return QByteArray(FBuffer.data() + FTokenPtr, static_cast<qsizetype>(koniec - FTokenPtr));
+}
+
+int32_t TQVParser::TokenStringLength() const
+{
+    const int64_t koniec = (FToken == toString || FToken == toWString) && FStringPtr != Nil ? FStringPtr : FSourcePtr;
+    return static_cast<int32_t>(std::max<int64_t>(koniec - FTokenPtr, 0));
+}
+
+int64_t TQVParser::TokenInt() const
+{
+    const QByteArray s = TokenString();
+    int64_t wartosc = 0;
+    if (TryStrToInt64(QString::fromLatin1(s), wartosc) || JestSlowemLogicznym(s, wartosc))
+        return wartosc;
+    Error(QStringLiteral("Spodziewana liczba całkowita"));
+}
+
+long double TQVParser::StringToFloat(const QByteArray& Tekst) const
+{
+    return TekstNaDoubleWymagany(Win1250NaString(Tekst));
+}
+
+int64_t TQVParser::SourcePos() const
+{
+    return FOrigin + FTokenPtr;
+}
+
+int32_t TQVParser::TokenColumn() const
+{
+    int64_t i = FTokenPtr;
+    while (i > 0 && At(i - 1) != '\n')
+        --i;
+    if (i > 0)
+        return static_cast<int32_t>(FTokenPtr - i + 1);
+    return static_cast<int32_t>(FOrigin + FTokenPtr - FOstatniLF);
+}
+
+QString TQVParser::FormatErrStr(const QString& Message) const
+{
+    return Format(QStringLiteral("%s w linii %d na pozycji %d"), {Message, FSourceLine, TokenColumn()});
+}
+
+void TQVParser::Error(const QString& Message) const
+{
+    throw EQVParserError(FormatErrStr(Message));
+}
+
+void TQVParser::ErrorFmt(const QString& Mask, std::initializer_list<FormatArg> Args) const
+{
+    Error(Format(Mask, Args));
+}
+
+char TQVParser::ReadNextChar()
+{
+    while (At(FSourcePtr) == 0)
+        ReadBuffer(false);
+    const char c = At(FSourcePtr);
+    if (c == '\n')
+        ++FSourceLine;
+    FToken = c;
+    FTokenPtr = FSourcePtr;
+    ++FSourcePtr;
+    FStringPtr = FSourcePtr;
+    return c;
+}
+
+QByteArray TQVParser::ReadTextUpTo(char Delimiter)
+{
+    FToken = toSymbol;
+    FTokenPtr = FSourcePtr;
+    FStringPtr = Nil;
+    if (FEndOfFile && At(FSourcePtr) == 0)
+        return QByteArray();
+    P = FSourcePtr;
+    for (;;) {
+        const char c = At(P);
+        if (c == 0) {
+            ReadBuffer(false);
+            continue;
+        }
+        if (c == Delimiter)
+            break;
+        if (c == '\n') {
+            FWasEndOfLine = true;
+        } else if (c == '\r') {
+            ++FSourceLine;
+            FWasEndOfLine = true;
+        }
+        ++P;
+    }
+    FSourcePtr = P;
+    P = Nil;
+    return QByteArray(FBuffer.data() + FTokenPtr, static_cast<qsizetype>(FSourcePtr - FTokenPtr));
+}
+
+void TQVParser::SkipTextUpTo(char Delimiter)
+{
+    ReadTextUpTo(Delimiter);
+}
+
+void TQVParser::HexToBinary(TStream* Stream)
+{
+    SkipBlanks();
+    uint8_t bufor[512];
+    while (At(FSourcePtr) != '}') {
+        int32_t ile = 0;
+        while (ile < static_cast<int32_t>(sizeof bufor)) {
+            // A pair split by the end of the bytes read waits for the rest.
+            if ((At(FSourcePtr) == 0 && FSourcePtr == FSourceEnd) ||
+                (At(FSourcePtr + 1) == 0 && FSourcePtr + 1 == FSourceEnd)) {
+                if (FEndOfFile)
+                    break;
+                ReadBuffer(true);
+                continue;
+            }
+            const char a = At(FSourcePtr);
+            const char b = At(FSourcePtr + 1);
+            if (!JestHex(a) || !JestHex(b))
+                break;
+            bufor[ile++] = static_cast<uint8_t>((WartoscHex(a) << 4) | WartoscHex(b));
+            FSourcePtr += 2;
+        }
+        if (ile == 0)
+            Error(QStringLiteral("Nieprawidłowa wartość binarna"));
+        Stream->WriteBuffer(bufor, ile);
+        SkipBlanks();
+    }
+    NextToken();
+}
