@@ -197,7 +197,7 @@ QWidget* KontrolkaWPunkcie(QWidget* control, int32_t X, int32_t Y)
         // The topmost child first, as the system looks.
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             auto* child = qobject_cast<QWidget*>(*it);
-            if (child && !child->isWindow() && child->isVisible() && child->geometry().contains(point)) {
+            if (child && !child->isWindow() && !child->isHidden() && child->geometry().contains(point)) {
                 found = child;
                 break;
             }

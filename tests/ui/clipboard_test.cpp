@@ -97,6 +97,11 @@ TEST(ClipboardText, RoundTripThroughTheApplicationClipboard)
     EXPECT_EQ(Clipboard()->AsText(), text);
     QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
     EXPECT_EQ(Clipboard()->AsWideText(), QStringLiteral("from elsewhere"));
+    // Plain 8-bit text put there by another program.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), QByteArray("plain ASCII text"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("plain ASCII text"));
     QGuiApplication::clipboard()->clear();
     EXPECT_EQ(Clipboard()->AsText(), QString());
 }
