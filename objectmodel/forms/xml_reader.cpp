@@ -433,11 +433,7 @@ void TOdczytywaczXML::WczytajPozycjeListy(TStringList* p_Lista, bool p_Wide)
         SprawdzKoniec();
         Parser->CheckToken(toInteger);
         pozycja = Parser->TokenInt();
-        // Checked before the list grows: a position from the document is distrusted.
-        if (pozycja < INT32_MIN || pozycja > INT32_MAX)
-            Parser->Error(QStringLiteral("Spodziewana liczba całkowita"));
-        if (pozycja > int64_t(p_Lista->Count()) + MaksPrzyrostListyXML)
-            Parser->ErrorFmt(QStringLiteral("przekroczono dopuszczalną pozycję na liście (%d)"), {pozycja});
+        SprawdzPozycjeListy(pozycja, p_Lista->Count());
         Parser->NextToken();
     }
     SprawdzKoniec();
@@ -451,6 +447,14 @@ void TOdczytywaczXML::WczytajPozycjeListy(TStringList* p_Lista, bool p_Wide)
     p_Lista->SetStrings(int32_t(pozycja - 1), wartosc);
     Wymagaj('/');
     Wymagaj('>');
+}
+
+void TOdczytywaczXML::SprawdzPozycjeListy(int64_t p_Pozycja, int32_t p_Liczba)
+{
+    if (p_Pozycja < INT32_MIN || p_Pozycja > INT32_MAX)
+        Parser->Error(QStringLiteral("Spodziewana liczba całkowita"));
+    if (p_Pozycja > int64_t(p_Liczba) + MaksPrzyrostListyXML)
+        Parser->ErrorFmt(QStringLiteral("przekroczono dopuszczalną pozycję na liście (%d)"), {p_Pozycja});
 }
 
 // ---- identifiers and references ---------------------------------------------------------

@@ -81,6 +81,13 @@ public:
     void WczytajListeString(TStringList* p_Lista, const QByteArray& p_NazwaListy);
     void WczytajListeWideString(TStringList* p_Lista, const QByteArray& p_NazwaListy, bool p_ByloTekstowe);
 
+    // A 1-based item position read from the document, checked before a list of
+    // p_Liczba items grows to it: outside the 32-bit range "Spodziewana liczba
+    // całkowita", above p_Liczba + MaksPrzyrostListyXML "przekroczono dopuszczalną
+    // pozycję na liście (%d)", both parser errors at the current token. Positions below
+    // 1 are left to the list's own index check.
+    void SprawdzPozycjeListy(int64_t p_Pozycja, int32_t p_Liczba);
+
     // ---- identifiers and references ---------------------------------------------
     // The identifier's entry (added when new); 0-based position in the table.
     int32_t DodajIDRef(const QByteArray& p_ID);
