@@ -344,6 +344,19 @@ TEST(XmlContent, BrokenContentRaisesInsteadOfSpinning)
     }
 }
 
+TEST(XmlContent, ErrorsAfterTextCountLinesOfAnLfFile)
+{
+    for (const char* koniec : {"\n", "\r\n"}) {
+        const QByteArray k(koniec);
+        TCzytnik c("<Pole>jeden" + k + "dwa" + k + "<!-- a" + k + "b -->" + k + "</Inne>", tzxDomyslny, tkxUTF8);
+        c.Odczytywacz->WczytajNaglowekXML();
+        c.Parser()->NextToken();
+        c.Parser()->NextToken();
+        const QString blad = BladParsera([&] { c.Odczytywacz->WczytajTrescPodpola("Pole", false); });
+        EXPECT_TRUE(blad.startsWith(QStringLiteral("Spodziewany symbol Pole w linii 5 na pozycji 3"))) << blad.toStdString();
+    }
+}
+
 TEST(XmlContent, NestingSharesTheReadersDepthLimit)
 {
     QByteArray glebokie = "<Pole>";
