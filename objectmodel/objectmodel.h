@@ -21,3 +21,5 @@
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/core/thread_safe_records.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/forms/xml_text.h"

@@ -692,6 +692,20 @@ bool TObiektBazowy::MoznaCzytacDaneTypu(const QString& p_NazwaTypu)
     return false;
 }
 
+bool TObiektBazowy::MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia)
+{
+    if (MoznaCzytacDaneTypu(QLatin1Char('T') + p_NazwaKorzenia) || MoznaCzytacDaneTypu(p_NazwaKorzenia))
+        return true;
+    if (!JestRekordem(this))
+        return false;
+    // The local parts (after the first ':') of the root's name and the class's alias.
+    auto lokalna = [](const QString& p_Nazwa) {
+        const qsizetype dwukropek = p_Nazwa.indexOf(QLatin1Char(':'));
+        return dwukropek < 0 ? p_Nazwa : p_Nazwa.mid(dwukropek + 1);
+    };
+    return TakieSameNazwy(lokalna(p_NazwaKorzenia), lokalna(Klasa()->AliasXMLPolaNr(-1, nullptr)));
+}
+
 // ---- visitor and fingerprint ----
 
 bool TObiektBazowy::OdwiedzObiekt(const TFunWykonaj& p_FunWykonaj, const MetaClass* p_DlaKlasy, bool& p_Juz,
@@ -840,11 +854,6 @@ void TObiektBazowy::WczytajXMLowo(TStream*, TOdczytywaczXML* Odczytywacz)
 void TObiektBazowy::WykonajZapisDokumentuXML(TZapisywaczXML*)
 {
     throw EAbstractError(QStringLiteral("%1.WykonajZapisDokumentuXML: XML form not available").arg(ClassName()));
-}
-
-void TObiektBazowy::WykonajOdczytDokumentuXML(TOdczytywaczXML*)
-{
-    throw EAbstractError(QStringLiteral("%1.WykonajOdczytDokumentuXML: XML form not available").arg(ClassName()));
 }
 
 void TObiektBazowy::WykonajZapisXML(TZapisywaczXML*, const QByteArray&)

@@ -19,6 +19,7 @@
 // override them); take them through TBlokadaObiektu so that no path, an exception
 // included, leaves an object locked.
 #include "objectmodel/core/field_base.h"
+#include "objectmodel/forms/xml_text.h"
 
 #include <functional>
 
@@ -157,9 +158,25 @@ public:
     virtual bool PoleMaWartoscDoZapisu(int16_t p_NrPola);
     virtual void UstawMaWartoscPola(int16_t p_NrPola, bool Ma) = 0;
 
-    // A whole XML document (the XML forms complete these; here EAbstractError).
+    // A whole XML document. Writing: the XML writer completes it (EAbstractError here).
+    // Reading: lock, ZerujDane, the prologue, the root element's type test (a foreign
+    // root raises EQVObcyTypError with its name as written, prefix included), the
+    // element (WykonajOdczytXML), the references; a failure clears the pointers read.
     virtual void WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz);
     virtual void WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz);
+    // Whether a document whose root element is p_NazwaKorzenia can be read into this
+    // object: "T" + name or the name itself (MoznaCzytacDaneTypu), or for a record the
+    // local part of the class's XML alias (ASCII case ignored).
+    bool MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia);
+    // The document from the file (opened for reading, others may read) or, when given,
+    // from p_Strumien at its position. A failure on a file stream gets the message
+    // "Błąd odczytu pliku %s:\r%s at %d / %d (%s)" and passes on as the same exception.
+    virtual void WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                                  TStream* p_Strumien = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                  const TBlednyUTF8Event& p_OnBlednyUTF8 = TBlednyUTF8Event());
+    // The document from the bytes; failures pass on unchanged.
+    void WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                             TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
 
     // Field-wise comparison; raise QVException "Błędne wywołanie %s.%s" here.
     virtual int16_t WykonajPorownWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola,

@@ -337,11 +337,15 @@ void TOdczytywaczDanych::KorygujReferencje()
 {
     // The object numbered n (1-based); a number outside the objects read is the list
     // index error of the run-time library.
-    auto obiektNr = [this](int64_t n) -> TObiektBazowy* {
+    KorygujReferencjeWg([this](int64_t n) -> TObiektBazowy* {
         if (n < 1 || n > static_cast<int64_t>(OdczObiekty.size()))
             throw EListError(Format(QString::fromLatin1(SListIndexError), {n - 1}));
         return OdczObiekty[static_cast<size_t>(n - 1)];
-    };
+    });
+}
+
+void TOdczytywaczDanych::KorygujReferencjeWg(const std::function<TObiektBazowy*(int64_t)>& obiektNr)
+{
     for (TRefDoKorekty& wpis : OdczRef) {
         if (!wpis.Odbiorca->JestListaReferencji()) {
             if (wpis.Numery.empty())

@@ -473,10 +473,12 @@ QByteArray TQVParser::ReadTextUpTo(char Delimiter)
         }
         if (c == Delimiter)
             break;
+        // Lines are counted at LF, as everywhere else: counting CR numbered the lines
+        // of an LF-only file wrong after every text read this way.
         if (c == '\n') {
+            ++FSourceLine;
             FWasEndOfLine = true;
         } else if (c == '\r') {
-            ++FSourceLine;
             FWasEndOfLine = true;
         }
         ++P;
