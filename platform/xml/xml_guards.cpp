@@ -13,6 +13,11 @@
 #include <cstdio>
 #include <mutex>
 
+XmlDocState::~XmlDocState()
+{
+    xmlFreeDoc(Doc);
+}
+
 namespace xmlguards {
 namespace {
 

@@ -3,15 +3,15 @@
 // the scope that marks a call as the engine's own.
 #include <QString>
 
-#include <libxml/tree.h>
+struct _xmlDoc;
 
 // The tree behind a document and every node handle taken from it.
 struct XmlDocState {
-    explicit XmlDocState(xmlDocPtr doc) : Doc(doc) {}
-    ~XmlDocState() { xmlFreeDoc(Doc); }
+    explicit XmlDocState(_xmlDoc* doc) : Doc(doc) {}
+    ~XmlDocState();
     XmlDocState(const XmlDocState&) = delete;
     XmlDocState& operator=(const XmlDocState&) = delete;
-    xmlDocPtr Doc;
+    _xmlDoc* Doc;
 };
 
 namespace xmlguards {
