@@ -3,6 +3,7 @@
 
 #include "platform/xml/xml_guards.h"
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -70,7 +71,18 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     QString errors;
     EngineScope scope(&errors);
     // The compiled stylesheet owns the tree it is made of; the caller keeps its own.
-    xmlDocPtr copy = xmlCopyDoc(source, 1);
+    // The copy is parsed from the serialised tree rather than copied node by node, so
+    // that its names come from a dictionary as a parsed document's do: the compiled
+    // stylesheet compares names by pointer and runs markedly faster so.
+    xmlChar* text = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(source, &text, &length, "UTF-8");
+    xmlDocPtr copy = text ? xmlReadMemory(reinterpret_cast<const char*>(text), length,
+                                          reinterpret_cast<const char*>(source->URL), "UTF-8", XML_PARSE_NONET)
+                          : nullptr;
+    xmlFree(text);
+    if (!copy)
+        copy = xmlCopyDoc(source, 1);
     if (!copy)
         throw EOutOfMemory(QStringLiteral("Out of memory"));
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
