@@ -51,17 +51,23 @@ xmlDocPtr RefusingDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, vo
     return previousDocLoader ? previousDocLoader(uri, dict, options, ctxt, type) : nullptr;
 }
 
-void XsltGenericError(void* ctx, const char* msg, ...)
+QByteArray FormatV(const char* msg, va_list args)
 {
     char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, msg, args);
+    return QByteArray(buffer);
+}
+
+void XsltGenericError(void* ctx, const char* msg, ...)
+{
     va_list args;
     va_start(args, msg);
-    std::vsnprintf(buffer, sizeof buffer, msg, args);
+    const QByteArray text = FormatV(msg, args);
     va_end(args);
     if (tlErrors)
-        *tlErrors += QString::fromUtf8(buffer);
+        *tlErrors += QString::fromUtf8(text);
     else if (previousXsltError)
-        previousXsltError(previousXsltErrorContext, "%s", buffer);
+        previousXsltError(previousXsltErrorContext, "%s", text.constData());
 }
 
 void StructuredError(void* data, xmlErrorPtr error)
@@ -108,6 +114,16 @@ EngineScope::~EngineScope()
     xmlSetStructuredErrorFunc(FPreviousStructuredContext, reinterpret_cast<xmlStructuredErrorFunc>(FPreviousStructured));
     tlErrors = FPreviousErrors;
     --tlDepth;
+}
+
+void CollectFormatted(void* errors, const char* msg, ...)
+{
+    va_list args;
+    va_start(args, msg);
+    const QByteArray text = FormatV(msg, args);
+    va_end(args);
+    if (errors)
+        *static_cast<QString*>(errors) += QString::fromUtf8(text);
 }
 
 QString Tidy(const QString& errors, const QString& fallback)

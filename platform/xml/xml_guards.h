@@ -35,6 +35,9 @@ private:
     void* FPreviousStructuredContext;
 };
 
+// An error function of the libraries that appends its text to the QString* `errors`.
+void CollectFormatted(void* errors, const char* msg, ...);
+
 // The collected texts as one message: lines trimmed, empty ones dropped.
 QString Tidy(const QString& errors, const QString& fallback);
 

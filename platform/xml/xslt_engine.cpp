@@ -10,8 +10,6 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
-#include <cstdarg>
-#include <cstdio>
 
 using xmlguards::EngineScope;
 using xmlguards::EnsureEngine;
@@ -31,17 +29,6 @@ const QString Source = QStringLiteral("libxslt");
 [[noreturn]] void Fail(const QString& message)
 {
     throw EOleException(message, XML_E_FAIL, Source);
-}
-
-void CollectTransformError(void* ctx, const char* msg, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, msg);
-    std::vsnprintf(buffer, sizeof buffer, msg, args);
-    va_end(args);
-    if (auto* errors = static_cast<QString*>(ctx))
-        *errors += QString::fromUtf8(buffer);
 }
 
 // A stylesheet reads no file, writes no file, makes no folder and opens no connection.
@@ -121,7 +108,7 @@ bool TXSLProcessor::transform()
     if (!ctxt)
         throw EOutOfMemory(QStringLiteral("Out of memory"));
     xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt);
-    xsltSetTransformErrorFunc(ctxt, &errors, CollectTransformError);
+    xsltSetTransformErrorFunc(ctxt, &errors, xmlguards::CollectFormatted);
     xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt);
     const bool failed = !result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED;
     xsltFreeTransformContext(ctxt);
