@@ -1,109 +1,305 @@
-// Speed of the IE529 page: the 999-item release for export transformed with the
-// built-in stylesheet through libxslt in this process, beside xsltproc on the same
-// files in the same run. Each measurement is the best of five runs.
+// Speed of the IE529 page, file to file: the viewer's entry point PrzeksztalcPlikXMLDoHTML
+// (the built-in stylesheet unpacked and written, the page written) on the 999-item
+// release for export, beside
+//   - the same transform through libxslt directly (the floor: read both files, compile,
+//     apply, write the page), in process, cold (the first call of a fresh process) and
+//     warm (later calls);
+//   - xsltproc -o as a whole process, against a whole process that runs our entry
+//     point once.
+// Figures are medians of alternating rounds (the order flips every round).
 //
-//   transform_bench [SOURCE_DIR]   (default: the current folder, the repository root)
+//   transform_bench [SOURCE_DIR] [ROUNDS]   (default: the current folder, 15 rounds)
 #include "tests/viewer/ecs_messages.h"
 
+#include "foundation/text_conversion.h"
+#include "foundation/text_files.h"
+#include "viewer/stylesheet_resources.h"
+#include "viewer/xml_document.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <libxml/xmlsave.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace ecstest;
 
 namespace {
 
-double BestSeconds(const std::function<bool()>& run)
+struct Phases {
+    double Parse = 0, Apply = 0, Save = 0;
+    double Total() const { return Parse + Apply + Save; }
+};
+
+double Ms(QElapsedTimer& clock)
 {
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    return ms;
 }
 
-void Report(const char* what, double seconds)
+// The viewer's work for one file: unpack and write the stylesheet, transform, write the page.
+bool Product(const QString& data, const QString& xsl, const QString& page, Phases* phases = nullptr)
 {
-    std::printf("%-58s %8.1f ms\n", what, seconds * 1000);
+    QElapsedTimer clock;
+    clock.start();
+    QString stylesheet;
+    RozpakujPlikZRes(QStringLiteral("Szablon529"), stylesheet);
+    if (!ZapiszTekstDoPliku(stylesheet, xsl))
+        return false;
+    if (!phases) {
+        QString html;
+        return PrzeksztalcPlikXMLDoHTML(data, xsl, html, false, QString()) && ZapiszTekstDoPliku(html, page);
+    }
+    // The same steps as the entry point, taken apart to time them.
+    IntfPtr<TDokumentXML> szablon(new TDokumentXML(false, true));
+    IntfPtr<TDokumentXML> dane(new TDokumentXML(false, true));
+    if (!szablon->Wczytaj(xsl, false) || !dane->Wczytaj(data, false))
+        return false;
+    phases->Parse = Ms(clock);
+    QByteArray bytes;
+    if (!PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), bytes, false))
+        return false;
+    phases->Apply = Ms(clock);
+    QString html = PolskiAnsiToUnicode(bytes);
+    WstawTrescXML(html, QString());
+    const bool saved = ZapiszTekstDoPliku(html, page);
+    phases->Save = Ms(clock);
+    return saved;
+}
+
+// The floor: libxslt alone on the stylesheet file (written once by the caller).
+bool Floor(const QString& data, const QString& xsl, const QString& page, Phases* phases = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    InitXml();
+    xmlDoc* styleDoc = xmlReadFile(QFile::encodeName(xsl).constData(), nullptr, XML_PARSE_NONET);
+    DocPtr doc(xmlReadFile(QFile::encodeName(data).constData(), nullptr, XML_PARSE_NONET));
+    if (!styleDoc || !doc) {
+        xmlFreeDoc(styleDoc);
+        return false;
+    }
+    const double parse = Ms(clock);
+    StylesheetPtr style(xsltParseStylesheetDoc(styleDoc));
+    if (!style)
+        return false;
+    const QByteArray bytes = Transform(style.get(), doc.get());
+    const double apply = Ms(clock);
+    // Plain system calls: the least a page write can cost.
+    const int fd = ::open(QFile::encodeName(page).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written = fd >= 0 && !bytes.isEmpty() && ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    const bool saved = fd >= 0 && ::close(fd) == 0 && written;
+    if (phases)
+        *phases = {parse, apply, Ms(clock)};
+    return saved;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Wall time of a whole process, start to exit; negative when it fails.
+double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (errors)
+        *errors = process.readAllStandardError();
+    return ms;
+}
+
+// Runs the two in alternating order for `rounds` rounds; medians of each.
+void Alternate(int rounds, const std::function<double()>& a, const std::function<double()>& b, double& medianA,
+               double& medianB)
+{
+    std::vector<double> as, bs;
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2 == 0) {
+            as.push_back(a());
+            bs.push_back(b());
+        } else {
+            bs.push_back(b());
+            as.push_back(a());
+        }
+    }
+    medianA = Median(as);
+    medianB = Median(bs);
+}
+
+void Row(const char* what, double ms, const char* includes)
+{
+    std::printf("  %-34s %9.1f ms   %s\n", what, ms, includes);
+}
+
+void Ratio(const char* what, double ours, double theirs, double goal, const char* comparison)
+{
+    const double ratio = ours / theirs;
+    std::printf("  %-48s %6.2f   goal %s %.2f   %s\n", what, ratio, comparison, goal,
+                (std::strcmp(comparison, "<") == 0 ? ratio < goal : ratio <= goal) ? "met" : "MISSED");
+}
+
+// Child: one call in a fresh process; prints its in-process time.
+int RunOnce(const char* which, const QString& data, const QString& xsl, const QString& page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = std::strcmp(which, "product") == 0 ? Product(data, xsl, page) : Floor(data, xsl, page);
+    std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
+    return ok ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
+        return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                       QString::fromLocal8Bit(argv[5]));
+
+    QCoreApplication app(argc, argv);
     const QDir source(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    const QString stylesheet = source.filePath(QStringLiteral("viewer/stylesheets/IE529.xsl"));
+    const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
     const QString sample = source.filePath(QStringLiteral("examples/IE529.xml"));
+    const QString self = QCoreApplication::applicationFilePath();
 
     QTemporaryDir scratch;
     const QString data = scratch.filePath(QStringLiteral("IE529_999.xml"));
     {
         DocPtr large = MakeLargeMessage(sample, 999);
-        if (!large || xmlSaveFormatFileEnc(data.toUtf8().constData(), large.get(), "UTF-8", 0) < 0) {
+        if (!large || xmlSaveFormatFileEnc(QFile::encodeName(data).constData(), large.get(), "UTF-8", 0) < 0) {
             std::fprintf(stderr, "cannot make the 999-item message from %s\n", qPrintable(sample));
             return 1;
         }
     }
-    std::printf("IE529 with 999 goods items: %lld bytes\n", static_cast<long long>(QFileInfo(data).size()));
-
-    QByteArray page;
-    // What the viewer does for one file: read both documents, transform, take the bytes.
-    const double whole = BestSeconds([&] {
-        StylesheetPtr style = LoadStylesheet(stylesheet);
-        DocPtr doc = ReadXml(data);
-        if (!style || !doc)
-            return false;
-        page = Transform(style.get(), doc.get());
-        return !page.isEmpty();
-    });
-    if (whole < 0) {
+    const QString xsl = scratch.filePath(QStringLiteral("SzablPodgl.tmp"));
+    const QString xslFloor = scratch.filePath(QStringLiteral("floor.xsl"));
+    const QString page = scratch.filePath(QStringLiteral("PlikWynik.tmp"));
+    const QString pageFloor = scratch.filePath(QStringLiteral("floor.html"));
+    const QString pageXsltproc = scratch.filePath(QStringLiteral("xsltproc.html"));
+    {
+        QString text;
+        RozpakujPlikZRes(QStringLiteral("Szablon529"), text);
+        ZapiszTekstDoPliku(text, xslFloor);
+    }
+    if (!Product(data, xsl, page) || !Floor(data, xslFloor, pageFloor)) {
         std::fprintf(stderr, "the transform failed\n");
         return 1;
     }
-    std::printf("page: %lld bytes\n\n", static_cast<long long>(page.size()));
-    Report("libxslt in process: read stylesheet and data, transform", whole);
+    QFile ours(page), floor(pageFloor);
+    ours.open(QIODevice::ReadOnly);
+    floor.open(QIODevice::ReadOnly);
+    std::printf("IE529 with 999 goods items: %lld bytes; page %lld bytes (same bytes as libxslt: %s); %d rounds\n\n",
+                static_cast<long long>(QFileInfo(data).size()), static_cast<long long>(ours.size()),
+                ours.readAll() == floor.readAll() ? "yes" : "NO", rounds);
 
-    StylesheetPtr style = LoadStylesheet(stylesheet);
-    DocPtr doc = ReadXml(data);
-    const double transformOnly = BestSeconds([&] { return !Transform(style.get(), doc.get()).isEmpty(); });
-    Report("libxslt in process: transform and serialise only", transformOnly);
-
-    const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
-    if (xsltproc.isEmpty()) {
-        std::printf("xsltproc not found: no comparison\n");
-        return 0;
-    }
-    const QString output = scratch.filePath(QStringLiteral("xsltproc.html"));
-    const double external = BestSeconds([&] {
+    // Cold: the first call of a fresh process, timed inside it.
+    auto childCall = [&](const char* which, const QString& style, const QString& out) {
         QProcess process;
-        process.start(xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), output, stylesheet, data});
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    });
-    if (external < 0) {
-        std::fprintf(stderr, "xsltproc failed\n");
-        return 1;
+        process.start(self, {QStringLiteral("--once"), QString::fromLatin1(which), data, style, out});
+        process.waitForFinished(120000);
+        return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed().toDouble() : -1.0;
+    };
+    double coldOurs = 0, coldFloor = 0;
+    Alternate(rounds, [&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xslFloor, pageFloor); },
+              coldOurs, coldFloor);
+
+    // Warm: later calls in this process, with the phases.
+    std::vector<double> parseOurs, applyOurs, saveOurs, totalOurs, parseFloor, applyFloor, saveFloor, totalFloor;
+    for (int i = 0; i < rounds; ++i) {
+        Phases p, f;
+        QElapsedTimer clock;
+        auto ourTurn = [&] {
+            clock.start();
+            Product(data, xsl, page, &p);
+            totalOurs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        };
+        auto floorTurn = [&] {
+            clock.start();
+            Floor(data, xslFloor, pageFloor, &f);
+            totalFloor.push_back(double(clock.nsecsElapsed()) / 1e6);
+        };
+        if (i % 2 == 0) {
+            ourTurn();
+            floorTurn();
+        } else {
+            floorTurn();
+            ourTurn();
+        }
+        parseOurs.push_back(p.Parse);
+        applyOurs.push_back(p.Apply);
+        saveOurs.push_back(p.Save);
+        parseFloor.push_back(f.Parse);
+        applyFloor.push_back(f.Apply);
+        saveFloor.push_back(f.Save);
     }
-    Report("xsltproc (process start included)", external);
-    std::printf("\nin process / xsltproc: %.2f\n", whole / external);
-    QFile written(output);
-    if (written.open(QIODevice::ReadOnly))
-        std::printf("same page bytes as xsltproc: %s\n", written.readAll() == page ? "yes" : "no");
+
+    // Whole processes: our entry point once against xsltproc -o.
+    const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
+    double processOurs = -1, processXsltproc = -1;
+    QByteArray timing;
+    if (!xsltproc.isEmpty()) {
+        const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xslFloor, data};
+        Alternate(
+            rounds,
+            [&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
+            [&] { return ProcessMs(xsltproc, xsltprocArgs); }, processOurs, processXsltproc);
+        ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
+    }
+
+    std::printf("In process, warm (medians; ours from the built-in resource, the floor from the stylesheet file):\n");
+    Row("ours: parse", Median(parseOurs), "unpack and write the stylesheet, read and parse both files");
+    Row("ours: apply", Median(applyOurs), "compile the stylesheet, transform, serialise");
+    Row("ours: save", Median(saveOurs), "decode the page and write it");
+    Row("ours: whole call", Median(totalOurs), "all of the above");
+    Row("floor: parse", Median(parseFloor), "read and parse both files");
+    Row("floor: apply", Median(applyFloor), "compile, transform, serialise");
+    Row("floor: save", Median(saveFloor), "write the page");
+    Row("floor: whole call", Median(totalFloor), "all of the above");
+    std::printf("\nIn process, cold (the first call of a fresh process, medians):\n");
+    Row("ours", coldOurs, "the entry point, file to file");
+    Row("floor", coldFloor, "libxslt directly, file to file");
+    if (!xsltproc.isEmpty()) {
+        std::printf("\nWhole processes (start to exit, medians):\n");
+        Row("ours", processOurs, "this program running the entry point once");
+        Row("xsltproc -o", processXsltproc, "xsltproc --nonet -o page stylesheet data");
+        std::printf("\nxsltproc --timing on the same files:\n");
+        for (const QByteArray& line : timing.split('\n'))
+            if (!line.trimmed().isEmpty())
+                std::printf("  %s\n", line.trimmed().constData());
+    } else {
+        std::printf("\nxsltproc not found: no whole-process comparison\n");
+    }
+
+    std::printf("\nRatios:\n");
+    Ratio("warm in process, ours / floor", Median(totalOurs), Median(totalFloor), 1.1, "<=");
+    Ratio("cold in process, ours / floor", coldOurs, coldFloor, 1.1, "<=");
+    if (!xsltproc.isEmpty())
+        Ratio("whole process, ours / xsltproc", processOurs, processXsltproc, 1.0, "<");
     return 0;
 }

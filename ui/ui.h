@@ -4,6 +4,7 @@
 #include "ui/cursors.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"
+#include "ui/message_boxes.h"
 #include "ui/neighbours.h"
 #include "ui/parameters.h"
 #include "ui/qv_bit_btn.h"

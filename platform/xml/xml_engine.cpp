@@ -1,0 +1,400 @@
+#include "platform/xml/xml_engine.h"
+
+#include "platform/xml/xml_guards.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <mutex>
+
+using xmlguards::EngineScope;
+using xmlguards::EnsureEngine;
+
+namespace {
+
+const QString Source = QStringLiteral("libxml2");
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw EOleException(message, XML_E_FAIL, Source);
+}
+
+const xmlChar* X(const QByteArray& utf8)
+{
+    return reinterpret_cast<const xmlChar*>(utf8.constData());
+}
+
+QString Q(const xmlChar* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+QString Owned(xmlChar* text)
+{
+    QString result = Q(text);
+    xmlFree(text);
+    return result;
+}
+
+std::shared_ptr<XmlDocState> EmptyDocument()
+{
+    EnsureEngine();
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!doc)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    return std::make_shared<XmlDocState>(doc);
+}
+
+QString QualifiedName(const xmlChar* name, xmlNsPtr ns)
+{
+    if (ns && ns->prefix)
+        return Q(ns->prefix) + u':' + Q(name);
+    return Q(name);
+}
+
+xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& name)
+{
+    for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+        if (QualifiedName(attr->name, attr->ns) == name)
+            return attr;
+    return nullptr;
+}
+
+void CheckName(const QString& name)
+{
+    if (name.isEmpty() || xmlValidateQName(X(name.toUtf8()), 0) != 0)
+        Fail(QStringLiteral("This name is not valid: '%1'.").arg(name));
+}
+
+// The first error that stops a load, with where it happened.
+struct FirstError {
+    bool Seen = false;
+    XmlParseError Error;
+};
+
+void CollectParseError(void* userData, xmlErrorPtr error)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto* first = ctxt ? static_cast<FirstError*>(ctxt->_private) : nullptr;
+    if (!first || first->Seen || !error || error->level < XML_ERR_ERROR)
+        return;
+    first->Seen = true;
+    first->Error.ErrorCode = error->code != 0 ? error->code : 1;
+    first->Error.Line = error->line;
+    first->Error.LinePos = error->int2;
+    first->Error.Reason = QString::fromUtf8(error->message ? error->message : "").trimmed();
+}
+
+QByteArray TakeBuffer(xmlBufferPtr buffer)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return bytes;
+}
+
+// Serialises the whole document (nullptr encoding: its own).
+QByteArray Serialise(xmlDocPtr doc, const char* encoding, int options)
+{
+    QString errors;
+    EngineScope scope(&errors);
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, options);
+    if (!save) {
+        xmlBufferFree(buffer);
+        Fail(QStringLiteral("Unsupported encoding: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
+    }
+    const long written = xmlSaveDoc(save, doc);
+    xmlSaveClose(save);
+    if (written < 0) {
+        xmlBufferFree(buffer);
+        Fail(QStringLiteral("The document could not be written in the encoding %1.")
+                 .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
+    }
+    return TakeBuffer(buffer);
+}
+
+} // namespace
+
+// --- nodes ---------------------------------------------------------------------------
+
+IXMLDOMNode::IXMLDOMNode() = default;
+IXMLDOMNode::~IXMLDOMNode() = default;
+IXMLDOMNode::IXMLDOMNode(const IXMLDOMNode&) = default;
+IXMLDOMNode& IXMLDOMNode::operator=(const IXMLDOMNode&) = default;
+IXMLDOMNode::IXMLDOMNode(std::shared_ptr<XmlDocState> doc, void* node) : FDoc(std::move(doc)), FNode(node) {}
+
+QString IXMLDOMNode::nodeName() const
+{
+    auto* node = static_cast<xmlNodePtr>(FNode);
+    if (!node)
+        return QString();
+    if (node->type == XML_DOCUMENT_NODE)
+        return QStringLiteral("#document");
+    return QualifiedName(node->name, node->ns);
+}
+
+QString IXMLDOMNode::text() const
+{
+    auto* node = static_cast<xmlNodePtr>(FNode);
+    return node ? Owned(xmlNodeGetContent(node)) : QString();
+}
+
+bool IXMLDOMNode::getAttribute(const QString& name, QString& value) const
+{
+    value.clear();
+    auto* node = static_cast<xmlNodePtr>(FNode);
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return false;
+    xmlAttrPtr attr = FindAttribute(node, name);
+    if (!attr)
+        return false;
+    value = Owned(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+    return true;
+}
+
+void IXMLDOMNode::setAttribute(const QString& name, const QString& value)
+{
+    auto* node = static_cast<xmlNodePtr>(FNode);
+    if (!node || node->type != XML_ELEMENT_NODE)
+        Fail(QStringLiteral("Attributes belong to element nodes only."));
+    const QByteArray text = value.toUtf8();
+    if (xmlAttrPtr attr = FindAttribute(node, name)) {
+        // The value is text: xmlSetNsProp stores it as is, references and all.
+        xmlSetNsProp(node, attr->ns, attr->name, X(text));
+        return;
+    }
+    CheckName(name);
+    if (!xmlSetProp(node, X(name.toUtf8()), X(text)))
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+}
+
+IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode& before)
+{
+    auto* parent = static_cast<xmlNodePtr>(FNode);
+    if (!parent || (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE))
+        Fail(QStringLiteral("This node cannot have child elements."));
+    CheckName(name);
+    auto* next = static_cast<xmlNodePtr>(before.FNode);
+    if (next && next->parent != parent)
+        Fail(QStringLiteral("The node to insert before is not a child of this node."));
+    if (parent->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(parent->doc))
+        Fail(QStringLiteral("Only one top level element is allowed in an XML document."));
+
+    const QByteArray qname = name.toUtf8();
+    xmlNsPtr ns = nullptr;
+    QByteArray local = qname;
+    if (const int colon = qname.indexOf(':'); colon > 0) {
+        ns = xmlSearchNs(parent->doc, parent, X(qname.left(colon)));
+        if (ns)
+            local = qname.mid(colon + 1);
+    }
+    xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(local), nullptr);
+    if (!element)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    if (next)
+        xmlAddPrevSibling(next, element);
+    else
+        xmlAddChild(parent, element);
+    return IXMLDOMNode(FDoc, element);
+}
+
+// --- documents -----------------------------------------------------------------------
+
+TXMLDOMDocument::TXMLDOMDocument() : FDoc(EmptyDocument()) {}
+TXMLDOMDocument::~TXMLDOMDocument() = default;
+
+bool TXMLDOMDocument::load(const QString& fileName)
+{
+    // Read here rather than by the library: its file reader takes "-" for standard
+    // input and inflates gzip on its own.
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        FDoc = EmptyDocument();
+        FParseError = XmlParseError();
+        FParseError.ErrorCode = XML_E_FAIL;
+        FParseError.Reason = file.errorString().isEmpty() ? QStringLiteral("The file cannot be opened.") : file.errorString();
+        FParseError.Url = fileName;
+        return false;
+    }
+    if (file.size() > INT_MAX) {
+        FDoc = EmptyDocument();
+        FParseError = XmlParseError();
+        FParseError.ErrorCode = XML_E_FAIL;
+        FParseError.Reason = QStringLiteral("The file is too large.");
+        FParseError.Url = fileName;
+        return false;
+    }
+    return Parse(file.readAll(), QFileInfo(fileName).absoluteFilePath());
+}
+
+bool TXMLDOMDocument::loadXML(const QByteArray& bytes)
+{
+    return Parse(bytes, QString());
+}
+
+bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
+{
+    EnsureEngine();
+    FParseError = XmlParseError();
+    FParseError.Url = url;
+    FDoc = EmptyDocument();
+    if (bytes.size() > INT_MAX) {
+        FParseError.ErrorCode = XML_E_FAIL;
+        FParseError.Reason = QStringLiteral("The document is too large.");
+        return false;
+    }
+
+    QString errors;
+    EngineScope scope(&errors);
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    FirstError first;
+    ctxt->_private = &first;
+    ctxt->sax->serror = CollectParseError;
+    // No entity substitution, no DTD loading or validation, no network, no XInclude,
+    // and the library's size limits kept (no XML_PARSE_HUGE).
+    const QByteArray urlBytes = url.toUtf8();
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
+                                      url.isEmpty() ? nullptr : urlBytes.constData(), nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    const bool wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed && !first.Seen;
+    xmlFreeParserCtxt(ctxt);
+
+    if (!wellFormed || !xmlDocGetRootElement(doc)) {
+        xmlFreeDoc(doc);
+        if (first.Seen) {
+            const QString where = QStringLiteral(" (line %1, position %2)").arg(first.Error.Line).arg(first.Error.LinePos);
+            FParseError.ErrorCode = first.Error.ErrorCode;
+            FParseError.Line = first.Error.Line;
+            FParseError.LinePos = first.Error.LinePos;
+            FParseError.Reason = first.Error.Reason + where;
+        } else {
+            FParseError.ErrorCode = XML_E_FAIL;
+            FParseError.Reason = xmlguards::Tidy(errors, QStringLiteral("Document is empty"));
+        }
+        return false;
+    }
+    FDoc = std::make_shared<XmlDocState>(doc);
+    return true;
+}
+
+QString TXMLDOMDocument::xml() const
+{
+    EnsureEngine();
+    return QString::fromUtf8(Serialise(FDoc->Doc, "UTF-8", XML_SAVE_NO_DECL));
+}
+
+void TXMLDOMDocument::save(const QString& fileName) const
+{
+    EnsureEngine();
+    const QByteArray bytes = Serialise(FDoc->Doc, reinterpret_cast<const char*>(FDoc->Doc->encoding), 0);
+    QSaveFile file(fileName);
+    // QSaveFile's commit does not see a write that fails in its final flush.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        Fail(file.errorString());
+}
+
+QByteArray TXMLDOMDocument::saveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const
+{
+    EnsureEngine();
+    const QByteArray name = encoding.toLatin1();
+    QByteArray body = Serialise(FDoc->Doc, name.constData(), XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
+
+    const QString upper = encoding.toUpper();
+    const bool utf8 = upper == QLatin1String("UTF-8") || upper == QLatin1String("UTF8");
+    const bool utf16be = upper == QLatin1String("UTF-16BE");
+    const bool utf16 = utf16be || upper == QLatin1String("UTF-16") || upper == QLatin1String("UTF-16LE");
+    const QByteArray bomUtf8("\xEF\xBB\xBF", 3), bomLe("\xFF\xFE", 2), bomBe("\xFE\xFF", 2);
+    for (const QByteArray& bom : {bomUtf8, bomLe, bomBe})
+        if (body.startsWith(bom)) {
+            body.remove(0, bom.size());
+            break;
+        }
+
+    QByteArray result;
+    if (byteOrderMark)
+        result += utf8 ? bomUtf8 : utf16be ? bomBe : utf16 ? bomLe : QByteArray();
+    if (xmlDeclaration) {
+        const QByteArray declaration =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" standalone=\"yes\"?>\n").arg(encoding).toLatin1();
+        for (char c : declaration) {
+            if (utf16be)
+                result += '\0';
+            result += c;
+            if (utf16 && !utf16be)
+                result += '\0';
+        }
+    }
+    return result + body;
+}
+
+IXMLDOMNode TXMLDOMDocument::documentNode() const
+{
+    return IXMLDOMNode(FDoc, FDoc->Doc);
+}
+
+IXMLDOMNode TXMLDOMDocument::documentElement() const
+{
+    xmlNodePtr root = xmlDocGetRootElement(FDoc->Doc);
+    return root ? IXMLDOMNode(FDoc, root) : IXMLDOMNode();
+}
+
+// --- engine classes ------------------------------------------------------------------
+
+IXMLDOMDocument2 TXmlEngine::CreateDocument() const
+{
+    return std::make_shared<TXMLDOMDocument>();
+}
+
+IXSLTemplate TXmlEngine::CreateTemplate() const
+{
+    return std::make_shared<TXSLTemplate>();
+}
+
+namespace {
+
+std::mutex factoryMutex;
+TXmlEngineFactory currentFactory;
+
+} // namespace
+
+std::shared_ptr<TXmlEngine> DefaultXmlEngineFactory(const QString& className)
+{
+    static const char* const known[] = {
+        "Msxml2.FreeThreadedDOMDocument.4.0", "Msxml2.FreeThreadedDOMDocument.3.0",
+        "Msxml2.DOMDocument.4.0",             "Msxml2.DOMDocument.3.0",
+        "Msxml2.XSLTemplate.4.0",             "Msxml2.XSLTemplate.3.0",
+        "MXXMLWriter",                        "SAXXMLReader",
+    };
+    for (const char* name : known)
+        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return std::make_shared<TXmlEngine>(QString::fromLatin1(name));
+    return nullptr;
+}
+
+std::shared_ptr<TXmlEngine> CreateXmlEngine(const QString& className)
+{
+    TXmlEngineFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(factoryMutex);
+        factory = currentFactory;
+    }
+    return factory ? factory(className) : DefaultXmlEngineFactory(className);
+}
+
+TXmlEngineFactory SetXmlEngineFactory(TXmlEngineFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factoryMutex);
+    TXmlEngineFactory previous = currentFactory ? currentFactory : TXmlEngineFactory(DefaultXmlEngineFactory);
+    currentFactory = std::move(factory);
+    return previous;
+}

@@ -1,0 +1,130 @@
+// XSLT 1.0 templates and processors of the engine, over libxslt.
+#include "platform/xml/xml_engine.h"
+
+#include "platform/xml/xml_guards.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+
+using xmlguards::EngineScope;
+using xmlguards::EnsureEngine;
+
+struct TXSLTemplate::Compiled {
+    explicit Compiled(xsltStylesheetPtr style) : Style(style) {}
+    ~Compiled() { xsltFreeStylesheet(Style); }
+    Compiled(const Compiled&) = delete;
+    Compiled& operator=(const Compiled&) = delete;
+    xsltStylesheetPtr Style;
+};
+
+namespace {
+
+const QString Source = QStringLiteral("libxslt");
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw EOleException(message, XML_E_FAIL, Source);
+}
+
+// A stylesheet reads no file, writes no file, makes no folder and opens no connection.
+xsltSecurityPrefsPtr ForbiddingPrefs()
+{
+    static xsltSecurityPrefsPtr prefs = [] {
+        xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
+        for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                          XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+            xsltSetSecurityPrefs(p, option, xsltSecurityForbid);
+        return p;
+    }();
+    return prefs;
+}
+
+} // namespace
+
+TXSLTemplate::TXSLTemplate() = default;
+TXSLTemplate::~TXSLTemplate() = default;
+
+void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
+{
+    EnsureEngine();
+    xmlDocPtr source = stylesheet ? stylesheet->FDoc->Doc : nullptr;
+    if (!source || !xmlDocGetRootElement(source))
+        Fail(QStringLiteral("The stylesheet document is empty."));
+    QString errors;
+    EngineScope scope(&errors);
+    // The compiled stylesheet owns the tree it is made of; the caller keeps its own.
+    // The copy is parsed from the serialised tree rather than copied node by node, so
+    // that its names come from a dictionary as a parsed document's do: the compiled
+    // stylesheet compares names by pointer and runs markedly faster so.
+    xmlChar* text = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(source, &text, &length, "UTF-8");
+    xmlDocPtr copy = text ? xmlReadMemory(reinterpret_cast<const char*>(text), length,
+                                          reinterpret_cast<const char*>(source->URL), "UTF-8", XML_PARSE_NONET)
+                          : nullptr;
+    xmlFree(text);
+    if (!copy)
+        copy = xmlCopyDoc(source, 1);
+    if (!copy)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
+    if (!style) {
+        xmlFreeDoc(copy);
+        Fail(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+    }
+    if (style->errors > 0) {
+        xsltFreeStylesheet(style);
+        Fail(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+    }
+    FCompiled = std::make_shared<Compiled>(style);
+}
+
+IXSLProcessor TXSLTemplate::createProcessor() const
+{
+    if (!FCompiled)
+        Fail(QStringLiteral("The template has no stylesheet."));
+    return IXSLProcessor(new TXSLProcessor(FCompiled));
+}
+
+TXSLProcessor::TXSLProcessor(std::shared_ptr<TXSLTemplate::Compiled> compiled) : FCompiled(std::move(compiled)) {}
+TXSLProcessor::~TXSLProcessor() = default;
+
+bool TXSLProcessor::transform()
+{
+    EnsureEngine();
+    FOutput.clear();
+    xmlDocPtr input = FInput ? FInput->FDoc->Doc : nullptr;
+    if (!input || !xmlDocGetRootElement(input))
+        Fail(QStringLiteral("The input document is empty."));
+    QString errors;
+    EngineScope scope(&errors);
+    xsltStylesheetPtr style = FCompiled->Style;
+    xsltTransformContextPtr ctxt = xsltNewTransformContext(style, input);
+    if (!ctxt)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt);
+    xsltSetTransformErrorFunc(ctxt, &errors, xmlguards::CollectFormatted);
+    xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt);
+    const bool failed = !result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED;
+    xsltFreeTransformContext(ctxt);
+    if (failed) {
+        xmlFreeDoc(result);
+        Fail(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
+    }
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    const int saved = xsltSaveResultToString(&bytes, &length, result, style);
+    xmlFreeDoc(result);
+    if (saved < 0) {
+        xmlFree(bytes);
+        Fail(QStringLiteral("The result of the transform could not be written."));
+    }
+    FOutput = QByteArray(reinterpret_cast<const char*>(bytes), length);
+    xmlFree(bytes);
+    return true;
+}

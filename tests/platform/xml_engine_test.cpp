@@ -1,0 +1,316 @@
+#include "platform/xml/xml_engine.h"
+
+#include "tests/support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray Secret = "TAJNE-DANE-Z-DYSKU";
+
+class XmlEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch = testsupport::ScratchDir();
+        secretPath = scratch->filePath(QStringLiteral("secret.txt"));
+        QFile file(secretPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Secret);
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = scratch->filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QByteArray WithSecret(const char* text) const
+    {
+        return QByteArray(text).replace("SECRET", QFile::encodeName(secretPath));
+    }
+
+    IXMLDOMDocument2 Document(const QByteArray& bytes)
+    {
+        auto doc = std::make_shared<TXMLDOMDocument>();
+        EXPECT_TRUE(doc->loadXML(bytes)) << doc->parseError().Reason.toStdString();
+        return doc;
+    }
+
+    // The page a stylesheet makes of a document (raises as the engine does).
+    QByteArray Transform(const QByteArray& stylesheet, const QByteArray& data)
+    {
+        TXSLTemplate xslt;
+        xslt.putStylesheet(Document(stylesheet));
+        IXSLProcessor processor = xslt.createProcessor();
+        processor->putInput(Document(data));
+        processor->transform();
+        return processor->output();
+    }
+
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString secretPath;
+};
+
+TEST_F(XmlEngine, ParseErrorsCarryTheLineAndThePosition)
+{
+    const struct {
+        const char* Xml;
+        int Line;
+        int LinePos;
+        const char* Words;
+    } cases[] = {
+        {"<r>\n  <a>x</b>\n</r>", 2, 11, "Opening and ending tag mismatch"},
+        {"<r xmlns:a='u'>\n<b:c/></r>", 2, 5, "Namespace prefix b on c is not defined"},
+        {"<?xml version='1.0'?>\n<r>\n<a", 3, 3, "Couldn't find end of Start Tag"},
+        {"<r/><r/>", 1, 5, "Extra content at the end of the document"},
+        {"", 0, 0, "Document is empty"},
+    };
+    for (const auto& c : cases) {
+        TXMLDOMDocument doc;
+        EXPECT_FALSE(doc.loadXML(c.Xml)) << c.Xml;
+        const XmlParseError& error = doc.parseError();
+        EXPECT_NE(error.ErrorCode, 0) << c.Xml;
+        EXPECT_TRUE(error.Reason.contains(QLatin1String(c.Words))) << error.Reason.toStdString();
+        if (c.Line) {
+            EXPECT_EQ(error.Line, c.Line) << c.Xml;
+            EXPECT_EQ(error.LinePos, c.LinePos) << c.Xml;
+            EXPECT_TRUE(error.Reason.endsWith(QStringLiteral("(line %1, position %2)").arg(c.Line).arg(c.LinePos)))
+                << error.Reason.toStdString();
+        }
+        EXPECT_FALSE(doc.documentElement());
+    }
+}
+
+TEST_F(XmlEngine, HostileDocumentsNeverBringInALocalFile)
+{
+    QByteArray deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    QByteArray laughs = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY l0 'lol'>";
+    for (int i = 1; i <= 9; ++i)
+        laughs += QByteArray("<!ENTITY l") + QByteArray::number(i) + " '" +
+                  QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "'>";
+    laughs += "]><r a='&l9;'>&l9;</r>";
+    const QString dtd = Write(QStringLiteral("inject.dtd"), WithSecret("<!ENTITY e SYSTEM 'file://SECRET'>"));
+    const QByteArray externalDtd = "<?xml version='1.0'?><!DOCTYPE r SYSTEM '" + QFile::encodeName(dtd) + "'><r>&e;</r>";
+
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+        bool Loads;
+    } cases[] = {
+        {"external entity to a local file", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'file://SECRET'>]><r>&e;</r>"), true},
+        {"external entity by a plain path", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'SECRET'>]><r>[&e;]</r>"), true},
+        {"parameter entity to a local file",
+         WithSecret("<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://SECRET'> %p;]><r/>"), true},
+        {"external DTD declaring the entity", externalDtd, false},
+        {"external DTD over the network", "<!DOCTYPE r SYSTEM 'http://127.0.0.1:9/x.dtd'><r/>", true},
+        {"XInclude of a local file",
+         WithSecret("<r xmlns:xi='http://www.w3.org/2001/XInclude'><xi:include href='SECRET' parse='text'/></r>"), true},
+        {"billion laughs", laughs, false},
+        {"deep nesting", deep, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXMLDOMDocument doc;
+        const bool loaded = doc.loadXML(c.Xml);
+        EXPECT_EQ(loaded, c.Loads) << doc.parseError().Reason.toStdString();
+        if (loaded) {
+            EXPECT_FALSE(doc.xml().contains(QString::fromLatin1(Secret)));
+            EXPECT_FALSE(doc.documentElement().text().contains(QString::fromLatin1(Secret)));
+        } else {
+            EXPECT_NE(doc.parseError().ErrorCode, 0);
+            EXPECT_FALSE(doc.parseError().Reason.isEmpty());
+        }
+    }
+}
+
+TEST_F(XmlEngine, FilesAreReadAsTheyAre)
+{
+    // "-" is a file name like any other, never standard input.
+    TXMLDOMDocument doc;
+    EXPECT_FALSE(doc.load(QStringLiteral("-")));
+    EXPECT_NE(doc.parseError().ErrorCode, 0);
+
+    // A gzip file is not inflated behind the caller's back.
+    const QByteArray xml = "<r>spakowany</r>";
+    QByteArray packed(256, '\0');
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.constData()));
+    zs.avail_in = uInt(xml.size());
+    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+    zs.avail_out = uInt(packed.size());
+    deflate(&zs, Z_FINISH);
+    packed.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    EXPECT_FALSE(doc.load(Write(QStringLiteral("packed.xml"), packed)));
+
+    EXPECT_TRUE(doc.load(Write(QStringLiteral("plain.xml"), xml)));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("spakowany"));
+    EXPECT_TRUE(doc.load(Write(QStringLiteral("cp1250.xml"),
+                               "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>\xB9\xE6\xEA\xB3</r>")));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("ąćęł"));
+}
+
+TEST_F(XmlEngine, StylesheetsTouchNoFile)
+{
+    const QString written = scratch->filePath(QStringLiteral("written.txt"));
+    const QByteArray reads = WithSecret(
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:output method='text'/><xsl:template match='/'>[<xsl:value-of select=\"document('file://SECRET')\"/>]"
+        "</xsl:template></xsl:stylesheet>");
+    QByteArray page;
+    try {
+        page = Transform(reads, "<r/>");
+    } catch (const EOleException&) {
+    }
+    EXPECT_FALSE(page.contains(Secret));
+
+    const QByteArray writes = QByteArray(
+        "<xsl:stylesheet version='1.1' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><xsl:document href='WRITTEN'>x</xsl:document></xsl:template></xsl:stylesheet>")
+        .replace("WRITTEN", QFile::encodeName(written));
+    EXPECT_THROW(Transform(writes, "<r/>"), EOleException);
+    EXPECT_FALSE(QFile::exists(written));
+
+    const QByteArray includes = WithSecret("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                           "<xsl:include href='file://SECRET'/></xsl:stylesheet>");
+    EXPECT_THROW(Transform(includes, "<r/>"), EOleException);
+}
+
+TEST_F(XmlEngine, BrokenStylesheetsAndTransformsRaiseWithTheEngineText)
+{
+    try {
+        Transform("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                  "<xsl:template match='/'><xsl:value-of select='(('/></xsl:template></xsl:stylesheet>",
+                  "<r/>");
+        ADD_FAILURE() << "no exception";
+    } catch (const EOleException& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    try {
+        Transform("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                  "<xsl:template match='/'><xsl:message terminate='yes'>koniec</xsl:message></xsl:template>"
+                  "</xsl:stylesheet>",
+                  "<r/>");
+        ADD_FAILURE() << "no exception";
+    } catch (const EOleException& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("koniec"))) << e.Message().toStdString();
+    }
+    TXSLTemplate empty;
+    EXPECT_THROW(empty.createProcessor(), EOleException);
+}
+
+TEST_F(XmlEngine, ANodeKeepsItsDocumentAlive)
+{
+    IXMLDOMNode node;
+    {
+        auto doc = Document("<r a='1'><b>tekst</b></r>");
+        node = doc->documentElement();
+        doc->loadXML("<inny/>");   // the tree the node points into is replaced
+    }
+    QString value;
+    EXPECT_EQ(node.nodeName(), QStringLiteral("r"));
+    EXPECT_TRUE(node.getAttribute(QStringLiteral("a"), value));
+    EXPECT_EQ(value, QStringLiteral("1"));
+    EXPECT_EQ(node.appendNewElement(QStringLiteral("c")).nodeName(), QStringLiteral("c"));
+}
+
+TEST_F(XmlEngine, AttributesAndElements)
+{
+    auto doc = std::make_shared<TXMLDOMDocument>();
+    IXMLDOMNode root = doc->documentNode().appendNewElement(QStringLiteral("r"));
+    EXPECT_THROW(doc->documentNode().appendNewElement(QStringLiteral("drugi")), EOleException);
+    EXPECT_THROW(root.appendNewElement(QStringLiteral("1zla")), EOleException);
+    IXMLDOMNode last = root.appendNewElement(QStringLiteral("c"));
+    root.appendNewElement(QStringLiteral("b"), last);
+    root.setAttribute(QStringLiteral("x"), QStringLiteral("a&b<\"c\""));
+    root.setAttribute(QStringLiteral("x"), QStringLiteral("&amp;"));
+    QString value;
+    EXPECT_TRUE(root.getAttribute(QStringLiteral("x"), value));
+    EXPECT_EQ(value, QStringLiteral("&amp;"));
+    EXPECT_FALSE(root.getAttribute(QStringLiteral("y"), value));
+    EXPECT_EQ(doc->xml().trimmed(), QStringLiteral("<r x=\"&amp;amp;\"><b/><c/></r>"));
+
+    auto prefixed = Document("<p:r xmlns:p='urn:p' p:a='1'/>");
+    EXPECT_TRUE(prefixed->documentElement().getAttribute(QStringLiteral("p:a"), value));
+    EXPECT_EQ(prefixed->documentElement().nodeName(), QStringLiteral("p:r"));
+}
+
+TEST_F(XmlEngine, IndentedCopiesAndSaves)
+{
+    auto doc = Document("<?xml version='1.0' encoding='windows-1250'?><r><a>\xB3</a></r>");
+    const QByteArray utf8 = doc->saveIndented(true, true, QStringLiteral("UTF-8"));
+    EXPECT_EQ(utf8, QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                               "<r>\n  <a>\xC5\x82</a>\n</r>\n"));
+    EXPECT_EQ(doc->saveIndented(false, false, QStringLiteral("windows-1250")), QByteArray("<r>\n  <a>\xB3</a>\n</r>\n"));
+    const QByteArray utf16 = doc->saveIndented(true, true, QStringLiteral("UTF-16"));
+    EXPECT_TRUE(utf16.startsWith(QByteArray("\xFF\xFE<\0?\0x\0", 8)));
+    EXPECT_THROW(doc->saveIndented(false, false, QStringLiteral("no-such-encoding")), EOleException);
+
+    // The engine's own save keeps the declared encoding.
+    const QString path = scratch->filePath(QStringLiteral("saved.xml"));
+    doc->save(path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("encoding=\"windows-1250\"")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("<a>\xB3</a>"));
+    EXPECT_THROW(doc->save(scratch->filePath(QStringLiteral("no/such/folder/x.xml"))), EOleException);
+}
+
+TEST_F(XmlEngine, AFailedSaveLeavesTheOldFileWhole)
+{
+    const QByteArray old = "<stary>zawartość</stary>";
+    const QString path = Write(QStringLiteral("old.xml"), old);
+    QByteArray big = "<r>";
+    big += QByteArray("<a>123456789</a>").repeated(20000);
+    big += "</r>";
+    auto doc = Document(big);
+
+    // Writes past this size fail (the file-size signal ignored, so they just fail).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(doc->save(path), EOleException);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(scratch->path()).entryList(QDir::Files).size(), 2);   // no temporary left behind
+}
+
+TEST_F(XmlEngine, FactoryNamesTheClassesOfBothVersions)
+{
+    for (const char* name : {"Msxml2.FreeThreadedDOMDocument.4.0", "Msxml2.DOMDocument.3.0", "msxml2.xsltemplate.4.0",
+                             "Msxml2.XSLTemplate.3.0", "MXXMLWriter", "SAXXMLReader"})
+        EXPECT_TRUE(CreateXmlEngine(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(CreateXmlEngine(QStringLiteral("Msxml2.DOMDocument.6.0")));
+
+    TXmlEngineFactory previous = SetXmlEngineFactory([](const QString& name) -> std::shared_ptr<TXmlEngine> {
+        return name.endsWith(QLatin1String(".4.0")) ? nullptr : DefaultXmlEngineFactory(name);
+    });
+    EXPECT_FALSE(CreateXmlEngine(QStringLiteral("Msxml2.DOMDocument.4.0")));
+    EXPECT_TRUE(CreateXmlEngine(QStringLiteral("Msxml2.DOMDocument.3.0")));
+    SetXmlEngineFactory(previous);
+    EXPECT_TRUE(CreateXmlEngine(QStringLiteral("Msxml2.DOMDocument.4.0")));
+}
+
+} // namespace

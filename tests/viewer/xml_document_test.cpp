@@ -1,0 +1,357 @@
+#include "viewer/xml_document.h"
+
+#include "ecs_messages.h"
+
+#include "foundation/text_conversion.h"
+#include "foundation/text_files.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/streams.h"
+#include "tests/support/test_paths.h"
+#include "ui/message_boxes.h"
+#include "viewer/stylesheet_resources.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Box {
+    QString Text;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+};
+std::vector<Box> boxes;
+int32_t boxAnswer = mrOk;
+
+int32_t RecordBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int32_t)
+{
+    boxes.push_back({text, type, buttons});
+    return boxAnswer;
+}
+
+const char* const CopyText = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                             "<xsl:output method='text' encoding='UTF-8'/>"
+                             "<xsl:template match='/'>[<xsl:value-of select='.'/>]</xsl:template></xsl:stylesheet>";
+
+class DokumentXML : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        boxes.clear();
+        boxAnswer = mrOk;
+        PodmianaKomunikatu = &RecordBox;
+        scratch = testsupport::ScratchDir();
+    }
+    void TearDown() override
+    {
+        PodmianaKomunikatu = nullptr;
+        SetXmlEngineFactory(nullptr);
+        ResetDefaultFormatSettings();
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = scratch->filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The built-in stylesheet in a file, as the viewer writes it before a load.
+    QString StylesheetFile(const char* resource)
+    {
+        QString text;
+        RozpakujPlikZRes(QString::fromLatin1(resource), text);
+        const QString path = scratch->filePath(QString::fromLatin1(resource) + QStringLiteral(".tmp"));
+        EXPECT_TRUE(ZapiszTekstDoPliku(text, path));
+        return path;
+    }
+
+    static IntfPtr<TDokumentXML> New() { return IntfPtr<TDokumentXML>(new TDokumentXML(true, true)); }
+
+    std::unique_ptr<QTemporaryDir> scratch;
+};
+
+TEST_F(DokumentXML, BothSamplesTransformToThePageOfTheBuiltInStylesheet)
+{
+    const struct {
+        const char* Sample;
+        const char* Resource;
+        const char* Source;
+    } cases[] = {{"examples/IE529.xml", "Szablon529", "viewer/stylesheets/IE529.xsl"},
+                 {"examples/IE599.xml", "Szablon599", "viewer/stylesheets/IE599.xsl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sample);
+        const QString data = testsupport::SourceFile(QString::fromLatin1(c.Sample));
+        QString html;
+        ASSERT_TRUE(PrzeksztalcPlikXMLDoHTML(data, StylesheetFile(c.Resource), html, true, QStringLiteral("<x/>")));
+        EXPECT_TRUE(boxes.empty());
+        // The stylesheets hold no placeholder: the page is libxslt's output as it is.
+        ecstest::StylesheetPtr style = ecstest::LoadStylesheet(testsupport::SourceFile(QString::fromLatin1(c.Source)));
+        ecstest::DocPtr doc = ecstest::ReadXml(data);
+        EXPECT_EQ(PolskiAnsi(html), ecstest::Transform(style.get(), doc.get()));
+        EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">")))
+            << html.left(80).toStdString();
+    }
+}
+
+TEST_F(DokumentXML, MissingAndBrokenFilesEndInTheirBoxes)
+{
+    const QString stylesheet = StylesheetFile("Szablon529");
+    const QString missing = scratch->filePath(QStringLiteral("brak.xml"));
+    QString html = QStringLiteral("stara");
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(missing, stylesheet, html, true, QString()));
+    EXPECT_TRUE(html.isEmpty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Brak pliku ") + missing);
+    EXPECT_EQ(boxes[0].Type, mtInformation);
+    EXPECT_EQ(boxes[0].Buttons, mbOK);
+
+    boxes.clear();
+    const QString broken = Write(QStringLiteral("zly.xml"), "<IE529>\n<a></b>\n</IE529>");
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(broken, stylesheet, html, true, QString()));
+    ASSERT_EQ(boxes.size(), 1u);   // no transform step, so no transform box
+    EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") + broken +
+                                         QStringLiteral("\rwystąpił następujący błąd:\rOpening and ending tag mismatch")))
+        << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.endsWith(QStringLiteral("(line 2, position 8)"))) << boxes[0].Text.toStdString();
+
+    boxes.clear();
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(broken, stylesheet, html, false, QString()));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DokumentXML, WczytajRemembersAFileThatExisted)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    const QString broken = Write(QStringLiteral("zly.xml"), "<a>");
+    EXPECT_FALSE(dok->Wczytaj(scratch->filePath(QStringLiteral("brak.xml")), false));
+    EXPECT_TRUE(dok->NazwaPliku().isEmpty());
+    EXPECT_FALSE(dok->Wczytaj(broken, false));
+    EXPECT_EQ(dok->NazwaPliku(), broken);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DokumentXML, AnExternalEntityNeverPutsALocalFileOnThePage)
+{
+    const QString secret = Write(QStringLiteral("secret.txt"), "TAJNE-DANE");
+    const QString data = Write(QStringLiteral("wrogi.xml"), "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" +
+                                                                QFile::encodeName(secret) + "'>]><r>a&e;b</r>");
+    QString html;
+    ASSERT_TRUE(PrzeksztalcPlikXMLDoHTML(data, Write(QStringLiteral("copy.xsl"), CopyText), html, true, QString()));
+    EXPECT_EQ(html, QStringLiteral("[ab]"));
+}
+
+TEST_F(DokumentXML, EmptyOutputShowsTheTransformBox)
+{
+    const QString xsl = Write(QStringLiteral("pusty.xsl"), "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                                          "<xsl:output method='text'/><xsl:template match='/'/></xsl:stylesheet>");
+    QString html;
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(Write(QStringLiteral("d.xml"), "<r/>"), xsl, html, true, QString()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
+    EXPECT_EQ(boxes[0].Type, mtInformation);
+}
+
+TEST_F(DokumentXML, AStylesheetTheEngineCannotCompileRaises)
+{
+    const QString xsl = Write(QStringLiteral("zly.xsl"), "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                                        "<xsl:template match='/'><xsl:value-of select='(('/></xsl:template></xsl:stylesheet>");
+    QString html;
+    EXPECT_THROW(PrzeksztalcPlikXMLDoHTML(Write(QStringLiteral("d.xml"), "<r/>"), xsl, html, true, QString()), EOleException);
+}
+
+TEST_F(DokumentXML, EngineClassesFallBackFromFourToThree)
+{
+    QStringList asked;
+    SetXmlEngineFactory([&](const QString& name) -> std::shared_ptr<TXmlEngine> {
+        asked << name;
+        return name.endsWith(QLatin1String(".4.0")) ? nullptr : DefaultXmlEngineFactory(name);
+    });
+    QString html;
+    EXPECT_TRUE(PrzeksztalcPlikXMLDoHTML(Write(QStringLiteral("d.xml"), "<r>x</r>"), Write(QStringLiteral("c.xsl"), CopyText),
+                                         html, true, QString()));
+    EXPECT_EQ(html, QStringLiteral("[x]"));
+    EXPECT_EQ(asked, (QStringList{"Msxml2.FreeThreadedDOMDocument.4.0", "Msxml2.FreeThreadedDOMDocument.3.0",
+                                  "Msxml2.FreeThreadedDOMDocument.4.0", "Msxml2.FreeThreadedDOMDocument.3.0",
+                                  "Msxml2.XSLTemplate.4.0", "Msxml2.XSLTemplate.3.0"}));
+}
+
+TEST_F(DokumentXML, WithoutAnEngineTheQuestionComesOnceAndTheCallRaises)
+{
+    SetXmlEngineFactory([](const QString&) { return std::shared_ptr<TXmlEngine>(); });
+    boxAnswer = mrNo;
+    QString html;
+    try {
+        PrzeksztalcPlikXMLDoHTML(QStringLiteral("a.xml"), QStringLiteral("b.xsl"), html, true, QString());
+        ADD_FAILURE() << "no exception";
+    } catch (const QVException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Błąd tworzenia template - brak parsera plików XML - MS XML DOM"));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Type, mtInformation);
+    EXPECT_EQ(boxes[0].Buttons, mbYes | mbNo);
+
+    boxes.clear();
+    EXPECT_THROW(IntfPtr<TDokumentXML>(new TDokumentXML(false, false)), QVException);
+    IXSLTemplate szablon;
+    EXPECT_THROW(UtworzSzablonXSLT(false, szablon), QVException);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DokumentXML, WstawTrescXMLReplacesTheFirstPlaceholderOnly)
+{
+    const struct {
+        const char* Html;
+        const char* Source;
+        const char* Result;
+    } cases[] = {
+        {"<p>***TRESCXML***</p><p>***TRESCXML***</p>", "<a x=\"1\">&'\t\n</a>",
+         "<p>&lt;a x=&quot;1&quot;&gt;&amp;&apos;&#9;&#10;&lt;/a&gt;</p><p>***TRESCXML***</p>"},
+        {"<p>***TRESCXML***</p>", "", "<p>***TRESCXML***</p>"},
+        {"<p>bez znacznika</p>", "<a/>", "<p>bez znacznika</p>"},
+        {"***TRESCXML***", "zwykły tekst", "zwykły tekst"},
+    };
+    for (const auto& c : cases) {
+        QString html = QString::fromUtf8(c.Html);
+        WstawTrescXML(html, QString::fromUtf8(c.Source));
+        EXPECT_EQ(html, QString::fromUtf8(c.Result));
+    }
+}
+
+TEST_F(DokumentXML, WczytajZeStringuReportsNeverRaises)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    EXPECT_FALSE(dok->WczytajZeStringu(QByteArray(), true));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Brak zawartości pliku XML do wczytania."));
+    EXPECT_EQ(boxes[0].Type, mtCustom);
+
+    // A reference to a control character is dropped and the text read again.
+    EXPECT_TRUE(dok->WczytajZeStringu(QByteArray("<r>a&#1;b</r>"), true));
+    EXPECT_EQ(dok->GetDokXML()->documentElement().text(), QStringLiteral("ab"));
+
+    // Clean-ups that cannot read the references leave the first error to report.
+    for (const char* text : {"<r>&#x1F600;&#1;</r", "<r>&#</r>", "<r>&#1;&#xZZ;</r>"}) {
+        boxes.clear();
+        EXPECT_FALSE(dok->WczytajZeStringu(QByteArray(text), true)) << text;
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") + QString::fromUtf8(text) +
+                                             QStringLiteral("\rwystąpił następujący błąd:\r")))
+            << boxes[0].Text.toStdString();
+    }
+
+    boxes.clear();
+    const QByteArray longText = "<r>" + QByteArray(600, 'x') + "</q>";
+    EXPECT_FALSE(dok->WczytajZeStringu(longText, true));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") +
+                                         QString::fromLatin1(longText.left(500)) + QStringLiteral("...\r")));
+    EXPECT_EQ(boxes[0].Type, mtCustom);
+
+    // The text form goes through Windows-1250.
+    EXPECT_TRUE(dok->WczytajZeStringu(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>żółw</r>"), false));
+    EXPECT_EQ(dok->GetDokXML()->documentElement().text(), QStringLiteral("żółw"));
+}
+
+TEST_F(DokumentXML, NodesAndAttributes)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    IXMLDOMNode root = dok->DodajWezel(QStringLiteral("Zestawienie"));
+    IXMLDOMNode last = dok->DodajWezel(root, QStringLiteral("C"));
+    dok->DodajWezelPrzed(root, QStringLiteral("A"), last);
+    dok->DodajWezelPrzed(root, QStringLiteral("D"), IXMLDOMNode());
+    EXPECT_THROW(dok->DodajWezel(IXMLDOMNode(), QStringLiteral("X")), QVException);
+    EXPECT_THROW(dok->DodajWezelPrzed(IXMLDOMNode(), QStringLiteral("X"), last), QVException);
+
+    dok->UstawAtrybut(root, QStringLiteral("Suma"), QStringLiteral("1.5"));
+    dok->UstawAtrybut(IXMLDOMNode(), QStringLiteral("Suma"), QStringLiteral("9"));   // nil: nothing
+    dok->ZwiekszWartoscAtrFloat(root, QStringLiteral("Suma"), QStringLiteral("2.25"));
+    dok->ZwiekszWartoscAtrFloat(root, QStringLiteral("Nowa"), QStringLiteral("7"));
+    dok->ZwiekszWartoscAtrFloat(root, QStringLiteral("Nowa"), QString());
+    dok->UstawWartoscAtrJesliMniejsza(root, QStringLiteral("Min"), QStringLiteral("5"));
+    dok->UstawWartoscAtrJesliMniejsza(root, QStringLiteral("Min"), QStringLiteral("7"));
+    dok->UstawWartoscAtrJesliMniejsza(root, QStringLiteral("Min"), QStringLiteral("4.5"));
+    EXPECT_EQ(dok->ZapiszWStringu().trimmed(),
+              QStringLiteral("<Zestawienie Suma=\"3.75\" Nowa=\"7\" Min=\"4.5\"><A/><C/><D/></Zestawienie>"));
+    EXPECT_EQ(dok->OdczytajAtrybutJakoString(root, QStringLiteral("Brak")), QString());
+    EXPECT_EQ(dok->OdczytajAtrybutJakoString(IXMLDOMNode(), QStringLiteral("Suma")), QString());
+
+    // The sums and comparisons never switch the process-wide separator.
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QChar(u','));
+}
+
+TEST_F(DokumentXML, NumbersAndDatesFromAttributes)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    ASSERT_TRUE(dok->WczytajZeStringu(QByteArray("<r a='1,5' b=' 1.5 ' c='' d='2017.03.05' e='05.03.2017 14:30:00' "
+                                                 "f='31.02.2017'/>"),
+                                      false));
+    IXMLDOMNode r = dok->GetDokXML()->documentElement();
+    for (QChar separator : {QChar(u','), QChar(u'.')}) {
+        FormatSettings().DecimalSeparator = separator;
+        EXPECT_DOUBLE_EQ(dok->OdczytajAtrybutJakoFloat(r, QStringLiteral("a")), 1.5);
+        EXPECT_DOUBLE_EQ(dok->OdczytajAtrybutJakoFloat(r, QStringLiteral("b")), 1.5);
+        EXPECT_THROW(dok->OdczytajAtrybutJakoFloat(r, QStringLiteral("c")), EConvertError);
+    }
+    EXPECT_EQ(dok->OdczytajAtrybutJakoData(r, QStringLiteral("d")), EncodeDate(2017, 3, 5));
+    EXPECT_EQ(dok->OdczytajAtrybutJakoData(r, QStringLiteral("e"), QStringLiteral("dd.mm.yyyy hh:nn:ss")),
+              EncodeDate(2017, 3, 5) + EncodeTime(14, 30, 0, 0));
+    EXPECT_EQ(dok->OdczytajAtrybutJakoData(r, QStringLiteral("f"), QStringLiteral("dd.mm.yyyy")), 0);
+    EXPECT_EQ(dok->OdczytajAtrybutJakoData(r, QStringLiteral("brak")), 0);
+    EXPECT_EQ(DajCzescDaty(QStringLiteral("2017.0x.05"), QStringLiteral("yyyy.mm.dd"), u'm'), 0);
+    EXPECT_EQ(DajCzescDaty(QStringLiteral("2017.3x.05"), QStringLiteral("yyyy.mm.dd"), u'm'), 3);
+    EXPECT_EQ(DajCzescDaty(QStringLiteral("2017.03.05"), QStringLiteral("yyyy.mm.dd"), u'h'), 0);
+}
+
+TEST_F(DokumentXML, SavingWritesWholeFilesOrRaises)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    const QString path = Write(QStringLiteral("dok.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><a>ł</a></r>");
+    ASSERT_TRUE(dok->Wczytaj(path, false));
+    dok->UstawAtrybut(dok->GetDokXML()->documentElement(), QStringLiteral("n"), QStringLiteral("1"));
+    dok->Zapisz();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<r n=\"1\"><a>\xC5\x82</a></r>"));
+
+    const QString copy = scratch->filePath(QStringLiteral("kopia.xml"));
+    dok->Zapisz1(copy);
+    QFile indented(copy);
+    ASSERT_TRUE(indented.open(QIODevice::ReadOnly));
+    EXPECT_EQ(indented.readAll(), QByteArray("<r n=\"1\">\n  <a>\xC5\x82</a>\n</r>\n"));
+
+    TMemoryStream stream;
+    dok->Zapisz(stream, true, true, QStringLiteral("UTF-8"));
+    EXPECT_TRUE(stream.Bytes().startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+
+    EXPECT_THROW(dok->Zapisz(scratch->filePath(QStringLiteral("brak/folderu.xml"))), EOleException);
+    IntfPtr<TDokumentXML> nowy = New();
+    EXPECT_THROW(nowy->Zapisz(), EOleException);   // never loaded: no file name
+
+    SetXmlEngineFactory([](const QString& name) -> std::shared_ptr<TXmlEngine> {
+        return name == QLatin1String("MXXMLWriter") ? nullptr : DefaultXmlEngineFactory(name);
+    });
+    EXPECT_THROW(dok->Zapisz(stream, false, false, QStringLiteral("UTF-8")), EOleSysError);
+}
+
+TEST_F(DokumentXML, ANodeOutlivesItsWrapper)
+{
+    IXMLDOMNode node;
+    {
+        IntfPtr<TDokumentXML> dok = New();
+        node = dok->DodajWezel(QStringLiteral("r"));
+    }
+    EXPECT_EQ(node.nodeName(), QStringLiteral("r"));
+    IntfPtr<IDokumentXML> inny(New().get());
+    EXPECT_EQ(inny->DodajWezel(node, QStringLiteral("dziecko")).nodeName(), QStringLiteral("dziecko"));
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include "viewer/xml_document.h"
+
+#include "foundation/environment.h"
+#include "foundation/text_conversion.h"
+#include "foundation/text_utilities.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/number_text.h"
+#include "platform/rtl/streams.h"
+#include "ui/message_boxes.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t REGDB_E_CLASSNOTREG = static_cast<int32_t>(0x80040154u);
+const char* const AdresParseraXML = "https://gitlab.gnome.org/GNOME/libxml2";
+
+QString OpisBleduWczytania(const QString& Co, const QString& Przyczyna)
+{
+    return QStringLiteral("Podczas wczytywania pliku") + QStringLiteral(": \r") + Co + QStringLiteral("\r") +
+           QStringLiteral("wystąpił następujący błąd") + QStringLiteral(":\r") + Przyczyna;
+}
+
+// The page's placeholder takes the message text escaped as the library escapes XML
+// text with both options off: markup characters as entities, controls as references.
+QString KodujTekstXML(const QString& Tekst)
+{
+    QString wynik;
+    wynik.reserve(Tekst.size() + Tekst.size() / 8);
+    for (QChar c : Tekst) {
+        switch (c.unicode()) {
+        case '&':
+            wynik += QLatin1String("&amp;");
+            break;
+        case '<':
+            wynik += QLatin1String("&lt;");
+            break;
+        case '>':
+            wynik += QLatin1String("&gt;");
+            break;
+        case '"':
+            wynik += QLatin1String("&quot;");
+            break;
+        case '\'':
+            wynik += QLatin1String("&apos;");
+            break;
+        default:
+            if (c.unicode() < 32)
+                wynik += QStringLiteral("&#%1;").arg(c.unicode());
+            else
+                wynik += c;
+        }
+    }
+    return wynik;
+}
+
+// Writes bytes through a temporary file renamed over the target; a failed write
+// leaves the old file whole.
+void ZapiszBezpiecznie(const QString& NazwaPliku, const QByteArray& Bajty)
+{
+    QSaveFile plik(NazwaPliku);
+    if (!plik.open(QIODevice::WriteOnly) || plik.write(Bajty) != Bajty.size() || !plik.flush() || !plik.commit())
+        throw EOleException(plik.errorString(), XML_E_FAIL, QStringLiteral("libxml2"));
+}
+
+std::shared_ptr<TXmlEngine> KlasaSilnika(const QString& Nazwa)
+{
+    std::shared_ptr<TXmlEngine> silnik = CreateXmlEngine(Nazwa + QStringLiteral(".4.0"));
+    if (!silnik)
+        silnik = CreateXmlEngine(Nazwa + QStringLiteral(".3.0"));
+    return silnik;
+}
+
+} // namespace
+
+QString TekstKontaktuPomocy()
+{
+    return QStringLiteral("\rJeśli błąd się powtarza, prosimy o kontakt z pomocą techniczną.");
+}
+
+[[noreturn]] void ObsluzBrakParseraXML(bool CzyWyswietlacInfo)
+{
+    if (CzyWyswietlacInfo &&
+        KomunikatPrzyciski(QStringLiteral("Do wczytania pliku XML program potrzebuje parsera plików XML, "
+                                          "którego nie znaleziono w systemie.\r"
+                                          "Czy przejść do strony, z której można go pobrać?\r"
+                                          "(Wymaga połączenia z Internetem.)"),
+                           mtInformation, mbYes | mbNo) == mrYes)
+        OpenUrl(QString::fromLatin1(AdresParseraXML));
+    PodniesWyjatek(QStringLiteral("Błąd tworzenia template - brak parsera plików XML - MS XML DOM"));
+}
+
+TDokumentXML::TDokumentXML(bool CzyWyswietlacInfo, bool CzyFreeThreaded)
+{
+    const QString nazwa =
+        CzyFreeThreaded ? QStringLiteral("Msxml2.FreeThreadedDOMDocument") : QStringLiteral("Msxml2.DOMDocument");
+    std::shared_ptr<TXmlEngine> silnik = KlasaSilnika(nazwa);
+    if (!silnik)
+        ObsluzBrakParseraXML(CzyWyswietlacInfo);
+    FDokXML = silnik->CreateDocument();
+}
+
+TDokumentXML::~TDokumentXML() = default;
+
+int32_t TDokumentXML::QueryInterface(const TGUID& iid, void** obj)
+{
+    return QueryInterfaceOf<TDokumentXML, IDokumentXML>(this, iid, obj);
+}
+
+TXMLDOMDocument& TDokumentXML::Dok() const
+{
+    if (!FDokXML)
+        throw EOleException(QStringLiteral("No document."), XML_E_FAIL, QStringLiteral("libxml2"));
+    return *FDokXML;
+}
+
+bool TDokumentXML::Wczytaj(const QString& NazwaPliku, bool CzyWyswietlacInfo)
+{
+    if (!QFileInfo(NazwaPliku).isFile()) {
+        if (CzyWyswietlacInfo)
+            KomunikatFmt(QStringLiteral("Brak pliku %s"), {NazwaPliku}, mtInformation);
+        return false;
+    }
+    Dok().validateOnParse = false;
+    Dok().load(NazwaPliku);
+    const bool wynik = Dok().parseError().ErrorCode == 0;
+    if (!wynik && CzyWyswietlacInfo)
+        KomunikatFmt(OpisBleduWczytania(QStringLiteral("%s"), QStringLiteral("%s")),
+                     {NazwaPliku, Dok().parseError().Reason}, mtInformation);
+    FNazwaPliku = NazwaPliku;
+    return wynik;
+}
+
+bool TDokumentXML::WczytajZeStringu(const QByteArray& p_Tresc, bool p_CzyWyswietlacInfo)
+{
+    Dok().validateOnParse = false;
+    if (p_Tresc.isEmpty()) {
+        if (p_CzyWyswietlacInfo)
+            Komunikat(QStringLiteral("Brak zawartości pliku XML do wczytania."), mtCustom);
+        return false;
+    }
+    if (!Dok().loadXML(p_Tresc)) {
+        QByteArray oczyszczona = p_Tresc;
+        bool zmieniona = false;
+        try {
+            zmieniona = RemoveInvalidXmlCharRefs(oczyszczona);
+        } catch (const Exception&) {
+            // A reference the clean-up cannot read: the first parse error stands.
+            zmieniona = false;
+        }
+        if (zmieniona)
+            Dok().loadXML(oczyszczona);
+    }
+    const bool wynik = Dok().parseError().ErrorCode == 0;
+    if (!wynik && p_CzyWyswietlacInfo) {
+        QString wycinek = PolskiAnsiToUnicode(p_Tresc.left(500));
+        if (p_Tresc.size() > 500)
+            wycinek += QStringLiteral("...");
+        Komunikat(OpisBleduWczytania(wycinek, Dok().parseError().Reason), mtCustom);
+    }
+    return wynik;
+}
+
+bool TDokumentXML::WczytajZeStringu(const QString& p_Tresc, bool p_CzyWyswietlacInfo)
+{
+    return WczytajZeStringu(PolskiAnsi(p_Tresc), p_CzyWyswietlacInfo);
+}
+
+void TDokumentXML::Zapisz(TStream& p_Strumien, bool p_WpiszBOM, bool p_WpiszDeklaracjeXML, const QString& p_StronaKodowa)
+{
+    for (const char* klasa : {"MXXMLWriter", "SAXXMLReader"})
+        if (!CreateXmlEngine(QString::fromLatin1(klasa)))
+            throw EOleSysError(QStringLiteral("Class not registered: %1").arg(QString::fromLatin1(klasa)), REGDB_E_CLASSNOTREG);
+    const QByteArray bajty = Dok().saveIndented(p_WpiszBOM, p_WpiszDeklaracjeXML, p_StronaKodowa);
+    for (qsizetype od = 0; od < bajty.size();) {
+        const int32_t ile = static_cast<int32_t>(std::min<qsizetype>(bajty.size() - od, 1 << 30));
+        p_Strumien.WriteBuffer(bajty.constData() + od, ile);
+        od += ile;
+    }
+}
+
+void TDokumentXML::Zapisz1(const QString& NazwaPliku)
+{
+    TMemoryStream strumien;
+    Zapisz(strumien, false, false, QStringLiteral("UTF-8"));
+    ZapiszBezpiecznie(NazwaPliku, strumien.Bytes());
+}
+
+void TDokumentXML::Zapisz(const QString& NazwaPliku)
+{
+    Dok().save(NazwaPliku);
+}
+
+void TDokumentXML::Zapisz()
+{
+    Dok().save(FNazwaPliku);
+}
+
+QString TDokumentXML::ZapiszWStringu()
+{
+    return Dok().xml();
+}
+
+IXMLDOMNode TDokumentXML::DodajWezel(const QString& Nazwa)
+{
+    return Dok().documentNode().appendNewElement(Nazwa);
+}
+
+IXMLDOMNode TDokumentXML::DodajWezel(const IXMLDOMNode& Rodzic, const QString& Nazwa)
+{
+    return DodajWezelPrzed(Rodzic, Nazwa, IXMLDOMNode());
+}
+
+IXMLDOMNode TDokumentXML::DodajWezelPrzed(const IXMLDOMNode& Rodzic, const QString& Nazwa, const IXMLDOMNode& WstawPrzed)
+{
+    if (!Rodzic)
+        PodniesWyjatek(QStringLiteral("Nie podano węzła nadrzędnego dla węzła %1").arg(Nazwa));
+    IXMLDOMNode rodzic = Rodzic;
+    return rodzic.appendNewElement(Nazwa, WstawPrzed);
+}
+
+void TDokumentXML::UstawAtrybut(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu, const QString& Wartosc)
+{
+    if (!Wezel)
+        return;
+    IXMLDOMNode wezel = Wezel;
+    wezel.setAttribute(NazwaAtrybutu, Wartosc);
+}
+
+QString TDokumentXML::OdczytajAtrybutJakoString(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu)
+{
+    QString wartosc;
+    if (Wezel)
+        Wezel.getAttribute(NazwaAtrybutu, wartosc);
+    return wartosc;
+}
+
+double TDokumentXML::OdczytajAtrybutJakoFloat(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu)
+{
+    QString tekst = OdczytajAtrybutJakoString(Wezel, NazwaAtrybutu);
+    if (!tekst.isEmpty()) {
+        const QChar separator = FormatSettings().DecimalSeparator;
+        tekst = tekst.trimmed();
+        tekst.replace(u',', separator).replace(u'.', separator);
+    }
+    return StrToFloat(tekst);
+}
+
+// Both work on their own copy of the format settings with '.' as the decimal point:
+// switching the process-wide separator would show in every other thread meanwhile.
+void TDokumentXML::UstawWartoscAtrJesliMniejsza(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu,
+                                               const QString& Wartosc)
+{
+    if (Wartosc.isEmpty())
+        return;
+    TFormatSettings fs = FormatSettings();
+    fs.DecimalSeparator = u'.';
+    const QString zapisana = OdczytajAtrybutJakoString(Wezel, NazwaAtrybutu);
+    if (zapisana.isEmpty() || StrToFloat(Wartosc, fs) < StrToFloat(zapisana, fs))
+        UstawAtrybut(Wezel, NazwaAtrybutu, Wartosc);
+}
+
+void TDokumentXML::ZwiekszWartoscAtrFloat(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu, const QString& Wartosc)
+{
+    if (Wartosc.isEmpty())
+        return;
+    TFormatSettings fs = FormatSettings();
+    fs.DecimalSeparator = u'.';
+    const QString zapisana = OdczytajAtrybutJakoString(Wezel, NazwaAtrybutu);
+    if (zapisana.isEmpty())
+        UstawAtrybut(Wezel, NazwaAtrybutu, Wartosc);
+    else
+        UstawAtrybut(Wezel, NazwaAtrybutu, FloatToStr(StrToFloat(Wartosc, fs) + StrToFloat(zapisana, fs), fs));
+}
+
+TDateTime TDokumentXML::OdczytajAtrybutJakoData(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu)
+{
+    return TekstNaDateWgFormatu(OdczytajAtrybutJakoString(Wezel, NazwaAtrybutu), QStringLiteral("yyyy.mm.dd"));
+}
+
+TDateTime TDokumentXML::OdczytajAtrybutJakoData(const IXMLDOMNode& Wezel, const QString& NazwaAtrybutu,
+                                                const QString& FormatDaty)
+{
+    return TekstNaDateWgFormatu(OdczytajAtrybutJakoString(Wezel, NazwaAtrybutu), FormatDaty);
+}
+
+int32_t DajCzescDaty(const QString& Tekst, const QString& FormatDaty, QChar Litera)
+{
+    const qsizetype pierwsza = FormatDaty.indexOf(Litera);
+    if (pierwsza < 0)
+        return 0;
+    const qsizetype ostatnia = FormatDaty.lastIndexOf(Litera);
+    int32_t wartosc = 0;
+    int kod = 0;
+    Val(Tekst.mid(pierwsza, ostatnia - pierwsza + 1), wartosc, kod);
+    return wartosc;
+}
+
+TDateTime TekstNaDateWgFormatu(const QString& Tekst, const QString& FormatDaty)
+{
+    int32_t czesci[6];
+    const char litery[] = "ymdhns";
+    for (int i = 0; i < 6; ++i) {
+        czesci[i] = DajCzescDaty(Tekst, FormatDaty, QLatin1Char(litery[i]));
+        if (czesci[i] < 0 || czesci[i] > 65535)
+            return 0;
+    }
+    TDateTime data = 0, czas = 0;
+    if (!TryEncodeDate(uint16_t(czesci[0]), uint16_t(czesci[1]), uint16_t(czesci[2]), data) ||
+        !TryEncodeTime(uint16_t(czesci[3]), uint16_t(czesci[4]), uint16_t(czesci[5]), 0, czas))
+        return 0;
+    return data + czas;
+}
+
+// --- the transform -------------------------------------------------------------------
+
+void UtworzSzablonXSLT(bool CzyWyswietlacInfo, IXSLTemplate& Szablon)
+{
+    std::shared_ptr<TXmlEngine> silnik = KlasaSilnika(QStringLiteral("Msxml2.XSLTemplate"));
+    if (!silnik)
+        ObsluzBrakParseraXML(CzyWyswietlacInfo);
+    Szablon = silnik->CreateTemplate();
+}
+
+bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
+                     bool CzyWyswietlacInfo)
+{
+    Wynik.clear();
+    IXSLTemplate szablon;
+    UtworzSzablonXSLT(CzyWyswietlacInfo, szablon);
+    if (!szablon || !DokXML || !DokXSL)
+        return false;
+    szablon->putStylesheet(DokXSL);
+    IXSLProcessor procesor = szablon->createProcessor();
+    procesor->putInput(DokXML);
+    if (procesor->transform() && !procesor->output().isEmpty()) {
+        Wynik = procesor->output();
+        return true;
+    }
+    if (CzyWyswietlacInfo)
+        Komunikat(QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy(), mtInformation);
+    return false;
+}
+
+void WstawTrescXML(QString& HTML, const QString& TrescXML)
+{
+    static const QString znacznik = QStringLiteral("***TRESCXML***");
+    if (TrescXML.isEmpty())
+        return;
+    const qsizetype gdzie = HTML.indexOf(znacznik);
+    if (gdzie >= 0)
+        HTML.replace(gdzie, znacznik.size(), KodujTekstXML(TrescXML));
+}
+
+bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
+                              bool CzyWyswietlacInfo, const QString& TrescXML)
+{
+    HTML.clear();
+    IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));
+    IntfPtr<TDokumentXML> dane(new TDokumentXML(CzyWyswietlacInfo, true));
+    if (!szablon->Wczytaj(NazwaPlikuXSL, CzyWyswietlacInfo) || !dane->Wczytaj(NazwaPlikuXML, CzyWyswietlacInfo))
+        return false;
+    QByteArray bajty;
+    if (!PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), bajty, CzyWyswietlacInfo))
+        return false;
+    HTML = PolskiAnsiToUnicode(bajty);
+    WstawTrescXML(HTML, TrescXML);
+    return true;
+}
