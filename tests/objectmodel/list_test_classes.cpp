@@ -1,0 +1,27 @@
+#include "tests/objectmodel/list_test_classes.h"
+
+TAVRIX_DEFINE_CLASS(TTestPozycja, "Testy",
+    {0, "Kod", fkString},
+    {1, "Nazwa", fkString},
+    {2, "Ilosc", fkInteger},
+    {3, "Cena", fkDouble})
+
+TAVRIX_DEFINE_CLASS(TTestInnaPozycja, "Testy",
+    {4, "Opis", fkString})
+
+std::vector<QString> ZwolnionePozycje;
+
+void TTestPozycja::BeforeDestruction()
+{
+    ZwolnionePozycje.push_back(GetPoleString(pKod));
+    TObiekt::BeforeDestruction();
+}
+
+TTestPozycja* NowaPozycja(const QString& p_Kod, int32_t p_Ilosc)
+{
+    auto* p = NewObject<TTestPozycja>();
+    p->SetKod(p_Kod);
+    if (p_Ilosc)
+        p->SetIlosc(p_Ilosc);
+    return p;
+}
