@@ -259,7 +259,7 @@ bool TListaBazowa::UsunObiektyOprocz(const TVarRecArray&, const TVarRecArray&, T
     BrakImplementacji("UsunObiektyOprocz");
 }
 
-bool TListaBazowa::UsunTeObiekty(TListaWskObiektow*, bool)
+bool TListaBazowa::UsunTeObiekty(TListaBazowa*, bool)
 {
     BrakImplementacji("UsunTeObiekty");
 }

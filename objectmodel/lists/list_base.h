@@ -161,7 +161,7 @@ public:
                              TRozmiarLiter p_RozmLiter);
     virtual bool UsunObiektyOprocz(const TVarRecArray& p_JakiePola, const TVarRecArray& p_JakieWartosci,
                                    TRozmiarLiter p_RozmLiter);
-    virtual bool UsunTeObiekty(TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc = false);
+    virtual bool UsunTeObiekty(TListaBazowa* p_Obiekty, bool p_ZachowajPojemnosc = false);
     virtual bool UsunObiektyWgFun(const TFunWgPozycji& p_Funkcja, bool p_ZachowajPojemnosc = false);
     virtual bool UsunDuplikaty(const TVarRecArray& p_JakiePola, TRozmiarLiter p_RozmLiter);
     // A negative size raises EListError.

@@ -9,6 +9,33 @@ TAVRIX_DEFINE_CLASS(TTestPozycja, "Testy",
 TAVRIX_DEFINE_CLASS(TTestInnaPozycja, "Testy",
     {4, "Opis", fkString})
 
+TAVRIX_DEFINE_CLASS(TTestListaPozycji, "Testy")
+TAVRIX_DEFINE_CLASS(TTestListaInnych, "Testy")
+
+TKlasaObiektu TTestListaPozycji::MetaClass::KlasaObiektowListy() const
+{
+    return TTestPozycja::Class();
+}
+
+TKlasaObiektu TTestListaInnych::MetaClass::KlasaObiektowListy() const
+{
+    return TTestInnaPozycja::Class();
+}
+
+TAVRIX_DEFINE_CLASS(TTestZamowienie, "Testy",
+    {0, "Numer", fkString},
+    {1, "Pozycje", fkObject, &ClassOf<TTestListaPozycji>})
+
+TAVRIX_DEFINE_CLASS(TTestGalaz, "Testy",
+    {0, "Nazwa", fkString},
+    {1, "Dzieci", fkObject, &ClassOf<TTestListaGalezi>})
+TAVRIX_DEFINE_CLASS(TTestListaGalezi, "Testy")
+
+TKlasaObiektu TTestListaGalezi::MetaClass::KlasaObiektowListy() const
+{
+    return TTestGalaz::Class();
+}
+
 std::vector<QString> ZwolnionePozycje;
 
 void TTestPozycja::BeforeDestruction()

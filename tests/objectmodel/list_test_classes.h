@@ -4,7 +4,12 @@
 //   TTestPozycja        0 Kod (string), 1 Nazwa (string), 2 Ilosc (Integer), 3 Cena (Double);
 //                       notes its Kod in ZwolnionePozycje when it is freed
 //   TTestInnaPozycja    TTestPozycja + 4 Opis (string)
+//   TTestListaPozycji   owning list of TTestPozycja
+//   TTestListaInnych    owning list of TTestInnaPozycja
+//   TTestZamowienie     0 Numer (string), 1 Pozycje (TTestListaPozycji)
+//   TTestGalaz          0 Nazwa (string), 1 Dzieci (TTestListaGalezi, of TTestGalaz)
 #include "objectmodel/core/record.h"
+#include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QString>
@@ -30,6 +35,59 @@ class TTestInnaPozycja : public TTestPozycja {
 public:
     using TTestPozycja::TTestPozycja;
     TAVRIX_POLE(String, Opis, 4)
+};
+
+class TTestListaPozycji : public TListaObiektow {
+public:
+    struct MetaClass : TListaObiektow::MetaClass {
+        using TListaObiektow::MetaClass::MetaClass;
+        TKlasaObiektu KlasaObiektowListy() const override;
+    };
+    TAVRIX_CLASS(TTestListaPozycji, TListaObiektow)
+public:
+    using TListaObiektow::TListaObiektow;
+};
+
+class TTestListaInnych : public TListaObiektow {
+public:
+    struct MetaClass : TListaObiektow::MetaClass {
+        using TListaObiektow::MetaClass::MetaClass;
+        TKlasaObiektu KlasaObiektowListy() const override;
+    };
+    TAVRIX_CLASS(TTestListaInnych, TListaObiektow)
+public:
+    using TListaObiektow::TListaObiektow;
+};
+
+class TTestZamowienie : public TObiekt {
+    TAVRIX_CLASS(TTestZamowienie, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLE(String, Numer, 0)
+    TAVRIX_POLE_OBIEKT(TTestListaPozycji, Pozycje, 1)
+
+    enum : int16_t { pNumer, pPozycje };
+};
+
+class TTestListaGalezi;
+
+class TTestGalaz : public TObiekt {
+    TAVRIX_CLASS(TTestGalaz, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLE(String, Nazwa, 0)
+    TAVRIX_POLE_OBIEKT(TTestListaGalezi, Dzieci, 1)
+};
+
+class TTestListaGalezi : public TListaObiektow {
+public:
+    struct MetaClass : TListaObiektow::MetaClass {
+        using TListaObiektow::MetaClass::MetaClass;
+        TKlasaObiektu KlasaObiektowListy() const override;
+    };
+    TAVRIX_CLASS(TTestListaGalezi, TListaObiektow)
+public:
+    using TListaObiektow::TListaObiektow;
 };
 
 // The Kod of every TTestPozycja freed, in order.
