@@ -10,6 +10,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/lists/list_base.h"
 #include "objectmodel/lists/owning_lists.h"
+#include "objectmodel/lists/pointer_list.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/core/object_paths.h"

@@ -24,7 +24,8 @@ TKlasaObiektu TTestListaInnych::MetaClass::KlasaObiektowListy() const
 
 TAVRIX_DEFINE_CLASS(TTestZamowienie, "Testy",
     {0, "Numer", fkString},
-    {1, "Pozycje", fkObject, &ClassOf<TTestListaPozycji>})
+    {1, "Pozycje", fkObject, &ClassOf<TTestListaPozycji>},
+    {2, "Wybrane", fkObject, &ClassOf<TListaWskObiektow>})
 
 TAVRIX_DEFINE_CLASS(TTestGalaz, "Testy",
     {0, "Nazwa", fkString},

@@ -6,10 +6,12 @@
 //   TTestInnaPozycja    TTestPozycja + 4 Opis (string)
 //   TTestListaPozycji   owning list of TTestPozycja
 //   TTestListaInnych    owning list of TTestInnaPozycja
-//   TTestZamowienie     0 Numer (string), 1 Pozycje (TTestListaPozycji)
+//   TTestZamowienie     0 Numer (string), 1 Pozycje (TTestListaPozycji), 2 Wybrane
+//                       (TListaWskObiektow)
 //   TTestGalaz          0 Nazwa (string), 1 Dzieci (TTestListaGalezi, of TTestGalaz)
 #include "objectmodel/core/record.h"
 #include "objectmodel/lists/owning_lists.h"
+#include "objectmodel/lists/pointer_list.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QString>
@@ -65,8 +67,9 @@ public:
     using TObiekt::TObiekt;
     TAVRIX_POLE(String, Numer, 0)
     TAVRIX_POLE_OBIEKT(TTestListaPozycji, Pozycje, 1)
+    TAVRIX_POLE_OBIEKT(TListaWskObiektow, Wybrane, 2)
 
-    enum : int16_t { pNumer, pPozycje };
+    enum : int16_t { pNumer, pPozycje, pWybrane };
 };
 
 class TTestListaGalezi;
