@@ -14,6 +14,7 @@
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/fields/int_list_field.h"
+#include "platform/rtl/string_list.h"
 
 #include <cstdint>
 #include <functional>
@@ -258,6 +259,44 @@ public:
                               TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
     TObiektBazowy* UsunTakiObiekt(TObiektBazowy* p_Obiekt, bool p_Zwolnij = true);
 
+    // ---- Paths and field services over every item ----
+    // "Self", "^..." and list steps: "[3]", "[Max]", a selector "[Kod=PL;Nazwa='a;b']"
+    // (the last matching item; with p_Tworz a typed list appends one carrying the
+    // values when none matches). Every miss is nil.
+    TObiektBazowy* ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz) override;
+    // The item that the inner text of a list step selects; nil when none.
+    TObiektBazowy* ElementWgKroku(const QString& p_Krok, bool p_Tworz);
+    bool PoleNrMaCeche(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter) override;
+    // The path begins with "[?]", "[Max]" or "[n]" (QVException otherwise).
+    bool PoleMaCeche(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter) override;
+    int16_t PorownajPoleNrZCecha(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                 uint32_t p_LocaleID) override;
+    int16_t PorownajPoleONazwieZCecha(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                      uint32_t p_LocaleID) override;
+    void ZerujPole(const QString& p_Sciezka) override;
+    void ZerujDanePol(const TVarRecArray& p_KtorePola) override;
+    void ZerujDaneOprocz(const TVarRecArray& p_PominPola) override;
+    void PrzytnijPolaWgRozm(bool p_Trymuj) override;
+    void TrymujPolaTekstowe(bool p_PodobiektyTez) override;
+    void UsunZnakiSterujZPol(bool p_PodobiektyTez) override;
+
+    // The field's texts over the items p_ZacznijOd..p_ZakonczNa (either way round),
+    // joined by p_Separator.
+    QString DajListeWartPola(int16_t p_NrPola, const QString& p_Separator, TDuplicates p_Duplikaty = dupAccept,
+                             TRozmiarLiter p_RozmLiter = rlRozmLiterWazny, bool p_Trymuj = true,
+                             bool p_PominPuste = true, bool p_Posortuj = false, int32_t p_ZacznijOd = 0,
+                             int32_t p_ZakonczNa = MaxInt);
+    QString DajListeWartPola(const QString& p_SciezkaPola, const QString& p_Separator,
+                             TDuplicates p_Duplikaty = dupAccept, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+                             bool p_Trymuj = true, bool p_PominPuste = true, bool p_Posortuj = false,
+                             int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = MaxInt);
+    double DajSumeWartPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = MaxInt);
+    void WpiszDoStrings(TStrings* p_Strings, int16_t p_IDPola, bool p_BezObjects = false, bool p_ZerujListe = true);
+    void WpiszDaneDoPol(const TVarRecArray& p_KtorePola, const TVarRecArray& p_JakieWartosci);
+    bool WpiszDoPolObiektowOCechach(const TVarRecArray& p_DoPol, const TVarRecArray& p_WpiszWartosci,
+                                    const TVarRecArray& p_PolaCech, const TVarRecArray& p_WartosciCech,
+                                    TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
+
     // ---- Overrides of the object base ----
     void ZerujDane() override;
     // "*": the count in decimal.
@@ -311,6 +350,10 @@ private:
     bool SzukajBinarnie(const std::function<int(TObiektBazowy*)>& p_Porownaj,
                         const std::function<bool(TObiektBazowy*)>& p_Znaleziony, int32_t& p_Gdzie,
                         TRodzajSortowania p_Sortowanie, bool p_JedenOsobno);
+    // The text of each item in the range, as p_Tekst gives it.
+    QString ListaWartosci(const std::function<QString(TObiektBazowy*)>& p_Tekst, const QString& p_Separator,
+                          TDuplicates p_Duplikaty, TRozmiarLiter p_RozmLiter, bool p_Trymuj, bool p_PominPuste,
+                          bool p_Posortuj, int32_t p_ZacznijOd, int32_t p_ZakonczNa);
     // Takes over every item of p_Dane that p_Bierz picks, its entry there closed up.
     bool PrzejmijWybrane(TListaBazowa* p_Dane, const TFunWgObiektu& p_Bierz);
     // The quicksort over the whole list; True when any two entries were swapped.
