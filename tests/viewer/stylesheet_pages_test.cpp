@@ -5,6 +5,7 @@
 #include "tests/viewer/ecs_messages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,8 @@ const MessageCase kMessages[] = {
     {"Sample599", "IE599", "examples/IE599.xml"},
     {"Minimal529", "IE529", "tests/data/IE529_minimal.xml"},
     {"Minimal599", "IE599", "tests/data/IE599_minimal.xml"},
+    {"Long529", "IE529", "tests/data/IE529_long.xml"},
+    {"Long599", "IE599", "tests/data/IE599_long.xml"},
 };
 
 class EveryMessage : public ::testing::TestWithParam<MessageCase> {};
@@ -153,6 +156,74 @@ TEST_P(EveryMessage, PageIsHtml40WithUtf8AndNoPlaceholder)
     EXPECT_TRUE(html.contains("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"));
     EXPECT_FALSE(html.contains("***TRESCXML***"));
     EXPECT_FALSE(html.contains("xmlns:ecs"));
+}
+
+// Names of the attributes the stylesheet formats as numbers.
+QStringList NumericAttributes(const QString& type)
+{
+    QFile file(Stylesheet(type));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList names;
+    QRegularExpression formatted(QStringLiteral("format-number\\(translate\\(@(\\w+),"));
+    for (auto it = formatted.globalMatch(text); it.hasNext();)
+        names.append(it.next().captured(1));
+    names.removeDuplicates();
+    return names;
+}
+
+// Writes a '+' before the value of every attribute with one of these names.
+int PrefixPlus(xmlNode* node, const QStringList& names)
+{
+    int count = 0;
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
+            if (!names.contains(QString::fromUtf8(reinterpret_cast<const char*>(attr->name))))
+                continue;
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attr));
+            const QByteArray text(reinterpret_cast<const char*>(value));
+            xmlFree(value);
+            if (text.startsWith('+') || text.startsWith('-'))
+                continue;
+            xmlSetProp(node, attr->name, BAD_CAST (QByteArray("+") + text).constData());
+            ++count;
+        }
+        count += PrefixPlus(node->children, names);
+    }
+    return count;
+}
+
+TEST_P(EveryMessage, ReadsDecimalsWrittenWithAPlusAsNumbers)
+{
+    // The schema's decimals may carry a leading '+'; the page must not change for it.
+    const QString type = QString::fromLatin1(GetParam().Type);
+    StylesheetPtr style = LoadStylesheet(Stylesheet(type));
+    ASSERT_TRUE(style);
+    DocPtr plain = ReadXml(SourceFile(GetParam().File));
+    DocPtr signed_ = ReadXml(SourceFile(GetParam().File));
+    ASSERT_TRUE(plain && signed_);
+    const QStringList names = NumericAttributes(type);
+    ASSERT_GT(names.size(), 10);
+    PrefixPlus(xmlDocGetRootElement(signed_.get()), names);
+    EXPECT_EQ(SchemaErrors(Schema(type), signed_.get()), QStringList());
+    const QByteArray expected = Transform(style.get(), plain.get());
+    const QByteArray html = Transform(style.get(), signed_.get());
+    EXPECT_FALSE(html.contains("NaN"));
+    EXPECT_FALSE(expected.contains("NaN"));
+    EXPECT_EQ(QString::fromUtf8(html), QString::fromUtf8(expected));
+}
+
+TEST_P(EveryMessage, ShowsEveryMassWithThreeDecimals)
+{
+    const HtmlPage page = PageOfFile(GetParam().Type, SourceFile(GetParam().File));
+    const QRegularExpression mass(QStringLiteral("^-?\\d{1,3}( \\d{3})*,\\d{3} kg$"));
+    for (const Token& token : page.Tokens) {
+        if (!token.IsLabel() && token.Text.endsWith(QStringLiteral(" kg")) && token.Text.at(0).isDigit()) {
+            EXPECT_TRUE(mass.match(token.Text).hasMatch()) << token.Text.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, EveryMessage, ::testing::ValuesIn(kMessages),
@@ -232,7 +303,7 @@ TEST(Page529, PutsSampleValuesBesideTheirLabels)
         {"wskaźnik:", "00300"},
         {"Numer wpisu na listę agentów celnych:", "AC/1873/2011"},
         {"Data wpisu:", "2011-06-20"},
-        {"Masa brutto:", "18 450,5 kg"},
+        {"Masa brutto:", "18 450,500 kg"},
         {"Kraj wysyłki:", "PL"},
         {"Kraj przeznaczenia:", "NO"},
         {"Specyficzne okoliczności:", "A"},
@@ -263,8 +334,9 @@ TEST(Page529, PutsSampleValuesBesideTheirLabels)
 TEST(Page529, FillsTheGoodsTable)
 {
     const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
-    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
-    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody").size(), 4);
+    // Each item: number, code, description and value, then documents and the rest.
+    const QStringList first = page.Texts("//table[@class='towary']/tbody[1]/tr/td");
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first[0], "1");
     EXPECT_EQ(first[1], "84821010 00 UE: Y920 PL: U001");
@@ -274,21 +346,21 @@ TEST(Page529, FillsTheGoodsTable)
                         "wymagany: N380 FV/2024/03/117 wymagany: N325 PRO/2024/0092");
     for (const char* part : {"CRN: PL7750012345-FV117-1", "Informacja dodatkowa: 30600 Towar pochodzenia preferencyjnego UE",
                              "Ilość: 5 840,5 KGM N", "Ilość w uzupełniającej jm: 41 200", "Kraj wysyłki: PL",
-                             "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120 kg",
-                             "Masa netto: 5 840,5 kg", "Procedura: 1000 / 000",
+                             "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120,000 kg",
+                             "Masa netto: 5 840,500 kg", "Procedura: 1000 / 000",
                              "Opłata: B00 podstawa: 17 004,00 stawka: 5,00 kwota: 850,40 MP: A",
                              "Suma opłat: 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
                              "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 -1 250,00",
                              "Metoda płatności opłat transportowych: D"})
         EXPECT_TRUE(first[5].contains(QString::fromUtf8(part))) << part;
-    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td[6]");
+    const QStringList second = page.Texts("//table[@class='towary']/tbody[2]/tr[2]/td[2]");
     ASSERT_EQ(second.size(), 1);
     EXPECT_TRUE(second[0].contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
     EXPECT_TRUE(second[0].contains("Odbiorca: Bergen Lager og Teknikk AS"));
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td[6]");
+    const QStringList fourth = page.Texts("//table[@class='towary']/tbody[4]/tr[2]/td[2]");
     ASSERT_EQ(fourth.size(), 1);
     EXPECT_TRUE(fourth[0].contains("Towar niebezpieczny, kod UN: 1993"));
-    EXPECT_TRUE(page.Texts("//table[@class='towary']/tbody/tr[3]/td[6]").value(0).contains("Opakowanie: NE sztuk: 2"));
+    EXPECT_TRUE(page.Texts("//table[@class='towary']/tbody[3]/tr[2]/td[2]").value(0).contains("Opakowanie: NE sztuk: 2"));
 }
 
 TEST(Page599, PutsSampleValuesBesideTheirLabels)
@@ -316,7 +388,7 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
         {"Komentarz:", "Ujawniono dodatkową pozycję: sery dojrzewające, 12 kartonów"},
         {"Liczba opakowań:", "77"},
         {"Zgłaszający przedstawiciel: przedstawicielstwo:", "3"},
-        {"Masa brutto:", "21 480,25 kg"},
+        {"Masa brutto:", "21 480,250 kg"},
         {"Kraj przeznaczenia:", "UA"},
         {"Transport wewnętrzny:", "30"},
         {"Transakcja:", "118 420,00 USD"},
@@ -326,7 +398,7 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
         EXPECT_EQ(page.ValueAfter(QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
     for (const char* value : {"Zamknięcie na podstawie informacji UC wyprowadzenia", "Zamknięcia celne nieprawidłowe!",
                               "Brak kontenerów", "Towar wyprowadzany na podstawie manifestów eksportowych",
-                              "94", "21 813,55 kg", "Stwierdzono 17 opakowań więcej niż w zgłoszeniu",
+                              "94", "21 813,550 kg", "Stwierdzono 17 opakowań więcej niż w zgłoszeniu",
                               "Ważenie na wadze najazdowej w przejściu granicznym", "RSA 48C2 / RSA 91P7",
                               "RSA 48C2 / RSA 17K3", "Wymieniona naczepa w trakcie przewozu",
                               "Zamknięcie celne naruszone, założono nowe: PL592-0001934"})
@@ -336,8 +408,9 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
 TEST(Page599, MarksWhatTheOfficeOfExitFound)
 {
     const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
-    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
-    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody").size(), 4);
+    // Each item: number, codes, description with documents, value, then the rest.
+    const QStringList first = page.Texts("//table[@class='towary']/tbody[1]/tr/td");
     ASSERT_EQ(first.size(), 5);
     EXPECT_EQ(first[0], "1");
     EXPECT_EQ(first[3], "301 264,00 PLN");
@@ -346,24 +419,29 @@ TEST(Page599, MarksWhatTheOfficeOfExitFound)
     EXPECT_TRUE(first[2].contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
     EXPECT_TRUE(first[4].contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
     EXPECT_TRUE(first[4].contains("Kontenery: MZCU3300127 (brak kontenera)"));
-    EXPECT_TRUE(first[4].contains("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    // The office of exit's comments close the description, beside the declared values.
+    EXPECT_TRUE(first[2].endsWith("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
 
-    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td");
+    const QStringList second = page.Texts("//table[@class='towary']/tbody[2]/tr/td");
     ASSERT_EQ(second.size(), 5);
-    EXPECT_EQ(second[1], "deklarowany: 04051011 00 faktyczny: 0405101900");
-    EXPECT_EQ(second[2], "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
-                         "wymagany: N380 FV/EKS/2024/0311");
-    EXPECT_TRUE(second[4].contains("Stan w urzędzie wyprowadzenia: rozbieżność (R)"));
-    EXPECT_TRUE(second[4].contains("Masa brutto: deklarowana: 6 840,25 kg faktyczna: 6 950,9 kg"));
-    EXPECT_TRUE(second[4].contains("Masa netto: deklarowana: 6 400 kg faktyczna: 6 500 kg"));
+    // Declared and actual codes written the same way.
+    EXPECT_EQ(second[1], "deklarowany: 04051011 00 faktyczny: 04051019 00");
+    EXPECT_EQ(second[2], "Stan w urzędzie wyprowadzenia: rozbieżność (R) "
+                         "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
+                         "wymagany: N380 FV/EKS/2024/0311 "
+                         "Komentarz: Część towaru w opakowaniach 1 kg, niezgodna z opisem w zgłoszeniu "
+                         "Komentarz: Pobrano próbki do badań laboratoryjnych");
+    EXPECT_FALSE(second[4].contains("Stan w urzędzie wyprowadzenia:"));
+    EXPECT_TRUE(second[4].contains("Masa brutto: deklarowana: 6 840,250 kg faktyczna: 6 950,900 kg"));
+    EXPECT_TRUE(second[4].contains("Masa netto: deklarowana: 6 400,000 kg faktyczna: 6 500,000 kg"));
     EXPECT_TRUE(second[4].contains("brak opakowania"));
 
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td");
+    const QStringList fourth = page.Texts("//table[@class='towary']/tbody[4]/tr/td");
     ASSERT_EQ(fourth.size(), 5);
-    EXPECT_EQ(fourth[1], "faktyczny: 0406909300");
-    EXPECT_EQ(fourth[2], "faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg");
+    EXPECT_EQ(fourth[1], "faktyczny: 04069093 00");
+    EXPECT_EQ(fourth[2], "Stan w urzędzie wyprowadzenia: nowa pozycja (N) faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg "
+                         "Komentarz: Pozycja nieujęta w zgłoszeniu, ujawniona podczas kontroli");
     EXPECT_EQ(fourth[3], "");
-    EXPECT_TRUE(fourth[4].contains("Stan w urzędzie wyprowadzenia: nowa pozycja (N)"));
 }
 
 // One attribute of a sample changed, and the text the page must then show.
@@ -403,6 +481,11 @@ const Variant kVariants[] = {
     {"DateUtc", "IE599", "//ecs:PotwierdzenieWywozu", "DataWyprowadzenia", "2024-03-19Z", "2024-03-19 UTC"},
     {"ItemMissing", "IE599", "//ecs:Towar[@Nr='3']", "StanGr", "B", "brak towaru (B)"},
     {"ContainerNew", "IE599", "//ecs:Kontener", "StanGr", "N", "(nowy kontener)"},
+    {"PlusMass", "IE529", "//ecs:Zwolnienie", "MasaBrutto", "+120.5", "120,500 kg"},
+    {"PlusValue", "IE529", "//ecs:Towar[1]/ecs:WartoscTowaru", "WartoscStatystyczna", "+120.5", "120,50 PLN"},
+    {"PlusActualMass", "IE599", "//ecs:PotwierdzenieWywozu", "MasaBruttoGr", "+21813.5", "21 813,500 kg"},
+    {"AboveTenMillion", "IE529", "//ecs:Towar[1]/ecs:WartoscTowaru", "WartoscStatystyczna", "12345678.9", "12 345 678,90 PLN"},
+    {"MassWithoutDecimals", "IE599", "//ecs:Towar[3]", "MasaBrutto", "4100", "4 100,000 kg"},
     {"Escaping", "IE529", "//ecs:Nadawca", "Nazwa", "<b>A&B</b> \"Łódź\"", "<b>A&B</b> \"Łódź\""},
 };
 
@@ -467,7 +550,7 @@ TEST_P(LargeMessages, HoldTheMostGoodsItemsAndTransform)
     EXPECT_FALSE(SchemaErrors(Schema(type), tooLarge.get()).isEmpty());
 
     const HtmlPage page = PageOf(type, doc.get());
-    const QStringList numbers = page.Texts("//table[@class='towary']/tbody/tr/td[1]");
+    const QStringList numbers = page.Texts("//table[@class='towary']/tbody/tr[1]/td[1]");
     ASSERT_EQ(numbers.size(), 999);
     EXPECT_EQ(numbers.first(), "1");
     EXPECT_EQ(numbers.last(), "999");
