@@ -269,6 +269,20 @@ TEST(Page599, ShowsOutlineLabelsInOrder)
               (QStringList{"Nr", "Kod CN", "Opis / Dokumenty", "Wart. stat.", "Inne"}));
 }
 
+// The parts of a goods item, in reading order.
+struct Item {
+    QString Nr, Codes, Documents, Description, Value, Rest;
+};
+
+Item ItemOf(const HtmlPage& page, int nr)
+{
+    const QByteArray row = "//table[@class='towary']/tbody/tr[" + QByteArray::number(nr) + "]";
+    auto text = [&](const char* path) { return page.Texts((row + path).constData()).join(u' '); };
+    return {text("/td[1]"), text("/td[2]/div[@class='kod']"), text("/td[2]/div[@class='dokumenty']"),
+            text("/td[3]/div[@class='opis']/div[@class='tekst']"), text("/td[3]/div[@class='opis']/div[@class='kwota']"),
+            text("/td[3]/div[@class='reszta']")};
+}
+
 struct LabelValue {
     const char* Label;
     const char* Value;
@@ -334,15 +348,15 @@ TEST(Page529, PutsSampleValuesBesideTheirLabels)
 TEST(Page529, FillsTheGoodsTable)
 {
     const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
-    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody").size(), 4);
-    // Each item: number, code, description and value, then documents and the rest.
-    const QStringList first = page.Texts("//table[@class='towary']/tbody[1]/tr/td");
-    ASSERT_EQ(first.size(), 6);
-    EXPECT_EQ(first[0], "1");
-    EXPECT_EQ(first[1], "84821010 00 UE: Y920 PL: U001");
-    EXPECT_EQ(first[2], "Łożyska kulkowe zwykłe jednorzędowe, średnica zewnętrzna do 30 mm, w opakowaniach zbiorczych po 50 sztuk");
-    EXPECT_EQ(first[3], "212 437,50 PLN");
-    EXPECT_EQ(first[4], "poprzedni: X-337 ZW/2024/00118 poprzedni (proc. gosp.): Z-821 PG/591010/2024/0311 "
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
+    // One row per item: number; codes over documents; description and value over the rest.
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr[1]/td").size(), 3);
+    const Item first = ItemOf(page, 1);
+    EXPECT_EQ(first.Nr, "1");
+    EXPECT_EQ(first.Codes, "84821010 00 UE: Y920 PL: U001");
+    EXPECT_EQ(first.Description, "Łożyska kulkowe zwykłe jednorzędowe, średnica zewnętrzna do 30 mm, w opakowaniach zbiorczych po 50 sztuk");
+    EXPECT_EQ(first.Value, "212 437,50 PLN");
+    EXPECT_EQ(first.Documents, "poprzedni: X-337 ZW/2024/00118 poprzedni (proc. gosp.): Z-821 PG/591010/2024/0311 "
                         "wymagany: N380 FV/2024/03/117 wymagany: N325 PRO/2024/0092");
     for (const char* part : {"CRN: PL7750012345-FV117-1", "Informacja dodatkowa: 30600 Towar pochodzenia preferencyjnego UE",
                              "Ilość: 5 840,5 KGM N", "Ilość w uzupełniającej jm: 41 200", "Kraj wysyłki: PL",
@@ -352,15 +366,12 @@ TEST(Page529, FillsTheGoodsTable)
                              "Suma opłat: 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
                              "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 -1 250,00",
                              "Metoda płatności opłat transportowych: D"})
-        EXPECT_TRUE(first[5].contains(QString::fromUtf8(part))) << part;
-    const QStringList second = page.Texts("//table[@class='towary']/tbody[2]/tr[2]/td[2]");
-    ASSERT_EQ(second.size(), 1);
-    EXPECT_TRUE(second[0].contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
-    EXPECT_TRUE(second[0].contains("Odbiorca: Bergen Lager og Teknikk AS"));
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody[4]/tr[2]/td[2]");
-    ASSERT_EQ(fourth.size(), 1);
-    EXPECT_TRUE(fourth[0].contains("Towar niebezpieczny, kod UN: 1993"));
-    EXPECT_TRUE(page.Texts("//table[@class='towary']/tbody[3]/tr[2]/td[2]").value(0).contains("Opakowanie: NE sztuk: 2"));
+        EXPECT_TRUE(first.Rest.contains(QString::fromUtf8(part))) << part;
+    const QString second = ItemOf(page, 2).Rest;
+    EXPECT_TRUE(second.contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
+    EXPECT_TRUE(second.contains("Odbiorca: Bergen Lager og Teknikk AS"));
+    EXPECT_TRUE(ItemOf(page, 4).Rest.contains("Towar niebezpieczny, kod UN: 1993"));
+    EXPECT_TRUE(ItemOf(page, 3).Rest.contains("Opakowanie: NE sztuk: 2"));
 }
 
 TEST(Page599, PutsSampleValuesBesideTheirLabels)
@@ -408,40 +419,37 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
 TEST(Page599, MarksWhatTheOfficeOfExitFound)
 {
     const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
-    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody").size(), 4);
-    // Each item: number, codes, description with documents, value, then the rest.
-    const QStringList first = page.Texts("//table[@class='towary']/tbody[1]/tr/td");
-    ASSERT_EQ(first.size(), 5);
-    EXPECT_EQ(first[0], "1");
-    EXPECT_EQ(first[3], "301 264,00 PLN");
-    EXPECT_TRUE(first[2].startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
-    EXPECT_TRUE(first[2].contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
-    EXPECT_TRUE(first[2].contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
-    EXPECT_TRUE(first[4].contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
-    EXPECT_TRUE(first[4].contains("Kontenery: MZCU3300127 (brak kontenera)"));
-    // The office of exit's comments close the description, beside the declared values.
-    EXPECT_TRUE(first[2].endsWith("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
+    // One row per item: number; codes; the mark, description, documents and comments
+    // of the office of exit beside the value; the rest under them.
+    const Item first = ItemOf(page, 1);
+    EXPECT_EQ(first.Nr, "1");
+    EXPECT_EQ(first.Value, "301 264,00 PLN");
+    EXPECT_TRUE(first.Description.startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
+    EXPECT_TRUE(first.Description.contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
+    EXPECT_TRUE(first.Description.contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
+    EXPECT_TRUE(first.Description.endsWith("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    EXPECT_TRUE(first.Rest.contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
+    EXPECT_TRUE(first.Rest.contains("Kontenery: MZCU3300127 (brak kontenera)"));
+    EXPECT_FALSE(first.Rest.contains("Komentarz:"));
 
-    const QStringList second = page.Texts("//table[@class='towary']/tbody[2]/tr/td");
-    ASSERT_EQ(second.size(), 5);
+    const Item second = ItemOf(page, 2);
     // Declared and actual codes written the same way.
-    EXPECT_EQ(second[1], "deklarowany: 04051011 00 faktyczny: 04051019 00");
-    EXPECT_EQ(second[2], "Stan w urzędzie wyprowadzenia: rozbieżność (R) "
-                         "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
-                         "wymagany: N380 FV/EKS/2024/0311 "
-                         "Komentarz: Część towaru w opakowaniach 1 kg, niezgodna z opisem w zgłoszeniu "
-                         "Komentarz: Pobrano próbki do badań laboratoryjnych");
-    EXPECT_FALSE(second[4].contains("Stan w urzędzie wyprowadzenia:"));
-    EXPECT_TRUE(second[4].contains("Masa brutto: deklarowana: 6 840,250 kg faktyczna: 6 950,900 kg"));
-    EXPECT_TRUE(second[4].contains("Masa netto: deklarowana: 6 400,000 kg faktyczna: 6 500,000 kg"));
-    EXPECT_TRUE(second[4].contains("brak opakowania"));
+    EXPECT_EQ(second.Codes, "deklarowany: 04051011 00 faktyczny: 04051019 00");
+    EXPECT_EQ(second.Description, "Stan w urzędzie wyprowadzenia: rozbieżność (R) "
+                                  "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
+                                  "wymagany: N380 FV/EKS/2024/0311 "
+                                  "Komentarz: Część towaru w opakowaniach 1 kg, niezgodna z opisem w zgłoszeniu "
+                                  "Komentarz: Pobrano próbki do badań laboratoryjnych");
+    EXPECT_TRUE(second.Rest.contains("Masa brutto: deklarowana: 6 840,250 kg faktyczna: 6 950,900 kg"));
+    EXPECT_TRUE(second.Rest.contains("Masa netto: deklarowana: 6 400,000 kg faktyczna: 6 500,000 kg"));
+    EXPECT_TRUE(second.Rest.contains("brak opakowania"));
 
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody[4]/tr/td");
-    ASSERT_EQ(fourth.size(), 5);
-    EXPECT_EQ(fourth[1], "faktyczny: 04069093 00");
-    EXPECT_EQ(fourth[2], "Stan w urzędzie wyprowadzenia: nowa pozycja (N) faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg "
-                         "Komentarz: Pozycja nieujęta w zgłoszeniu, ujawniona podczas kontroli");
-    EXPECT_EQ(fourth[3], "");
+    const Item fourth = ItemOf(page, 4);
+    EXPECT_EQ(fourth.Codes, "faktyczny: 04069093 00");
+    EXPECT_EQ(fourth.Description, "Stan w urzędzie wyprowadzenia: nowa pozycja (N) faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg "
+                                  "Komentarz: Pozycja nieujęta w zgłoszeniu, ujawniona podczas kontroli");
+    EXPECT_EQ(fourth.Value, "");
 }
 
 // One attribute of a sample changed, and the text the page must then show.
@@ -550,7 +558,7 @@ TEST_P(LargeMessages, HoldTheMostGoodsItemsAndTransform)
     EXPECT_FALSE(SchemaErrors(Schema(type), tooLarge.get()).isEmpty());
 
     const HtmlPage page = PageOf(type, doc.get());
-    const QStringList numbers = page.Texts("//table[@class='towary']/tbody/tr[1]/td[1]");
+    const QStringList numbers = page.Texts("//table[@class='towary']/tbody/tr/td[1]");
     ASSERT_EQ(numbers.size(), 999);
     EXPECT_EQ(numbers.first(), "1");
     EXPECT_EQ(numbers.last(), "999");

@@ -93,6 +93,7 @@ struct Message {
     const char* Type;
     const char* File;   // under the source tree
     const char* Mrn;
+    int Items = 0;   // when set, the goods items repeated up to this many
 };
 
 const Message kMessages[] = {
@@ -102,6 +103,8 @@ const Message kMessages[] = {
     {"Minimal599", "IE599", "tests/data/IE599_minimal.xml", "24PL591010E0000001"},
     {"Long529", "IE529", "tests/data/IE529_long.xml", "24PL591010E0099999"},
     {"Long599", "IE599", "tests/data/IE599_long.xml", "24PL592020E0099998"},
+    {"Items40of529", "IE529", "examples/IE529.xml", "24PL591010E0047813", 40},
+    {"Items40of599", "IE599", "examples/IE599.xml", "24PL581020E0009254", 40},
 };
 
 QString KeepFolder()
@@ -118,7 +121,8 @@ public:
     bool Load(const Message& message, int width)
     {
         StylesheetPtr style = LoadStylesheet(SourceFile(QStringLiteral("viewer/stylesheets/%1.xsl").arg(message.Type)));
-        DocPtr data = ReadXml(SourceFile(message.File));
+        DocPtr data = message.Items ? MakeLargeMessage(SourceFile(message.File), message.Items)
+                                    : ReadXml(SourceFile(message.File));
         if (!style || !data)
             return false;
         const QByteArray html = Transform(style.get(), data.get());

@@ -55,19 +55,27 @@ div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
 div.razem { page-break-inside: avoid; break-inside: avoid; }
-/* Goods: per item a first row of code, description and value, and a second of the
-   rest under them. */
+/* Goods: one row per item, so that a printed page never parts an item; the rest of
+   an item stands under its description across the full width. */
 table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
 table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
 table.towary th span.OpisWart { font-size: 85%; }
 table.towary thead { display: table-header-group; }
 table.towary thead td.naglowek { font-size: 15pt; }
-table.towary tbody { page-break-inside: avoid; break-inside: avoid; }
-table.towary tbody td { border-bottom: 1px solid #e0e0e0; }
-table.towary tbody td.nr, table.towary tbody tr.dalej td { border-bottom: 1px solid #909090; }
-table.towary tbody:nth-of-type(even) td { background: #f4f4f4; }
+table.towary tr { page-break-inside: avoid; break-inside: avoid; }
+table.towary tbody td { border-bottom: 1px solid #909090; }
+table.towary tbody tr:nth-child(even) td { background: #f4f4f4; }
 table.towary div { margin-bottom: 2px; }
-td.kwota { text-align: right; }
+table.towary div.opis { display: flex; }
+table.towary div.tekst { flex: 1 1 auto; }
+table.towary div.kwota { flex: 0 0 auto; padding-left: 8px; }
+.kwota { text-align: right; }
+table.towary div.dokumenty, table.towary div.reszta { margin-top: 4px; padding-top: 3px; border-top: 1px solid #d8d8d8; }
+table.towary div.reszta:empty { display: none; }
+@media screen and (min-width: 900px) {
+	div.reszta { column-width: 24em; column-gap: 2em; }
+	div.reszta div { break-inside: avoid; }
+}
 @media screen and (max-width: 620px) {
 	table.towary td, table.towary th { font-size: 10pt; }
 }
@@ -86,7 +94,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	table.blok td.lewagora { flex-basis: 200px; }
 	table.blok td.prawagora { flex-basis: 300px; }
 	table.blok td.wyniki { flex-basis: 180px; }
-	table.towary tbody:nth-of-type(even) td { background: none; }
+	table.towary tbody tr:nth-child(even) td { background: none; }
 }
 				</style>
 			</head>
@@ -766,291 +774,299 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 									<th colspan="2"><span class="OpisWart">Inne</span></th>
 								</tr>
 							</thead>
-								<xsl:for-each select="ecs:Towar">
 								<tbody>
+								<xsl:for-each select="ecs:Towar">
 									<tr>
-										<td class="iloscszczeg nr" rowspan="2"><span class="Wartosc kod"><xsl:value-of select="@Nr"/></span></td>
-										<td>
-											<span class="Wartosc kod">
-												<xsl:value-of select="@KodTowarowy"/>
-												<xsl:if test="@KodTaric != ''">
-													<xsl:text> </xsl:text>
-													<xsl:value-of select="@KodTaric"/>
-												</xsl:if>
-											</span>
-											<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
-												<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
-												<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
-												<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
-												<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
-										</td>
-										<td><span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span></td>
-										<td class="kwota">
-											<xsl:for-each select="ecs:WartoscTowaru">
-												<span class="Wartosc liczba">
-													<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
-													<xsl:if test="@Waluta != ''">
+										<td class="iloscszczeg nr"><span class="Wartosc kod"><xsl:value-of select="@Nr"/></span></td>
+										<td class="kody">
+											<div class="kod">
+												<span class="Wartosc kod">
+													<xsl:value-of select="@KodTowarowy"/>
+													<xsl:if test="@KodTaric != ''">
 														<xsl:text> </xsl:text>
-														<xsl:value-of select="@Waluta"/>
+														<xsl:value-of select="@KodTaric"/>
 													</xsl:if>
 												</span>
-											</xsl:for-each>
-										</td>
-									</tr>
-									<tr class="dalej">
-										<td>
-											<xsl:for-each select="ecs:DokumentPoprzedni">
-												<div>
-													<span class="OpisWart">poprzedni:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
-												<div>
-													<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentWymagany">
-												<div>
-													<span class="OpisWart">wymagany:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-										</td>
-										<td colspan="2">
-											<xsl:if test="@CRN != ''">
-												<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:InformacjaDodatkowa">
-												<div>
-													<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
+												<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
+													<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-													<xsl:if test="@Tekst != ''">
-														<xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
-												<div>
-													<xsl:for-each select="ecs:IloscTowaru">
-														<span class="para">
-															<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
-															<xsl:if test="@Jm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
-															</xsl:if>
-															<xsl:if test="@KwalifikatorJm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
-															</xsl:if>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:for-each>
-													<xsl:if test="@IloscUzupelniajacaJm != ''">
-														<span class="para">
-															<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
-												<div>
-													<xsl:if test="@KrajWysylki != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPrzeznaczenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPochodzenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@MasaBrutto != '' or @MasaNetto != ''">
-												<div>
-													<xsl:if test="@MasaBrutto != ''">
-														<span class="para">
-															<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@MasaNetto != ''">
-														<span class="para">
-															<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
-												<div>
-													<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@ProceduraWnioskowana"/>
-														<xsl:value-of select="@ProceduraPoprzednia"/>
-														<xsl:if test="@ProceduraSzczegoly != ''">
-															<xsl:text> / </xsl:text>
-															<xsl:value-of select="@ProceduraSzczegoly"/>
-														</xsl:if>
-													</span>
-												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Oplata">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
-													</span>
-													<xsl:if test="@Podstawa != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Stawka != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:text> </xsl:text>
-													<span class="para">
-														<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
-													</span>
-													<xsl:if test="@MP != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="@SumaOplat != ''">
-												<div><span class="OpisWart">Suma opłat:</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
-											</xsl:if>
-											<xsl:if test="@TowarNiebezpieczny != ''">
-												<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
-												<div>
-													<xsl:choose>
-														<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
-														<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
-													</xsl:choose>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@Nazwa"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@UlicaNumer"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@KodPocztowy"/>
-														<xsl:text> </xsl:text>
-														<xsl:value-of select="@Miejscowosc"/>
-														<xsl:if test="@Kraj != ''">
-															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@Kraj"/>
-														</xsl:if>
-													</span>
-													<xsl:if test="@TIN != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Regon != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@EORI != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:Opakowanie">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
-													</span>
-													<xsl:if test="@LiczbaOpakowan != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@LiczbaSztuk != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Znaki != ''">
-														<xsl:text> </xsl:text>
-														<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:Kontener[@Nr != '']">
-												<div>
-													<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
-													<xsl:for-each select="ecs:Kontener[@Nr != '']">
-														<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
+													<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
+													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+												</xsl:for-each>
+											</div>
+											<xsl:if test="ecs:DokumentPoprzedni or ecs:DokumentPoprzedniProcGosp or ecs:DokumentWymagany">
+												<div class="dokumenty">
+												<xsl:for-each select="ecs:DokumentPoprzedni">
+													<div>
+														<span class="OpisWart">poprzedni:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
 														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-													</xsl:for-each>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
+													<div>
+														<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentWymagany">
+													<div>
+														<span class="OpisWart">wymagany:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
 												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
-												<div>
-													<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="@OplatyTransportoweMP != ''">
-												<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
 											</xsl:if>
 										</td>
+										<td class="glowna" colspan="2">
+											<div class="opis">
+												<div class="tekst">
+												<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
+												</div>
+												<div class="kwota">
+												<xsl:for-each select="ecs:WartoscTowaru">
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
+														<xsl:if test="@Waluta != ''">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Waluta"/>
+														</xsl:if>
+													</span>
+												</xsl:for-each>
+												</div>
+											</div>
+											<div class="reszta">
+												<xsl:if test="@CRN != ''">
+													<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:InformacjaDodatkowa">
+													<div>
+														<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														<xsl:if test="@Tekst != ''">
+															<xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
+													<div>
+														<xsl:for-each select="ecs:IloscTowaru">
+															<span class="para">
+																<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
+																<xsl:if test="@Jm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
+																</xsl:if>
+																<xsl:if test="@KwalifikatorJm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
+																</xsl:if>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:for-each>
+														<xsl:if test="@IloscUzupelniajacaJm != ''">
+															<span class="para">
+																<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
+													<div>
+														<xsl:if test="@KrajWysylki != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPrzeznaczenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPochodzenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@MasaBrutto != '' or @MasaNetto != ''">
+													<div>
+														<xsl:if test="@MasaBrutto != ''">
+															<span class="para">
+																<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@MasaNetto != ''">
+															<span class="para">
+																<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
+													<div>
+														<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc">
+															<xsl:value-of select="@ProceduraWnioskowana"/>
+															<xsl:value-of select="@ProceduraPoprzednia"/>
+															<xsl:if test="@ProceduraSzczegoly != ''">
+																<xsl:text> / </xsl:text>
+																<xsl:value-of select="@ProceduraSzczegoly"/>
+															</xsl:if>
+														</span>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Oplata">
+													<div>
+														<span class="para">
+															<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
+														</span>
+														<xsl:if test="@Podstawa != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Stawka != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
+														</span>
+														<xsl:if test="@MP != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@SumaOplat != ''">
+													<div><span class="OpisWart">Suma opłat:</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
+												</xsl:if>
+												<xsl:if test="@TowarNiebezpieczny != ''">
+													<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+													<div>
+														<xsl:choose>
+															<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+															<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+														</xsl:choose>
+														<xsl:text> </xsl:text>
+														<span class="Wartosc">
+															<xsl:value-of select="@Nazwa"/>
+															<xsl:text>, </xsl:text>
+															<xsl:value-of select="@UlicaNumer"/>
+															<xsl:text>, </xsl:text>
+															<xsl:value-of select="@KodPocztowy"/>
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Miejscowosc"/>
+															<xsl:if test="@Kraj != ''">
+																<xsl:text>, </xsl:text>
+																<xsl:value-of select="@Kraj"/>
+															</xsl:if>
+														</span>
+														<xsl:if test="@TIN != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Regon != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@EORI != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:Opakowanie">
+													<div>
+														<span class="para">
+															<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
+														</span>
+														<xsl:if test="@LiczbaOpakowan != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@LiczbaSztuk != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Znaki != ''">
+															<xsl:text> </xsl:text>
+															<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:Kontener[@Nr != '']">
+													<div>
+														<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
+														<xsl:for-each select="ecs:Kontener[@Nr != '']">
+															<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+															<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+														</xsl:for-each>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
+													<div>
+														<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														<xsl:text> </xsl:text>
+														<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@OplatyTransportoweMP != ''">
+													<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
+												</xsl:if>
+											</div>
+										</td>
 									</tr>
-								</tbody>
 								</xsl:for-each>
+								</tbody>
 						</table>
 					</xsl:for-each>
 								</td>
