@@ -81,8 +81,11 @@ function box(el) { return el.getBoundingClientRect(); }
 QStringList Problems(QWebEnginePage* page, const QString& body)
 {
     QStringList problems;
-    const QString script = QString::fromUtf8(kScriptHelpers) + QStringLiteral("(() => {") + body + QStringLiteral("})()");
-    const QJsonArray found = QJsonDocument::fromJson(RunScript(page, script).toString().toUtf8()).array();
+    const QString script = QString::fromUtf8(kScriptHelpers) + QStringLiteral("(() => { try {") + body +
+                           QStringLiteral("} catch (e) { return JSON.stringify(['script failed: ' + e]); } })()");
+    const QVariant answer = RunScript(page, script);
+    EXPECT_EQ(answer.typeId(), QMetaType::QString) << "the check did not run";
+    const QJsonArray found = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
     for (const auto& item : found)
         problems.append(item.toString());
     return problems;
@@ -192,6 +195,16 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
         const text = textOf(el);
         if (isCode(text) && lines(el) > 1) out.push('split: ' + text);
       }
+      // Digits joined by separators (postcodes, dates, document numbers) inside any text.
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (const m of node.textContent.matchAll(/[0-9][-0-9\/.,:]*[0-9]/g)) {
+          const range = document.createRange();
+          range.setStart(node, m.index);
+          range.setEnd(node, m.index + m[0].length);
+          if (lines(range) > 1) out.push('split: ' + m[0] + ' in ' + textOf(node.parentElement));
+        }
+      }
       for (const label of document.querySelectorAll('span.OpisWart')) {
         let next = label.nextSibling;
         while (next && next.nodeType === Node.TEXT_NODE && next.textContent.trim() === '') next = next.nextSibling;
@@ -215,6 +228,8 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
 
     const QString keep = KeepFolder();
     if (!keep.isEmpty()) {
+        // The whole page in one picture, laid out as with the scroll bar the checks saw.
+        RunScript(page, "document.documentElement.style.overflowY = 'scroll'");
         const int height = qMin(RunScript(page, "document.documentElement.scrollHeight").toInt(), 8000);
         loaded.View->resize(width, height);
         bool settled = false;

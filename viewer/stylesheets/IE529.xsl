@@ -57,6 +57,7 @@ table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoi
 div.razem { page-break-inside: avoid; break-inside: avoid; }
 /* Goods: one row per item, so that a printed page never parts an item; the rest of
    an item stands under its description across the full width. */
+table.towary { border-collapse: separate; border-spacing: 0; }
 table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
 table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
 table.towary th span.OpisWart { font-size: 85%; }
@@ -367,7 +368,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
 											<span class="Wartosc">
-												<xsl:value-of select="@KodPocztowy"/>
+												<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 												<xsl:text> </xsl:text>
 												<xsl:value-of select="@Miejscowosc"/>
 												<xsl:if test="@Kraj != ''">
@@ -421,7 +422,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -459,7 +460,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -984,7 +985,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 															<xsl:text>, </xsl:text>
 															<xsl:value-of select="@UlicaNumer"/>
 															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@KodPocztowy"/>
+															<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 															<xsl:text> </xsl:text>
 															<xsl:value-of select="@Miejscowosc"/>
 															<xsl:if test="@Kraj != ''">

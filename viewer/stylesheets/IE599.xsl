@@ -58,6 +58,7 @@ table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoi
 div.razem { page-break-inside: avoid; break-inside: avoid; }
 /* Goods: one row per item, so that a printed page never parts an item; the rest of
    an item stands under its description across the full width. */
+table.towary { border-collapse: separate; border-spacing: 0; }
 table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
 table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
 table.towary th span.OpisWart { font-size: 85%; }
@@ -459,7 +460,7 @@ span.alarm { color: #b00000; }
 											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
 											<span class="Wartosc">
-												<xsl:value-of select="@KodPocztowy"/>
+												<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 												<xsl:text> </xsl:text>
 												<xsl:value-of select="@Miejscowosc"/>
 												<xsl:if test="@Kraj != ''">
@@ -526,7 +527,7 @@ span.alarm { color: #b00000; }
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -604,7 +605,7 @@ span.alarm { color: #b00000; }
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -1269,7 +1270,7 @@ span.alarm { color: #b00000; }
 															<xsl:text>, </xsl:text>
 															<xsl:value-of select="@UlicaNumer"/>
 															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@KodPocztowy"/>
+															<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 															<xsl:text> </xsl:text>
 															<xsl:value-of select="@Miejscowosc"/>
 															<xsl:if test="@Kraj != ''">
