@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

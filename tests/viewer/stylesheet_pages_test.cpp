@@ -5,6 +5,7 @@
 #include "tests/viewer/ecs_messages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,8 @@ const MessageCase kMessages[] = {
     {"Sample599", "IE599", "examples/IE599.xml"},
     {"Minimal529", "IE529", "tests/data/IE529_minimal.xml"},
     {"Minimal599", "IE599", "tests/data/IE599_minimal.xml"},
+    {"Long529", "IE529", "tests/data/IE529_long.xml"},
+    {"Long599", "IE599", "tests/data/IE599_long.xml"},
 };
 
 class EveryMessage : public ::testing::TestWithParam<MessageCase> {};
@@ -153,6 +156,74 @@ TEST_P(EveryMessage, PageIsHtml40WithUtf8AndNoPlaceholder)
     EXPECT_TRUE(html.contains("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"));
     EXPECT_FALSE(html.contains("***TRESCXML***"));
     EXPECT_FALSE(html.contains("xmlns:ecs"));
+}
+
+// Names of the attributes the stylesheet formats as numbers.
+QStringList NumericAttributes(const QString& type)
+{
+    QFile file(Stylesheet(type));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList names;
+    QRegularExpression formatted(QStringLiteral("format-number\\(translate\\(@(\\w+),"));
+    for (auto it = formatted.globalMatch(text); it.hasNext();)
+        names.append(it.next().captured(1));
+    names.removeDuplicates();
+    return names;
+}
+
+// Writes a '+' before the value of every attribute with one of these names.
+int PrefixPlus(xmlNode* node, const QStringList& names)
+{
+    int count = 0;
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttr* attr = node->properties; attr; attr = attr->next) {
+            if (!names.contains(QString::fromUtf8(reinterpret_cast<const char*>(attr->name))))
+                continue;
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attr));
+            const QByteArray text(reinterpret_cast<const char*>(value));
+            xmlFree(value);
+            if (text.startsWith('+') || text.startsWith('-'))
+                continue;
+            xmlSetProp(node, attr->name, BAD_CAST (QByteArray("+") + text).constData());
+            ++count;
+        }
+        count += PrefixPlus(node->children, names);
+    }
+    return count;
+}
+
+TEST_P(EveryMessage, ReadsDecimalsWrittenWithAPlusAsNumbers)
+{
+    // The schema's decimals may carry a leading '+'; the page must not change for it.
+    const QString type = QString::fromLatin1(GetParam().Type);
+    StylesheetPtr style = LoadStylesheet(Stylesheet(type));
+    ASSERT_TRUE(style);
+    DocPtr plain = ReadXml(SourceFile(GetParam().File));
+    DocPtr signed_ = ReadXml(SourceFile(GetParam().File));
+    ASSERT_TRUE(plain && signed_);
+    const QStringList names = NumericAttributes(type);
+    ASSERT_GT(names.size(), 10);
+    PrefixPlus(xmlDocGetRootElement(signed_.get()), names);
+    EXPECT_EQ(SchemaErrors(Schema(type), signed_.get()), QStringList());
+    const QByteArray expected = Transform(style.get(), plain.get());
+    const QByteArray html = Transform(style.get(), signed_.get());
+    EXPECT_FALSE(html.contains("NaN"));
+    EXPECT_FALSE(expected.contains("NaN"));
+    EXPECT_EQ(QString::fromUtf8(html), QString::fromUtf8(expected));
+}
+
+TEST_P(EveryMessage, ShowsEveryMassWithThreeDecimals)
+{
+    const HtmlPage page = PageOfFile(GetParam().Type, SourceFile(GetParam().File));
+    const QRegularExpression mass(QStringLiteral("^-?\\d{1,3}( \\d{3})*,\\d{3} kg$"));
+    for (const Token& token : page.Tokens) {
+        if (!token.IsLabel() && token.Text.endsWith(QStringLiteral(" kg")) && token.Text.at(0).isDigit()) {
+            EXPECT_TRUE(mass.match(token.Text).hasMatch()) << token.Text.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, EveryMessage, ::testing::ValuesIn(kMessages),
@@ -198,6 +269,20 @@ TEST(Page599, ShowsOutlineLabelsInOrder)
               (QStringList{"Nr", "Kod CN", "Opis / Dokumenty", "Wart. stat.", "Inne"}));
 }
 
+// The parts of a goods item, in reading order.
+struct Item {
+    QString Nr, Codes, Documents, Description, Value, Rest;
+};
+
+Item ItemOf(const HtmlPage& page, int nr)
+{
+    const QByteArray row = "//table[@class='towary']/tbody/tr[" + QByteArray::number(nr) + "]";
+    auto text = [&](const char* path) { return page.Texts((row + path).constData()).join(u' '); };
+    return {text("/td[1]"), text("/td[2]/div[@class='kod']"), text("/td[2]/div[@class='dokumenty']"),
+            text("/td[3]/div[@class='opis']/div[@class='tekst']"), text("/td[3]/div[@class='opis']/div[@class='kwota']"),
+            text("/td[3]/div[@class='reszta']")};
+}
+
 struct LabelValue {
     const char* Label;
     const char* Value;
@@ -232,7 +317,7 @@ TEST(Page529, PutsSampleValuesBesideTheirLabels)
         {"wskaźnik:", "00300"},
         {"Numer wpisu na listę agentów celnych:", "AC/1873/2011"},
         {"Data wpisu:", "2011-06-20"},
-        {"Masa brutto:", "18 450,5 kg"},
+        {"Masa brutto:", "18 450,500 kg"},
         {"Kraj wysyłki:", "PL"},
         {"Kraj przeznaczenia:", "NO"},
         {"Specyficzne okoliczności:", "A"},
@@ -264,31 +349,29 @@ TEST(Page529, FillsTheGoodsTable)
 {
     const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
     EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
-    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
-    ASSERT_EQ(first.size(), 6);
-    EXPECT_EQ(first[0], "1");
-    EXPECT_EQ(first[1], "84821010 00 UE: Y920 PL: U001");
-    EXPECT_EQ(first[2], "Łożyska kulkowe zwykłe jednorzędowe, średnica zewnętrzna do 30 mm, w opakowaniach zbiorczych po 50 sztuk");
-    EXPECT_EQ(first[3], "212 437,50 PLN");
-    EXPECT_EQ(first[4], "poprzedni: X-337 ZW/2024/00118 poprzedni (proc. gosp.): Z-821 PG/591010/2024/0311 "
+    // One row per item: number; codes over documents; description and value over the rest.
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr[1]/td").size(), 3);
+    const Item first = ItemOf(page, 1);
+    EXPECT_EQ(first.Nr, "1");
+    EXPECT_EQ(first.Codes, "84821010 00 UE: Y920 PL: U001");
+    EXPECT_EQ(first.Description, "Łożyska kulkowe zwykłe jednorzędowe, średnica zewnętrzna do 30 mm, w opakowaniach zbiorczych po 50 sztuk");
+    EXPECT_EQ(first.Value, "212 437,50 PLN");
+    EXPECT_EQ(first.Documents, "poprzedni: X-337 ZW/2024/00118 poprzedni (proc. gosp.): Z-821 PG/591010/2024/0311 "
                         "wymagany: N380 FV/2024/03/117 wymagany: N325 PRO/2024/0092");
     for (const char* part : {"CRN: PL7750012345-FV117-1", "Informacja dodatkowa: 30600 Towar pochodzenia preferencyjnego UE",
                              "Ilość: 5 840,5 KGM N", "Ilość w uzupełniającej jm: 41 200", "Kraj wysyłki: PL",
-                             "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120 kg",
-                             "Masa netto: 5 840,5 kg", "Procedura: 1000 / 000",
+                             "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120,000 kg",
+                             "Masa netto: 5 840,500 kg", "Procedura: 1000 / 000",
                              "Opłata: B00 podstawa: 17 004,00 stawka: 5,00 kwota: 850,40 MP: A",
                              "Suma opłat: 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
                              "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 -1 250,00",
                              "Metoda płatności opłat transportowych: D"})
-        EXPECT_TRUE(first[5].contains(QString::fromUtf8(part))) << part;
-    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td[6]");
-    ASSERT_EQ(second.size(), 1);
-    EXPECT_TRUE(second[0].contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
-    EXPECT_TRUE(second[0].contains("Odbiorca: Bergen Lager og Teknikk AS"));
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td[6]");
-    ASSERT_EQ(fourth.size(), 1);
-    EXPECT_TRUE(fourth[0].contains("Towar niebezpieczny, kod UN: 1993"));
-    EXPECT_TRUE(page.Texts("//table[@class='towary']/tbody/tr[3]/td[6]").value(0).contains("Opakowanie: NE sztuk: 2"));
+        EXPECT_TRUE(first.Rest.contains(QString::fromUtf8(part))) << part;
+    const QString second = ItemOf(page, 2).Rest;
+    EXPECT_TRUE(second.contains("Nadawca: Łożyskownia Wąchock S.A., ul. Kościelna 5, 27-215 Wąchock, PL TIN: PL7750054321 REGON: 29104477300018 EORI: PL775005432100000"));
+    EXPECT_TRUE(second.contains("Odbiorca: Bergen Lager og Teknikk AS"));
+    EXPECT_TRUE(ItemOf(page, 4).Rest.contains("Towar niebezpieczny, kod UN: 1993"));
+    EXPECT_TRUE(ItemOf(page, 3).Rest.contains("Opakowanie: NE sztuk: 2"));
 }
 
 TEST(Page599, PutsSampleValuesBesideTheirLabels)
@@ -316,7 +399,7 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
         {"Komentarz:", "Ujawniono dodatkową pozycję: sery dojrzewające, 12 kartonów"},
         {"Liczba opakowań:", "77"},
         {"Zgłaszający przedstawiciel: przedstawicielstwo:", "3"},
-        {"Masa brutto:", "21 480,25 kg"},
+        {"Masa brutto:", "21 480,250 kg"},
         {"Kraj przeznaczenia:", "UA"},
         {"Transport wewnętrzny:", "30"},
         {"Transakcja:", "118 420,00 USD"},
@@ -326,7 +409,7 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
         EXPECT_EQ(page.ValueAfter(QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
     for (const char* value : {"Zamknięcie na podstawie informacji UC wyprowadzenia", "Zamknięcia celne nieprawidłowe!",
                               "Brak kontenerów", "Towar wyprowadzany na podstawie manifestów eksportowych",
-                              "94", "21 813,55 kg", "Stwierdzono 17 opakowań więcej niż w zgłoszeniu",
+                              "94", "21 813,550 kg", "Stwierdzono 17 opakowań więcej niż w zgłoszeniu",
                               "Ważenie na wadze najazdowej w przejściu granicznym", "RSA 48C2 / RSA 91P7",
                               "RSA 48C2 / RSA 17K3", "Wymieniona naczepa w trakcie przewozu",
                               "Zamknięcie celne naruszone, założono nowe: PL592-0001934"})
@@ -337,33 +420,36 @@ TEST(Page599, MarksWhatTheOfficeOfExitFound)
 {
     const HtmlPage page = PageOfFile("IE599", SourceFile("examples/IE599.xml"));
     EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
-    const QStringList first = page.Texts("//table[@class='towary']/tbody/tr[1]/td");
-    ASSERT_EQ(first.size(), 5);
-    EXPECT_EQ(first[0], "1");
-    EXPECT_EQ(first[3], "301 264,00 PLN");
-    EXPECT_TRUE(first[2].startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
-    EXPECT_TRUE(first[2].contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
-    EXPECT_TRUE(first[2].contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
-    EXPECT_TRUE(first[4].contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
-    EXPECT_TRUE(first[4].contains("Kontenery: MZCU3300127 (brak kontenera)"));
-    EXPECT_TRUE(first[4].contains("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    // One row per item: number; codes; the mark, description, documents and comments
+    // of the office of exit beside the value; the rest under them.
+    const Item first = ItemOf(page, 1);
+    EXPECT_EQ(first.Nr, "1");
+    EXPECT_EQ(first.Value, "301 264,00 PLN");
+    EXPECT_TRUE(first.Description.startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
+    EXPECT_TRUE(first.Description.contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
+    EXPECT_TRUE(first.Description.contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
+    EXPECT_TRUE(first.Description.endsWith("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    EXPECT_TRUE(first.Rest.contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
+    EXPECT_TRUE(first.Rest.contains("Kontenery: MZCU3300127 (brak kontenera)"));
+    EXPECT_FALSE(first.Rest.contains("Komentarz:"));
 
-    const QStringList second = page.Texts("//table[@class='towary']/tbody/tr[2]/td");
-    ASSERT_EQ(second.size(), 5);
-    EXPECT_EQ(second[1], "deklarowany: 04051011 00 faktyczny: 0405101900");
-    EXPECT_EQ(second[2], "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
-                         "wymagany: N380 FV/EKS/2024/0311");
-    EXPECT_TRUE(second[4].contains("Stan w urzędzie wyprowadzenia: rozbieżność (R)"));
-    EXPECT_TRUE(second[4].contains("Masa brutto: deklarowana: 6 840,25 kg faktyczna: 6 950,9 kg"));
-    EXPECT_TRUE(second[4].contains("Masa netto: deklarowana: 6 400 kg faktyczna: 6 500 kg"));
-    EXPECT_TRUE(second[4].contains("brak opakowania"));
+    const Item second = ItemOf(page, 2);
+    // Declared and actual codes written the same way.
+    EXPECT_EQ(second.Codes, "deklarowany: 04051011 00 faktyczny: 04051019 00");
+    EXPECT_EQ(second.Description, "Stan w urzędzie wyprowadzenia: rozbieżność (R) "
+                                  "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
+                                  "wymagany: N380 FV/EKS/2024/0311 "
+                                  "Komentarz: Część towaru w opakowaniach 1 kg, niezgodna z opisem w zgłoszeniu "
+                                  "Komentarz: Pobrano próbki do badań laboratoryjnych");
+    EXPECT_TRUE(second.Rest.contains("Masa brutto: deklarowana: 6 840,250 kg faktyczna: 6 950,900 kg"));
+    EXPECT_TRUE(second.Rest.contains("Masa netto: deklarowana: 6 400,000 kg faktyczna: 6 500,000 kg"));
+    EXPECT_TRUE(second.Rest.contains("brak opakowania"));
 
-    const QStringList fourth = page.Texts("//table[@class='towary']/tbody/tr[4]/td");
-    ASSERT_EQ(fourth.size(), 5);
-    EXPECT_EQ(fourth[1], "faktyczny: 0406909300");
-    EXPECT_EQ(fourth[2], "faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg");
-    EXPECT_EQ(fourth[3], "");
-    EXPECT_TRUE(fourth[4].contains("Stan w urzędzie wyprowadzenia: nowa pozycja (N)"));
+    const Item fourth = ItemOf(page, 4);
+    EXPECT_EQ(fourth.Codes, "faktyczny: 04069093 00");
+    EXPECT_EQ(fourth.Description, "Stan w urzędzie wyprowadzenia: nowa pozycja (N) faktyczny: Sery dojrzewające typu gouda, bloki ok. 3 kg "
+                                  "Komentarz: Pozycja nieujęta w zgłoszeniu, ujawniona podczas kontroli");
+    EXPECT_EQ(fourth.Value, "");
 }
 
 // One attribute of a sample changed, and the text the page must then show.
@@ -403,6 +489,11 @@ const Variant kVariants[] = {
     {"DateUtc", "IE599", "//ecs:PotwierdzenieWywozu", "DataWyprowadzenia", "2024-03-19Z", "2024-03-19 UTC"},
     {"ItemMissing", "IE599", "//ecs:Towar[@Nr='3']", "StanGr", "B", "brak towaru (B)"},
     {"ContainerNew", "IE599", "//ecs:Kontener", "StanGr", "N", "(nowy kontener)"},
+    {"PlusMass", "IE529", "//ecs:Zwolnienie", "MasaBrutto", "+120.5", "120,500 kg"},
+    {"PlusValue", "IE529", "//ecs:Towar[1]/ecs:WartoscTowaru", "WartoscStatystyczna", "+120.5", "120,50 PLN"},
+    {"PlusActualMass", "IE599", "//ecs:PotwierdzenieWywozu", "MasaBruttoGr", "+21813.5", "21 813,500 kg"},
+    {"AboveTenMillion", "IE529", "//ecs:Towar[1]/ecs:WartoscTowaru", "WartoscStatystyczna", "12345678.9", "12 345 678,90 PLN"},
+    {"MassWithoutDecimals", "IE599", "//ecs:Towar[3]", "MasaBrutto", "4100", "4 100,000 kg"},
     {"Escaping", "IE529", "//ecs:Nadawca", "Nazwa", "<b>A&B</b> \"Łódź\"", "<b>A&B</b> \"Łódź\""},
 };
 

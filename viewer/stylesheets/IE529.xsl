@@ -36,27 +36,65 @@ td.iloscszczeg { text-align: center; }
 td.naglowek { border-top: 5px dashed #b0b0b0; border-bottom: 5px dashed #b0b0b0; }
 table { border: none; width: 100%; border-collapse: collapse; }
 body { font-family: Arial, Helvetica, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 12pt; color: #000000; background: #ffffff; margin: 8px; }
-td, th { vertical-align: top; text-align: left; padding: 3px 5px; overflow-wrap: break-word; word-wrap: break-word; }
-td.naglowek { font-size: 130%; padding-top: 6px; padding-bottom: 6px; }
-table.sekcja { margin-top: 8px; page-break-after: avoid; break-after: avoid; }
-table.blok td { border-left: 1px solid #d0d0d0; }
-table.blok td.lewagora { border-left: none; }
+/* The document type puts the page in quirks mode, where tables do not inherit the
+   body's font size: every cell carries its own. */
+td, th { font-size: 12pt; vertical-align: top; text-align: left; padding: 3px 5px; }
+td.naglowek { font-size: 15pt; padding-top: 6px; padding-bottom: 6px; }
+table.sekcja { margin-top: 8px; }
+/* Amounts, masses, dates and identifiers are read as one piece. */
+span.liczba, span.kod, span.para { white-space: nowrap; }
+/* Identification block: three columns where they fit, the third below the others
+   in a narrow window. */
+table.blok, table.blok > tbody { display: block; }
+table.blok tr { display: flex; flex-wrap: wrap; }
+table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; }
+table.blok td.lewagora { flex: 1 1 250px; width: auto; border-left: none; }
+table.blok td.prawagora { flex: 2 1 330px; width: auto; }
+table.blok td.wyniki { flex: 1 1 190px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
-table.lista tr, table.blok tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
-table.towary { table-layout: fixed; font-size: 11pt; }
+table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
+div.razem { page-break-inside: avoid; break-inside: avoid; }
+/* Goods: one row per item, so that a printed page never parts an item; the rest of
+   an item stands under its description across the full width. */
+table.towary { border-collapse: separate; border-spacing: 0; }
+table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
+table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
+table.towary th span.OpisWart { font-size: 85%; }
 table.towary thead { display: table-header-group; }
-table.towary th { font-weight: normal; font-size: 120%; border-bottom: 2px solid #808080; }
-span.para { display: inline-block; }
-table.towary div { margin-bottom: 2px; }
+table.towary thead td.naglowek { font-size: 15pt; }
 table.towary tr { page-break-inside: avoid; break-inside: avoid; }
-table.towary tbody td { border-bottom: 1px solid #b0b0b0; }
+table.towary tbody td { border-bottom: 1px solid #909090; }
 table.towary tbody tr:nth-child(even) td { background: #f4f4f4; }
-span.liczba { white-space: nowrap; }
+table.towary div { margin-bottom: 2px; }
+table.towary div.opis { display: flex; }
+table.towary div.tekst { flex: 1 1 auto; }
+table.towary div.kwota { flex: 0 0 auto; padding-left: 8px; }
+.kwota { text-align: right; }
+table.towary div.dokumenty, table.towary div.reszta { margin-top: 4px; padding-top: 3px; border-top: 1px solid #d8d8d8; }
+table.towary div.reszta:empty { display: none; }
+@media screen and (min-width: 900px) {
+	div.reszta { column-width: 24em; column-gap: 2em; }
+	div.reszta div { break-inside: avoid; }
+}
+@media screen and (max-width: 620px) {
+	table.towary td, table.towary th { font-size: 10pt; }
+}
+/* A running line that ties each printed page to its message. */
+table.wydruk > thead { display: none; }
+table.wydruk > tbody > tr > td { padding: 0; }
+td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; padding: 0 0 2px 0; }
 @page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
 @media print {
 	body { margin: 0; font-size: 11pt; }
-	table.towary { font-size: 10pt; }
+	td, th { font-size: 11pt; }
+	td.naglowek, table.towary thead td.naglowek { font-size: 14pt; }
+	table.towary td, table.towary th { font-size: 10pt; }
+	td.wydruk { font-size: 8pt; }
+	table.wydruk > thead { display: table-header-group; }
+	table.blok td.lewagora { flex-basis: 200px; }
+	table.blok td.prawagora { flex-basis: 300px; }
+	table.blok td.wyniki { flex-basis: 180px; }
 	table.towary tbody tr:nth-child(even) td { background: none; }
 }
 				</style>
@@ -64,15 +102,37 @@ span.liczba { white-space: nowrap; }
 			<body>
 				<xsl:for-each select="$XML/ecs:IE529">
 					<xsl:variable name="Komunikat" select="."/>
+					<!-- Printed, every page begins with the message's number and MRN. -->
+					<table class="wydruk">
+						<thead>
+							<tr>
+								<td class="wydruk">
+									<xsl:text>IE529</xsl:text>
+									<xsl:if test="@NrWlasny != ''">
+										<xsl:text> </xsl:text>
+										<span class="kod"><xsl:value-of select="@NrWlasny"/></span>
+									</xsl:if>
+									<xsl:for-each select="ecs:Zwolnienie/@MRN[. != '']">
+										<xsl:text> · MRN: </xsl:text>
+										<span class="kod"><xsl:value-of select="."/></span>
+									</xsl:for-each>
+								</td>
+							</tr>
+						</thead>
+						<tbody>
+							<tr>
+								<td>
 					<table>
 						<tr>
 							<td class="tytulowa">
 								<span class="Tytul">Zwolnienie do procedury wywozu (IE529)</span>
 								<xsl:if test="@NrWlasny != ''">
 									<xsl:text> </xsl:text>
-									<span class="OpisWart">o numerze</span>
-									<xsl:text> </xsl:text>
-									<span class="WartoscDuza liczba"><xsl:value-of select="@NrWlasny"/></span>
+									<span class="para">
+										<span class="OpisWart">o numerze</span>
+										<xsl:text>&#160;</xsl:text>
+										<span class="WartoscDuza liczba"><xsl:value-of select="@NrWlasny"/></span>
+									</span>
 								</xsl:if>
 							</td>
 						</tr>
@@ -85,18 +145,18 @@ span.liczba { white-space: nowrap; }
 									<xsl:if test="@NrWlasny != ''">
 										<div class="pole">
 											<span class="OpisWart">Nr dokumentu IE515:</span><br/>
-											<span class="Wartosc"><xsl:value-of select="@NrWlasny"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@NrWlasny"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="@MRN != ''">
 										<div class="pole">
 											<span class="OpisWart">MRN:</span><br/>
-											<span class="WartoscDuza"><xsl:value-of select="@MRN"/></span>
+											<span class="WartoscDuza kod"><xsl:value-of select="@MRN"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="@P1a != '' or @P1b != ''">
 										<div class="pole">
-											<span class="OpisWart">Deklaracja:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Deklaracja:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@P1a"/><xsl:text> </xsl:text><xsl:value-of select="@P1b"/></span>
 										</div>
 									</xsl:if>
@@ -107,7 +167,7 @@ span.liczba { white-space: nowrap; }
 											<span class="OpisWart">Daty:</span><br/>
 											<xsl:for-each select="@DataPrzyjecia[. != '']">
 												<span class="para">
-													<span class="OpisWart">zgłoszenia:</span><xsl:text> </xsl:text>
+													<span class="OpisWart">zgłoszenia:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba">
 														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 														<xsl:text>-</xsl:text>
@@ -140,8 +200,8 @@ span.liczba { white-space: nowrap; }
 												</span>
 											</xsl:for-each>
 											<xsl:for-each select="@DataZwolnienia[. != '']">
-												<span class="para">
-													<span class="OpisWart">, zwolnienia:</span><xsl:text> </xsl:text>
+												<span>
+													<span class="OpisWart">, zwolnienia:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba">
 														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 														<xsl:text>-</xsl:text>
@@ -177,14 +237,14 @@ span.liczba { white-space: nowrap; }
 									</xsl:if>
 									<xsl:if test="$Komunikat/@EmailPodmiotu != ''">
 										<div class="pole">
-											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
+											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="$Komunikat/@PlacowkaPodmiotu != ''">
 										<div class="pole">
-											<span class="OpisWart">Placówka podmiotu:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="$Komunikat/@PlacowkaPodmiotu"/></span>
+											<span class="OpisWart">Placówka podmiotu:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="$Komunikat/@PlacowkaPodmiotu"/></span>
 										</div>
 									</xsl:if>
 									<xsl:for-each select="ecs:MiejsceData">
@@ -227,13 +287,14 @@ span.liczba { white-space: nowrap; }
 											</xsl:if>
 											<xsl:if test="@Telefon != ''">
 												<br/>
-												<span class="OpisWart">tel.</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Telefon"/></span>
+												<span class="OpisWart">tel.</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Telefon"/></span>
 											</xsl:if>
 										</div>
 									</xsl:for-each>
 								</td>
-								<td>
+								<xsl:if test="ecs:WynikKontroli[@Kod != '' or @Termin != '']">
+								<td class="wyniki">
 									<xsl:for-each select="ecs:WynikKontroli">
 										<xsl:if test="@Kod != ''">
 											<div class="pole">
@@ -283,10 +344,12 @@ span.liczba { white-space: nowrap; }
 										</xsl:for-each>
 									</xsl:for-each>
 								</td>
+								</xsl:if>
 							</tr>
 						</table>
 
-						<!-- Summary of the declaration -->
+						<!-- Summary of the declaration; its heading stays with the parties -->
+						<div class="razem">
 						<table class="sekcja">
 							<tr>
 								<td class="naglowek"><span class="OpisWart">Podsumowanie zgłoszenia:</span></td>
@@ -305,7 +368,7 @@ span.liczba { white-space: nowrap; }
 											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
 											<span class="Wartosc">
-												<xsl:value-of select="@KodPocztowy"/>
+												<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 												<xsl:text> </xsl:text>
 												<xsl:value-of select="@Miejscowosc"/>
 												<xsl:if test="@Kraj != ''">
@@ -314,16 +377,16 @@ span.liczba { white-space: nowrap; }
 												</xsl:if>
 											</span>
 											<xsl:if test="@TIN != ''">
-												<br/><span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
+												<br/><span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
 											</xsl:if>
 											<xsl:if test="@Regon != ''">
-												<br/><span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
+												<br/><span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
 											</xsl:if>
 											<xsl:if test="@EORI != ''">
-												<br/><span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+												<br/><span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
 											</xsl:if>
 										</td>
 									</xsl:for-each>
@@ -333,17 +396,18 @@ span.liczba { white-space: nowrap; }
 								</tr>
 							</table>
 						</xsl:if>
+						</div>
 						<table class="lista">
 							<xsl:if test="@UCWywozu != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Urząd celny wywozu:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@UCWywozu"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@UCWywozu"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@UCWyprowadzenia != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Urząd celny wyprowadzenia:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@UCWyprowadzenia"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@UCWyprowadzenia"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:for-each select="ecs:UCKontrolny">
@@ -351,14 +415,14 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Urząd kontrolny:</span></td>
 									<td>
 										<xsl:if test="@UC != ''">
-											<span class="Wartosc"><xsl:value-of select="@UC"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@UC"/></span>
 											<xsl:text> </xsl:text>
 										</xsl:if>
 										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -372,31 +436,31 @@ span.liczba { white-space: nowrap; }
 							<xsl:if test="@LiczbaPozycji != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Liczba pozycji towarowych:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@LiczbaPozycji"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@LiczbaPozycji"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@LiczbaOpakowan != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Liczba opakowań:</span></td>
-									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:for-each select="ecs:ZglaszajacyPrzedstawiciel">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Zgłaszający przedstawiciel: przedstawicielstwo:</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Przedstawicielstwo"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Przedstawicielstwo"/></span>
 										<xsl:if test="@Wskaznik != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">wskaźnik:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Wskaznik"/></span>
+											<span class="OpisWart">wskaźnik:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Wskaznik"/></span>
 										</xsl:if>
 										<br/>
 										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -406,25 +470,25 @@ span.liczba { white-space: nowrap; }
 										</span>
 										<br/>
 										<xsl:if test="@TIN != ''">
-											<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@TIN"/></span><xsl:text>   </xsl:text>
+											<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span><xsl:text>   </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Regon != ''">
-											<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Regon"/></span><xsl:text>   </xsl:text>
+											<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span><xsl:text>   </xsl:text>
 										</xsl:if>
 										<xsl:if test="@EORI != ''">
-											<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+											<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
 										</xsl:if>
 										<xsl:if test="@NrWpisu != ''">
 											<br/>
-											<span class="OpisWart">Numer wpisu na listę agentów celnych:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@NrWpisu"/></span>
+											<span class="OpisWart">Numer wpisu na listę agentów celnych:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@NrWpisu"/></span>
 										</xsl:if>
 										<xsl:for-each select="@DataWpisu[. != '']">
 											<br/>
-											<span class="OpisWart">Data wpisu:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Data wpisu:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc liczba">
 												<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 												<xsl:text>-</xsl:text>
@@ -455,43 +519,43 @@ span.liczba { white-space: nowrap; }
 							<xsl:if test="@MasaBrutto != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Masa brutto:</span></td>
-									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@KrajWysylki != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Kraj wysyłki:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@KrajPrzeznaczenia != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Kraj przeznaczenia:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@SpecyficzneOkolicznosci != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Specyficzne okoliczności:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@SpecyficzneOkolicznosci"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@SpecyficzneOkolicznosci"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@CRN != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">CRN:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@CRN"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:for-each select="ecs:TransportWewnetrzny">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Transport wewnętrzny:</span></td>
 									<td>
-										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										<xsl:if test="@Znaki != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+											<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -513,17 +577,17 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Transport na granicy:</span></td>
 									<td>
-										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										<xsl:if test="@Znaki != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+											<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
 										</xsl:if>
 										<xsl:if test="@Kraj != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+											<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -532,13 +596,13 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Warunki dostawy:</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
 										<xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span>
 										<xsl:if test="@MiejsceKod != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kod miejsca:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@MiejsceKod"/></span>
+											<span class="OpisWart">kod miejsca:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@MiejsceKod"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -548,12 +612,12 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Lokalizacja towaru:</span></td>
 									<td>
 										<xsl:if test="@UC != ''">
-											<span class="OpisWart">urząd:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@UC"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">urząd:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@UC"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Miejsce != ''">
-											<span class="OpisWart">miejsce:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">miejsce:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Opis != ''">
 											<br/><span class="Wartosc"><xsl:value-of select="@Opis"/></span>
@@ -566,7 +630,7 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Miejsce składowania:</span></td>
 									<td>
 										<xsl:if test="@Miejsce != ''">
-											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Opis != ''">
 											<span class="Wartosc"><xsl:value-of select="@Opis"/></span>
@@ -604,14 +668,14 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Skład celny: typ</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
 										<xsl:text> </xsl:text>
-										<span class="OpisWart">kod:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<span class="OpisWart">kod:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span>
 										<xsl:if test="@Kraj != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+											<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -622,7 +686,7 @@ span.liczba { white-space: nowrap; }
 									<td>
 										<xsl:if test="@Wartosc != ''">
 											<span class="Wartosc liczba">
-												<xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/>
+												<xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/>
 												<xsl:text> </xsl:text>
 												<xsl:choose>
 													<xsl:when test="@Waluta != ''"><xsl:value-of select="@Waluta"/></xsl:when>
@@ -632,16 +696,16 @@ span.liczba { white-space: nowrap; }
 											<xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="not(@Wartosc != '') and @Waluta != ''">
-											<span class="OpisWart">waluta:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Waluta"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">waluta:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Waluta"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Kurs != ''">
-											<span class="OpisWart">kurs:</span><xsl:text> </xsl:text>
-											<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kurs,'0,#####','format1')"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">kurs:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kurs,'+',''),'0,#####','format1')"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Rodzaj != ''">
-											<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+											<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -649,13 +713,13 @@ span.liczba { white-space: nowrap; }
 							<xsl:if test="@SumaOplat != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Suma opłat:</span></td>
-									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@OplatyTransportoweMP != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Metoda płatności opłat transportowych:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="ecs:PlatnoscOdroczona[@Nr != '']">
@@ -664,7 +728,7 @@ span.liczba { white-space: nowrap; }
 									<td>
 										<xsl:for-each select="ecs:PlatnoscOdroczona[@Nr != '']">
 											<xsl:if test="position() &gt; 1"><br/></xsl:if>
-											<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
 										</xsl:for-each>
 									</td>
 								</tr>
@@ -673,11 +737,11 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Zamknięcia celne:</span></td>
 									<td>
-										<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Liczba"/></span>
+										<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Liczba"/></span>
 										<xsl:if test="ecs:Zamkniecie[@Nr != '']">
 											<br/>
-											<span class="OpisWart">numery:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">numery:</span><xsl:text>&#160;</xsl:text>
 											<xsl:for-each select="ecs:Zamkniecie[@Nr != '']">
 												<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
 												<span class="Wartosc liczba"><xsl:value-of select="@Nr"/></span>
@@ -688,314 +752,328 @@ span.liczba { white-space: nowrap; }
 							</xsl:for-each>
 						</table>
 
-						<!-- Goods items -->
-						<table class="sekcja">
-							<tr>
-								<td class="naglowek"><span class="OpisWart">Pozycje towarowe:</span></td>
-							</tr>
-						</table>
+						<!-- Goods items: the heading and the column heads repeat on every printed page -->
 						<table class="towary">
 							<colgroup>
-								<col style="width: 5%"/>
-								<col style="width: 14%"/>
-								<col style="width: 22%"/>
-								<col style="width: 12%"/>
-								<col style="width: 19%"/>
-								<col style="width: 28%"/>
+								<col style="width: 2em"/>
+								<col/>
+								<col style="width: 55%"/>
+								<col/>
 							</colgroup>
 							<thead>
 								<tr>
-									<th class="iloscszczeg"><span class="OpisWart">Nr</span></th>
+									<td class="naglowek" colspan="4"><span class="OpisWart">Pozycje towarowe:</span></td>
+								</tr>
+								<tr>
+									<th class="iloscszczeg" rowspan="2"><span class="OpisWart">Nr</span></th>
 									<th><span class="OpisWart">Kod CN</span></th>
 									<th><span class="OpisWart">Opis towaru</span></th>
-									<th><span class="OpisWart">Wart. stat.</span></th>
+									<th class="kwota"><span class="OpisWart">Wart. stat.</span></th>
+								</tr>
+								<tr>
 									<th><span class="OpisWart">Dokumenty</span></th>
-									<th><span class="OpisWart">Inne</span></th>
+									<th colspan="2"><span class="OpisWart">Inne</span></th>
 								</tr>
 							</thead>
-							<tbody>
+								<tbody>
 								<xsl:for-each select="ecs:Towar">
 									<tr>
-										<td class="iloscszczeg"><span class="Wartosc"><xsl:value-of select="@Nr"/></span></td>
-										<td>
-											<span class="Wartosc">
-												<xsl:value-of select="@KodTowarowy"/>
-												<xsl:if test="@KodTaric != ''">
-													<xsl:text> </xsl:text>
-													<xsl:value-of select="@KodTaric"/>
-												</xsl:if>
-											</span>
-											<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
-												<br/><span class="OpisWart">UE:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
-												<br/><span class="OpisWart">PL:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
+										<td class="iloscszczeg nr"><span class="Wartosc kod"><xsl:value-of select="@Nr"/></span></td>
+										<td class="kody">
+											<div class="kod">
+												<span class="Wartosc kod">
+													<xsl:value-of select="@KodTowarowy"/>
+													<xsl:if test="@KodTaric != ''">
+														<xsl:text> </xsl:text>
+														<xsl:value-of select="@KodTaric"/>
+													</xsl:if>
+												</span>
+												<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
+													<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
+													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
+													<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
+													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+												</xsl:for-each>
+											</div>
+											<xsl:if test="ecs:DokumentPoprzedni or ecs:DokumentPoprzedniProcGosp or ecs:DokumentWymagany">
+												<div class="dokumenty">
+												<xsl:for-each select="ecs:DokumentPoprzedni">
+													<div>
+														<span class="OpisWart">poprzedni:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
+													<div>
+														<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentWymagany">
+													<div>
+														<span class="OpisWart">wymagany:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												</div>
+											</xsl:if>
 										</td>
-										<td><span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span></td>
-										<td>
-											<xsl:for-each select="ecs:WartoscTowaru">
-												<span class="Wartosc"><xsl:value-of select="format-number(@WartoscStatystyczna,'# ##0,00','format1')"/></span>
-												<xsl:if test="@Waluta != ''">
-													<xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Waluta"/></span>
-												</xsl:if>
-											</xsl:for-each>
-										</td>
-										<td>
-											<xsl:for-each select="ecs:DokumentPoprzedni">
-												<div>
-													<span class="OpisWart">poprzedni:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+										<td class="glowna" colspan="2">
+											<div class="opis">
+												<div class="tekst">
+												<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
 												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
-												<div>
-													<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentWymagany">
-												<div>
-													<span class="OpisWart">wymagany:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-										</td>
-										<td>
-											<xsl:if test="@CRN != ''">
-												<div><span class="OpisWart">CRN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@CRN"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:InformacjaDodatkowa">
-												<div>
-													<span class="OpisWart">Informacja dodatkowa:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-													<xsl:if test="@Tekst != ''">
-														<xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
-												<div>
-													<xsl:for-each select="ecs:IloscTowaru">
-														<span class="para">
-															<span class="OpisWart">Ilość:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Ilosc,'# ##0,#####','format1')"/></span>
-															<xsl:if test="@Jm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc"><xsl:value-of select="@Jm"/></span>
-															</xsl:if>
-															<xsl:if test="@KwalifikatorJm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc"><xsl:value-of select="@KwalifikatorJm"/></span>
-															</xsl:if>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:for-each>
-													<xsl:if test="@IloscUzupelniajacaJm != ''">
-														<span class="para">
-															<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@IloscUzupelniajacaJm,'# ##0,###','format1')"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
-												<div>
-													<xsl:if test="@KrajWysylki != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj wysyłki:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPrzeznaczenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPochodzenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj pochodzenia:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajPochodzenia"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@MasaBrutto != '' or @MasaNetto != ''">
-												<div>
-													<xsl:if test="@MasaBrutto != ''">
-														<span class="para">
-															<span class="OpisWart">Masa brutto:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@MasaNetto != ''">
-														<span class="para">
-															<span class="OpisWart">Masa netto:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
-												<div>
-													<span class="OpisWart">Procedura:</span><xsl:text> </xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@ProceduraWnioskowana"/>
-														<xsl:value-of select="@ProceduraPoprzednia"/>
-														<xsl:if test="@ProceduraSzczegoly != ''">
-															<xsl:text> / </xsl:text>
-															<xsl:value-of select="@ProceduraSzczegoly"/>
+												<div class="kwota">
+												<xsl:for-each select="ecs:WartoscTowaru">
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
+														<xsl:if test="@Waluta != ''">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Waluta"/>
 														</xsl:if>
 													</span>
+												</xsl:for-each>
 												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Oplata">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opłata:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
-													</span>
-													<xsl:if test="@Podstawa != ''">
+											</div>
+											<div class="reszta">
+												<xsl:if test="@CRN != ''">
+													<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:InformacjaDodatkowa">
+													<div>
+														<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														<xsl:if test="@Tekst != ''">
+															<xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
+													<div>
+														<xsl:for-each select="ecs:IloscTowaru">
+															<span class="para">
+																<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
+																<xsl:if test="@Jm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
+																</xsl:if>
+																<xsl:if test="@KwalifikatorJm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
+																</xsl:if>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:for-each>
+														<xsl:if test="@IloscUzupelniajacaJm != ''">
+															<span class="para">
+																<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
+													<div>
+														<xsl:if test="@KrajWysylki != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPrzeznaczenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPochodzenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@MasaBrutto != '' or @MasaNetto != ''">
+													<div>
+														<xsl:if test="@MasaBrutto != ''">
+															<span class="para">
+																<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@MasaNetto != ''">
+															<span class="para">
+																<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
+													<div>
+														<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc">
+															<xsl:value-of select="@ProceduraWnioskowana"/>
+															<xsl:value-of select="@ProceduraPoprzednia"/>
+															<xsl:if test="@ProceduraSzczegoly != ''">
+																<xsl:text> / </xsl:text>
+																<xsl:value-of select="@ProceduraSzczegoly"/>
+															</xsl:if>
+														</span>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Oplata">
+													<div>
+														<span class="para">
+															<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
+														</span>
+														<xsl:if test="@Podstawa != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Stawka != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
 														<xsl:text> </xsl:text>
 														<span class="para">
-															<span class="OpisWart">podstawa:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Podstawa,'# ##0,00','format1')"/></span>
+															<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
 														</span>
-													</xsl:if>
-													<xsl:if test="@Stawka != ''">
+														<xsl:if test="@MP != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@SumaOplat != ''">
+													<div><span class="OpisWart">Suma opłat:</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
+												</xsl:if>
+												<xsl:if test="@TowarNiebezpieczny != ''">
+													<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+													<div>
+														<xsl:choose>
+															<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+															<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+														</xsl:choose>
 														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">stawka:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Stawka,'# ##0,00','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:text> </xsl:text>
-													<span class="para">
-														<span class="OpisWart">kwota:</span><xsl:text> </xsl:text>
-														<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kwota,'# ##0,00','format1')"/></span>
-													</span>
-													<xsl:if test="@MP != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">MP:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@MP"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="@SumaOplat != ''">
-												<div><span class="OpisWart">Suma opłat:</span><xsl:text> </xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></div>
-											</xsl:if>
-											<xsl:if test="@TowarNiebezpieczny != ''">
-												<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
-												<div>
-													<xsl:choose>
-														<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
-														<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
-													</xsl:choose>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@Nazwa"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@UlicaNumer"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@KodPocztowy"/>
-														<xsl:text> </xsl:text>
-														<xsl:value-of select="@Miejscowosc"/>
-														<xsl:if test="@Kraj != ''">
+														<span class="Wartosc">
+															<xsl:value-of select="@Nazwa"/>
 															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@Kraj"/>
+															<xsl:value-of select="@UlicaNumer"/>
+															<xsl:text>, </xsl:text>
+															<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Miejscowosc"/>
+															<xsl:if test="@Kraj != ''">
+																<xsl:text>, </xsl:text>
+																<xsl:value-of select="@Kraj"/>
+															</xsl:if>
+														</span>
+														<xsl:if test="@TIN != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
+															</span>
 														</xsl:if>
-													</span>
-													<xsl:if test="@TIN != ''">
-														<xsl:text> </xsl:text>
+														<xsl:if test="@Regon != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@EORI != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:Opakowanie">
+													<div>
 														<span class="para">
-															<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
+															<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 														</span>
-													</xsl:if>
-													<xsl:if test="@Regon != ''">
+														<xsl:if test="@LiczbaOpakowan != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@LiczbaSztuk != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Znaki != ''">
+															<xsl:text> </xsl:text>
+															<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:Kontener[@Nr != '']">
+													<div>
+														<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
+														<xsl:for-each select="ecs:Kontener[@Nr != '']">
+															<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+															<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+														</xsl:for-each>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
+													<div>
+														<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
 														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@EORI != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:Opakowanie">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opakowanie:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
-													</span>
-													<xsl:if test="@LiczbaOpakowan != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@LiczbaSztuk != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">sztuk:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaSztuk,'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Znaki != ''">
-														<xsl:text> </xsl:text>
-														<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:Kontener[@Nr != '']">
-												<div>
-													<span class="OpisWart">Kontenery:</span><xsl:text> </xsl:text>
-													<xsl:for-each select="ecs:Kontener[@Nr != '']">
-														<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
-														<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-													</xsl:for-each>
-												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
-												<div>
-													<span class="OpisWart">Korekta:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc liczba"><xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="@OplatyTransportoweMP != ''">
-												<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
-											</xsl:if>
+														<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@OplatyTransportoweMP != ''">
+													<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
+												</xsl:if>
+											</div>
 										</td>
 									</tr>
 								</xsl:for-each>
-							</tbody>
+								</tbody>
 						</table>
 					</xsl:for-each>
+								</td>
+							</tr>
+						</tbody>
+					</table>
 				</xsl:for-each>
 			</body>
 		</html>

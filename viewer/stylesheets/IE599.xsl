@@ -37,28 +37,66 @@ td.iloscszczeg { text-align: center; }
 td.naglowek { border-top: 5px dashed #b0b0b0; border-bottom: 5px dashed #b0b0b0; }
 table { border: none; width: 100%; border-collapse: collapse; }
 body { font-family: Arial, Helvetica, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 12pt; color: #000000; background: #ffffff; margin: 8px; }
-td, th { vertical-align: top; text-align: left; padding: 3px 5px; overflow-wrap: break-word; word-wrap: break-word; }
-td.naglowek { font-size: 130%; padding-top: 6px; padding-bottom: 6px; }
-table.sekcja { margin-top: 8px; page-break-after: avoid; break-after: avoid; }
-table.blok td { border-left: 1px solid #d0d0d0; }
-table.blok td.lewagora { border-left: none; }
+/* The document type puts the page in quirks mode, where tables do not inherit the
+   body's font size: every cell carries its own. */
+td, th { font-size: 12pt; vertical-align: top; text-align: left; padding: 3px 5px; }
+td.naglowek { font-size: 15pt; padding-top: 6px; padding-bottom: 6px; }
+table.sekcja { margin-top: 8px; }
+/* Amounts, masses, dates and identifiers are read as one piece. */
+span.liczba, span.kod, span.para { white-space: nowrap; }
+/* Identification block: three columns where they fit, the third below the others
+   in a narrow window. */
+table.blok, table.blok > tbody { display: block; }
+table.blok tr { display: flex; flex-wrap: wrap; }
+table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; }
+table.blok td.lewagora { flex: 1 1 250px; width: auto; border-left: none; }
+table.blok td.prawagora { flex: 2 1 330px; width: auto; }
+table.blok td.wyniki { flex: 1 1 190px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
-table.lista tr, table.blok tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
-table.towary { table-layout: fixed; font-size: 11pt; }
+table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
+div.razem { page-break-inside: avoid; break-inside: avoid; }
+/* Goods: one row per item, so that a printed page never parts an item; the rest of
+   an item stands under its description across the full width. */
+table.towary { border-collapse: separate; border-spacing: 0; }
+table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
+table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
+table.towary th span.OpisWart { font-size: 85%; }
 table.towary thead { display: table-header-group; }
-table.towary th { font-weight: normal; font-size: 120%; border-bottom: 2px solid #808080; }
-span.para { display: inline-block; }
-span.alarm { color: #b00000; }
-table.towary div { margin-bottom: 2px; }
+table.towary thead td.naglowek { font-size: 15pt; }
 table.towary tr { page-break-inside: avoid; break-inside: avoid; }
-table.towary tbody td { border-bottom: 1px solid #b0b0b0; }
+table.towary tbody td { border-bottom: 1px solid #909090; }
 table.towary tbody tr:nth-child(even) td { background: #f4f4f4; }
-span.liczba { white-space: nowrap; }
+table.towary div { margin-bottom: 2px; }
+table.towary div.opis { display: flex; }
+table.towary div.tekst { flex: 1 1 auto; }
+table.towary div.kwota { flex: 0 0 auto; padding-left: 8px; }
+.kwota { text-align: right; }
+table.towary div.dokumenty, table.towary div.reszta { margin-top: 4px; padding-top: 3px; border-top: 1px solid #d8d8d8; }
+table.towary div.reszta:empty { display: none; }
+@media screen and (min-width: 900px) {
+	div.reszta { column-width: 24em; column-gap: 2em; }
+	div.reszta div { break-inside: avoid; }
+}
+@media screen and (max-width: 620px) {
+	table.towary td, table.towary th { font-size: 10pt; }
+}
+/* A running line that ties each printed page to its message. */
+table.wydruk > thead { display: none; }
+table.wydruk > tbody > tr > td { padding: 0; }
+td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; padding: 0 0 2px 0; }
+span.alarm { color: #b00000; }
 @page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
 @media print {
 	body { margin: 0; font-size: 11pt; }
-	table.towary { font-size: 10pt; }
+	td, th { font-size: 11pt; }
+	td.naglowek, table.towary thead td.naglowek { font-size: 14pt; }
+	table.towary td, table.towary th { font-size: 10pt; }
+	td.wydruk { font-size: 8pt; }
+	table.wydruk > thead { display: table-header-group; }
+	table.blok td.lewagora { flex-basis: 200px; }
+	table.blok td.prawagora { flex-basis: 300px; }
+	table.blok td.wyniki { flex-basis: 180px; }
 	table.towary tbody tr:nth-child(even) td { background: none; }
 }
 				</style>
@@ -66,15 +104,37 @@ span.liczba { white-space: nowrap; }
 			<body>
 				<xsl:for-each select="$XML/ecs:IE599">
 					<xsl:variable name="Komunikat" select="."/>
+					<!-- Printed, every page begins with the message's number and MRN. -->
+					<table class="wydruk">
+						<thead>
+							<tr>
+								<td class="wydruk">
+									<xsl:text>IE599</xsl:text>
+									<xsl:if test="@NrWlasny != ''">
+										<xsl:text> </xsl:text>
+										<span class="kod"><xsl:value-of select="@NrWlasny"/></span>
+									</xsl:if>
+									<xsl:for-each select="ecs:PotwierdzenieWywozu/@MRN[. != '']">
+										<xsl:text> · MRN: </xsl:text>
+										<span class="kod"><xsl:value-of select="."/></span>
+									</xsl:for-each>
+								</td>
+							</tr>
+						</thead>
+						<tbody>
+							<tr>
+								<td>
 					<table>
 						<tr>
 							<td class="tytulowa">
 								<span class="Tytul">Potwierdzenie wywozu (IE599)</span>
 								<xsl:if test="@NrWlasny != ''">
 									<xsl:text> </xsl:text>
-									<span class="OpisWart">o numerze</span>
-									<xsl:text> </xsl:text>
-									<span class="WartoscDuza liczba"><xsl:value-of select="@NrWlasny"/></span>
+									<span class="para">
+										<span class="OpisWart">o numerze</span>
+										<xsl:text>&#160;</xsl:text>
+										<span class="WartoscDuza liczba"><xsl:value-of select="@NrWlasny"/></span>
+									</span>
 								</xsl:if>
 							</td>
 						</tr>
@@ -87,18 +147,18 @@ span.liczba { white-space: nowrap; }
 									<xsl:if test="@NrWlasny != ''">
 										<div class="pole">
 											<span class="OpisWart">Nr dokumentu IE515:</span><br/>
-											<span class="Wartosc"><xsl:value-of select="@NrWlasny"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@NrWlasny"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="@MRN != ''">
 										<div class="pole">
 											<span class="OpisWart">MRN:</span><br/>
-											<span class="WartoscDuza"><xsl:value-of select="@MRN"/></span>
+											<span class="WartoscDuza kod"><xsl:value-of select="@MRN"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="@P1a != '' or @P1b != ''">
 										<div class="pole">
-											<span class="OpisWart">Deklaracja:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Deklaracja:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@P1a"/><xsl:text> </xsl:text><xsl:value-of select="@P1b"/></span>
 										</div>
 									</xsl:if>
@@ -109,7 +169,7 @@ span.liczba { white-space: nowrap; }
 											<span class="OpisWart">Daty:</span><br/>
 											<xsl:for-each select="@DataPrzyjecia[. != '']">
 												<span class="para">
-													<span class="OpisWart">zgłoszenia:</span><xsl:text> </xsl:text>
+													<span class="OpisWart">zgłoszenia:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba">
 														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 														<xsl:text>-</xsl:text>
@@ -142,8 +202,8 @@ span.liczba { white-space: nowrap; }
 												</span>
 											</xsl:for-each>
 											<xsl:for-each select="@DataZwolnienia[. != '']">
-												<span class="para">
-													<span class="OpisWart">, zwolnienia:</span><xsl:text> </xsl:text>
+												<span>
+													<span class="OpisWart">, zwolnienia:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba">
 														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 														<xsl:text>-</xsl:text>
@@ -177,7 +237,7 @@ span.liczba { white-space: nowrap; }
 											</xsl:for-each>
 											<xsl:for-each select="@DataWyprowadzenia[. != '']">
 												<br/>
-												<span class="OpisWart">wyprowadzenia:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">wyprowadzenia:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc liczba">
 													<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 													<xsl:text>-</xsl:text>
@@ -204,7 +264,7 @@ span.liczba { white-space: nowrap; }
 											</xsl:for-each>
 											<xsl:for-each select="@DataZatrzymania[. != '']">
 												<br/>
-												<span class="OpisWart">zatrzymania:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">zatrzymania:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc liczba">
 													<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 													<xsl:text>-</xsl:text>
@@ -242,14 +302,14 @@ span.liczba { white-space: nowrap; }
 									</xsl:if>
 									<xsl:if test="$Komunikat/@EmailPodmiotu != ''">
 										<div class="pole">
-											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
+											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
 										</div>
 									</xsl:if>
 									<xsl:if test="$Komunikat/@PlacowkaPodmiotu != ''">
 										<div class="pole">
-											<span class="OpisWart">Placówka podmiotu:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="$Komunikat/@PlacowkaPodmiotu"/></span>
+											<span class="OpisWart">Placówka podmiotu:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="$Komunikat/@PlacowkaPodmiotu"/></span>
 										</div>
 									</xsl:if>
 									<xsl:for-each select="ecs:MiejsceData">
@@ -292,19 +352,20 @@ span.liczba { white-space: nowrap; }
 											</xsl:if>
 											<xsl:if test="@Telefon != ''">
 												<br/>
-												<span class="OpisWart">tel.</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Telefon"/></span>
+												<span class="OpisWart">tel.</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Telefon"/></span>
 											</xsl:if>
 										</div>
 									</xsl:for-each>
 								</td>
-								<td>
+								<xsl:if test="ecs:WynikKontroli[@Kod != '' or @Termin != ''] or ecs:WynikKontroliGr[@Kod != '' or @StanZamkniec != '']">
+								<td class="wyniki">
 									<xsl:if test="ecs:WynikKontroli/@Kod != '' or ecs:WynikKontroliGr/@Kod != ''">
 										<div class="pole">
 											<span class="OpisWart">Wyniki kontroli:</span>
 											<xsl:for-each select="ecs:WynikKontroli[@Kod != '']">
 												<br/>
-												<span class="OpisWart">w urzędzie wywozu:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">w urzędzie wywozu:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc">
 													<xsl:choose>
 														<xsl:when test="@Kod = 'A1'">Zgodnie (w miejscu wyjścia/przeznaczenia)</xsl:when>
@@ -321,7 +382,7 @@ span.liczba { white-space: nowrap; }
 											</xsl:for-each>
 											<xsl:for-each select="ecs:WynikKontroliGr[@Kod != '']">
 												<br/>
-												<span class="OpisWart">w urzędzie wyprowadzenia:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">w urzędzie wyprowadzenia:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc">
 													<xsl:choose>
 														<xsl:when test="@Kod = 'A1'">Zgodnie (w miejscu wyjścia/przeznaczenia)</xsl:when>
@@ -375,10 +436,12 @@ span.liczba { white-space: nowrap; }
 										</div>
 									</xsl:for-each>
 								</td>
+								</xsl:if>
 							</tr>
 						</table>
 
-						<!-- Summary of the declaration -->
+						<!-- Summary of the declaration; its heading stays with the parties -->
+						<div class="razem">
 						<table class="sekcja">
 							<tr>
 								<td class="naglowek"><span class="OpisWart">Podsumowanie zgłoszenia:</span></td>
@@ -397,7 +460,7 @@ span.liczba { white-space: nowrap; }
 											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
 											<span class="Wartosc">
-												<xsl:value-of select="@KodPocztowy"/>
+												<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 												<xsl:text> </xsl:text>
 												<xsl:value-of select="@Miejscowosc"/>
 												<xsl:if test="@Kraj != ''">
@@ -406,16 +469,16 @@ span.liczba { white-space: nowrap; }
 												</xsl:if>
 											</span>
 											<xsl:if test="@TIN != ''">
-												<br/><span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
+												<br/><span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
 											</xsl:if>
 											<xsl:if test="@Regon != ''">
-												<br/><span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
+												<br/><span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
 											</xsl:if>
 											<xsl:if test="@EORI != ''">
-												<br/><span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+												<br/><span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
 											</xsl:if>
 										</td>
 									</xsl:for-each>
@@ -425,11 +488,12 @@ span.liczba { white-space: nowrap; }
 								</tr>
 							</table>
 						</xsl:if>
+						</div>
 						<table class="lista">
 							<xsl:if test="@UCWywozu != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Urząd celny wywozu:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@UCWywozu"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@UCWywozu"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@UCWyprowadzenia != '' or @UCWyprowadzeniaZmienionyNa != ''">
@@ -438,14 +502,14 @@ span.liczba { white-space: nowrap; }
 									<td>
 										<xsl:choose>
 											<xsl:when test="@UCWyprowadzeniaZmienionyNa != ''">
-												<span class="OpisWart">deklarowany:</span><xsl:text> </xsl:text>
-												<span class="WartoscStara"><xsl:value-of select="@UCWyprowadzenia"/></span>
+												<span class="OpisWart">deklarowany:</span><xsl:text>&#160;</xsl:text>
+												<span class="WartoscStara kod"><xsl:value-of select="@UCWyprowadzenia"/></span>
 												<xsl:text> </xsl:text>
-												<span class="OpisWart">faktyczny:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@UCWyprowadzeniaZmienionyNa"/></span>
+												<span class="OpisWart">faktyczny:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@UCWyprowadzeniaZmienionyNa"/></span>
 											</xsl:when>
 											<xsl:otherwise>
-												<span class="Wartosc"><xsl:value-of select="@UCWyprowadzenia"/></span>
+												<span class="Wartosc kod"><xsl:value-of select="@UCWyprowadzenia"/></span>
 											</xsl:otherwise>
 										</xsl:choose>
 									</td>
@@ -456,14 +520,14 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Urząd kontrolny:</span></td>
 									<td>
 										<xsl:if test="@UC != ''">
-											<span class="Wartosc"><xsl:value-of select="@UC"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@UC"/></span>
 											<xsl:text> </xsl:text>
 										</xsl:if>
 										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -481,11 +545,11 @@ span.liczba { white-space: nowrap; }
 										<xsl:choose>
 											<xsl:when test="@LiczbaPozycjiGr != ''">
 												<xsl:if test="@LiczbaPozycji != ''">
-													<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
+													<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
 													<span class="WartoscStara liczba"><xsl:value-of select="@LiczbaPozycji"/></span>
 													<xsl:text> </xsl:text>
 												</xsl:if>
-												<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc liczba"><xsl:value-of select="@LiczbaPozycjiGr"/></span>
 											</xsl:when>
 											<xsl:otherwise>
@@ -494,7 +558,7 @@ span.liczba { white-space: nowrap; }
 										</xsl:choose>
 										<xsl:if test="@LiczbaPozycjiGrK != ''">
 											<br/>
-											<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@LiczbaPozycjiGrK"/></span>
 										</xsl:if>
 									</td>
@@ -507,20 +571,20 @@ span.liczba { white-space: nowrap; }
 										<xsl:choose>
 											<xsl:when test="@LiczbaOpakowanGr != ''">
 												<xsl:if test="@LiczbaOpakowan != ''">
-													<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-													<span class="WartoscStara liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span>
+													<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+													<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
 													<xsl:text> </xsl:text>
 												</xsl:if>
-												<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-												<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowanGr,'# ##0','format1')"/></span>
+												<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowanGr,'+',''),'# ##0','format1')"/></span>
 											</xsl:when>
 											<xsl:otherwise>
-												<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span>
+												<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
 											</xsl:otherwise>
 										</xsl:choose>
 										<xsl:if test="@LiczbaOpakowanGrK != ''">
 											<br/>
-											<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@LiczbaOpakowanGrK"/></span>
 										</xsl:if>
 									</td>
@@ -530,18 +594,18 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Zgłaszający przedstawiciel: przedstawicielstwo:</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Przedstawicielstwo"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Przedstawicielstwo"/></span>
 										<xsl:if test="@Wskaznik != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">wskaźnik:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Wskaznik"/></span>
+											<span class="OpisWart">wskaźnik:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Wskaznik"/></span>
 										</xsl:if>
 										<br/>
 										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
-											<xsl:value-of select="@KodPocztowy"/>
+											<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
 											<xsl:text> </xsl:text>
 											<xsl:value-of select="@Miejscowosc"/>
 											<xsl:if test="@Kraj != ''">
@@ -551,25 +615,25 @@ span.liczba { white-space: nowrap; }
 										</span>
 										<br/>
 										<xsl:if test="@TIN != ''">
-											<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@TIN"/></span><xsl:text>   </xsl:text>
+											<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span><xsl:text>   </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Regon != ''">
-											<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Regon"/></span><xsl:text>   </xsl:text>
+											<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span><xsl:text>   </xsl:text>
 										</xsl:if>
 										<xsl:if test="@EORI != ''">
-											<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
+											<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
 										</xsl:if>
 										<xsl:if test="@NrWpisu != ''">
 											<br/>
-											<span class="OpisWart">Numer wpisu na listę agentów celnych:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@NrWpisu"/></span>
+											<span class="OpisWart">Numer wpisu na listę agentów celnych:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@NrWpisu"/></span>
 										</xsl:if>
 										<xsl:for-each select="@DataWpisu[. != '']">
 											<br/>
-											<span class="OpisWart">Data wpisu:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Data wpisu:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc liczba">
 												<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 												<xsl:text>-</xsl:text>
@@ -604,20 +668,20 @@ span.liczba { white-space: nowrap; }
 										<xsl:choose>
 											<xsl:when test="@MasaBruttoGr != ''">
 												<xsl:if test="@MasaBrutto != ''">
-													<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-													<span class="WartoscStara liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
+													<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+													<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
 													<xsl:text> </xsl:text>
 												</xsl:if>
-												<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-												<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBruttoGr,'# ##0,###','format1')"/> kg</span>
+												<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBruttoGr,'+',''),'# ##0,000','format1')"/> kg</span>
 											</xsl:when>
 											<xsl:otherwise>
-												<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
+												<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
 											</xsl:otherwise>
 										</xsl:choose>
 										<xsl:if test="@MasaBruttoGrK != ''">
 											<br/>
-											<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@MasaBruttoGrK"/></span>
 										</xsl:if>
 									</td>
@@ -626,44 +690,44 @@ span.liczba { white-space: nowrap; }
 							<xsl:if test="@KrajWysylki != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Kraj wysyłki:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@KrajPrzeznaczenia != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Kraj przeznaczenia:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@SpecyficzneOkolicznosci != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Specyficzne okoliczności:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@SpecyficzneOkolicznosci"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@SpecyficzneOkolicznosci"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@CRN != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">CRN:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@CRN"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:for-each select="ecs:TransportWewnetrzny">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Transport wewnętrzny:</span></td>
 									<td>
-										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										<xsl:if test="@Znaki != '' or @ZnakiGr != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
 											<xsl:choose>
 												<xsl:when test="@ZnakiGr != ''">
 													<xsl:if test="@Znaki != ''">
-														<span class="OpisWart">deklarowany:</span><xsl:text> </xsl:text>
+														<span class="OpisWart">deklarowany:</span><xsl:text>&#160;</xsl:text>
 														<span class="WartoscStara liczba"><xsl:value-of select="@Znaki"/></span>
 														<xsl:text> </xsl:text>
 													</xsl:if>
-													<span class="OpisWart">faktyczny:</span><xsl:text> </xsl:text>
+													<span class="OpisWart">faktyczny:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba"><xsl:value-of select="@ZnakiGr"/></span>
 												</xsl:when>
 												<xsl:otherwise>
@@ -672,13 +736,13 @@ span.liczba { white-space: nowrap; }
 											</xsl:choose>
 											<xsl:if test="@ZnakiGrK != ''">
 												<br/>
-												<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
+												<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
 												<span class="Wartosc"><xsl:value-of select="@ZnakiGrK"/></span>
 											</xsl:if>
 										</xsl:if>
 										<xsl:if test="not(@Znaki != '' or @ZnakiGr != '') and @ZnakiGrK != ''">
 											<br/>
-											<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
 											<span class="Wartosc"><xsl:value-of select="@ZnakiGrK"/></span>
 										</xsl:if>
 									</td>
@@ -701,17 +765,17 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Transport na granicy:</span></td>
 									<td>
-										<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+										<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										<xsl:if test="@Znaki != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
+											<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
 										</xsl:if>
 										<xsl:if test="@Kraj != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+											<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -720,13 +784,13 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Warunki dostawy:</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
 										<xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span>
 										<xsl:if test="@MiejsceKod != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kod miejsca:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@MiejsceKod"/></span>
+											<span class="OpisWart">kod miejsca:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@MiejsceKod"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -736,12 +800,12 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Lokalizacja towaru:</span></td>
 									<td>
 										<xsl:if test="@UC != ''">
-											<span class="OpisWart">urząd:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@UC"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">urząd:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@UC"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Miejsce != ''">
-											<span class="OpisWart">miejsce:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">miejsce:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Opis != ''">
 											<br/><span class="Wartosc"><xsl:value-of select="@Opis"/></span>
@@ -754,7 +818,7 @@ span.liczba { white-space: nowrap; }
 									<td class="lewagora"><span class="OpisWart">Miejsce składowania:</span></td>
 									<td>
 										<xsl:if test="@Miejsce != ''">
-											<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Opis != ''">
 											<span class="Wartosc"><xsl:value-of select="@Opis"/></span>
@@ -792,14 +856,14 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Skład celny: typ</span></td>
 									<td>
-										<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
+										<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
 										<xsl:text> </xsl:text>
-										<span class="OpisWart">kod:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Miejsce"/></span>
+										<span class="OpisWart">kod:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span>
 										<xsl:if test="@Kraj != ''">
 											<xsl:text> </xsl:text>
-											<span class="OpisWart">kraj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Kraj"/></span>
+											<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -810,7 +874,7 @@ span.liczba { white-space: nowrap; }
 									<td>
 										<xsl:if test="@Wartosc != ''">
 											<span class="Wartosc liczba">
-												<xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/>
+												<xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/>
 												<xsl:text> </xsl:text>
 												<xsl:choose>
 													<xsl:when test="@Waluta != ''"><xsl:value-of select="@Waluta"/></xsl:when>
@@ -820,16 +884,16 @@ span.liczba { white-space: nowrap; }
 											<xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="not(@Wartosc != '') and @Waluta != ''">
-											<span class="OpisWart">waluta:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Waluta"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">waluta:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Waluta"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Kurs != ''">
-											<span class="OpisWart">kurs:</span><xsl:text> </xsl:text>
-											<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kurs,'0,#####','format1')"/></span><xsl:text> </xsl:text>
+											<span class="OpisWart">kurs:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kurs,'+',''),'0,#####','format1')"/></span><xsl:text> </xsl:text>
 										</xsl:if>
 										<xsl:if test="@Rodzaj != ''">
-											<span class="OpisWart">rodzaj:</span><xsl:text> </xsl:text>
-											<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
+											<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
 										</xsl:if>
 									</td>
 								</tr>
@@ -837,13 +901,13 @@ span.liczba { white-space: nowrap; }
 							<xsl:if test="@SumaOplat != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Suma opłat:</span></td>
-									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></td>
+									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="@OplatyTransportoweMP != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Metoda płatności opłat transportowych:</span></td>
-									<td><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></td>
+									<td><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></td>
 								</tr>
 							</xsl:if>
 							<xsl:if test="ecs:PlatnoscOdroczona[@Nr != '']">
@@ -852,7 +916,7 @@ span.liczba { white-space: nowrap; }
 									<td>
 										<xsl:for-each select="ecs:PlatnoscOdroczona[@Nr != '']">
 											<xsl:if test="position() &gt; 1"><br/></xsl:if>
-											<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+											<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
 										</xsl:for-each>
 									</td>
 								</tr>
@@ -861,11 +925,11 @@ span.liczba { white-space: nowrap; }
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Zamknięcia celne:</span></td>
 									<td>
-										<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
-										<span class="Wartosc"><xsl:value-of select="@Liczba"/></span>
+										<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+										<span class="Wartosc kod"><xsl:value-of select="@Liczba"/></span>
 										<xsl:if test="ecs:Zamkniecie[@Nr != '']">
 											<br/>
-											<span class="OpisWart">numery:</span><xsl:text> </xsl:text>
+											<span class="OpisWart">numery:</span><xsl:text>&#160;</xsl:text>
 											<xsl:for-each select="ecs:Zamkniecie[@Nr != '']">
 												<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
 												<span class="Wartosc liczba"><xsl:value-of select="@Nr"/></span>
@@ -887,415 +951,434 @@ span.liczba { white-space: nowrap; }
 							</xsl:if>
 						</table>
 
-						<!-- Goods items -->
-						<table class="sekcja">
-							<tr>
-								<td class="naglowek"><span class="OpisWart">Pozycje towarowe:</span></td>
-							</tr>
-						</table>
+						<!-- Goods items: the heading and the column heads repeat on every printed page.
+						     Declared and actual values, the discrepancy mark and the comments of the
+						     office of exit stand together at the top of an item. -->
 						<table class="towary">
 							<colgroup>
-								<col style="width: 5%"/>
-								<col style="width: 15%"/>
-								<col style="width: 35%"/>
-								<col style="width: 12%"/>
-								<col style="width: 33%"/>
+								<col style="width: 2em"/>
+								<col/>
+								<col style="width: 55%"/>
+								<col/>
 							</colgroup>
 							<thead>
 								<tr>
-									<th class="iloscszczeg"><span class="OpisWart">Nr</span></th>
-									<th><span class="OpisWart">Kod CN</span></th>
+									<td class="naglowek" colspan="4"><span class="OpisWart">Pozycje towarowe:</span></td>
+								</tr>
+								<tr>
+									<th class="iloscszczeg" rowspan="2"><span class="OpisWart">Nr</span></th>
+									<th rowspan="2"><span class="OpisWart">Kod CN</span></th>
 									<th><span class="OpisWart">Opis / Dokumenty</span></th>
-									<th><span class="OpisWart">Wart. stat.</span></th>
-									<th><span class="OpisWart">Inne</span></th>
+									<th class="kwota"><span class="OpisWart">Wart. stat.</span></th>
+								</tr>
+								<tr>
+									<th colspan="2"><span class="OpisWart">Inne</span></th>
 								</tr>
 							</thead>
-							<tbody>
+								<tbody>
 								<xsl:for-each select="ecs:Towar">
 									<tr>
-										<td class="iloscszczeg"><span class="Wartosc"><xsl:value-of select="@Nr"/></span></td>
-										<td>
-											<xsl:if test="@KodTowarowy != '' or @KodTowarowyGr != ''">
-											<xsl:choose>
-												<xsl:when test="@KodTowarowyGr != ''">
-													<xsl:if test="@KodTowarowy != ''">
-														<span class="OpisWart">deklarowany:</span><xsl:text> </xsl:text>
-														<span class="WartoscStara"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
-														<br/>
-													</xsl:if>
-													<span class="OpisWart">faktyczny:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@KodTowarowyGr"/></span>
-												</xsl:when>
-												<xsl:otherwise>
-													<span class="Wartosc"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
-												</xsl:otherwise>
-											</xsl:choose>
-											</xsl:if>
-											<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
-												<br/><span class="OpisWart">UE:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
-												<br/><span class="OpisWart">PL:</span><xsl:text> </xsl:text>
-												<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-											</xsl:for-each>
-										</td>
-										<td>
-											<xsl:if test="@OpisTowaru != '' or @OpisTowaruGr != ''">
-												<div>
-													<xsl:choose>
-														<xsl:when test="@OpisTowaruGr != ''">
-															<xsl:if test="@OpisTowaru != ''">
-																<span class="OpisWart">deklarowany:</span><xsl:text> </xsl:text>
-																<span class="WartoscStara"><xsl:value-of select="@OpisTowaru"/></span>
-																<br/>
+										<td class="iloscszczeg nr"><span class="Wartosc kod"><xsl:value-of select="@Nr"/></span></td>
+										<td class="kody">
+											<div class="kod">
+												<xsl:if test="@KodTowarowy != '' or @KodTowarowyGr != ''">
+												<xsl:choose>
+													<xsl:when test="@KodTowarowyGr != ''">
+														<xsl:if test="@KodTowarowy != ''">
+															<span class="OpisWart">deklarowany:</span><br/>
+															<span class="WartoscStara kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+															<br/>
+														</xsl:if>
+														<span class="OpisWart">faktyczny:</span><br/>
+														<span class="Wartosc kod">
+															<xsl:value-of select="substring(@KodTowarowyGr,1,8)"/>
+															<xsl:if test="string-length(@KodTowarowyGr) &gt; 8">
+																<xsl:text> </xsl:text>
+																<xsl:value-of select="substring(@KodTowarowyGr,9)"/>
 															</xsl:if>
-															<span class="OpisWart">faktyczny:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@OpisTowaruGr"/></span>
-														</xsl:when>
-														<xsl:otherwise>
-															<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
-														</xsl:otherwise>
-													</xsl:choose>
-												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:DokumentPoprzedni">
-												<div>
-													<span class="OpisWart">poprzedni:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
-												<div>
-													<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:DokumentWymagany">
-												<div>
-													<span class="OpisWart">wymagany:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
-													<xsl:if test="@StanGr != ''">
-														<xsl:text> </xsl:text>
-														<span class="Wartosc alarm">
-															<xsl:choose>
-																<xsl:when test="@StanGr = 'B'">brak dokumentu</xsl:when>
-																<xsl:when test="@StanGr = 'N'">nowy dokument</xsl:when>
-																<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
-															</xsl:choose>
 														</span>
-													</xsl:if>
-													<xsl:if test="@GrK != ''">
-														<br/>
-														<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@GrK"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-										</td>
-										<td>
-											<xsl:for-each select="ecs:WartoscTowaru">
-												<span class="Wartosc"><xsl:value-of select="format-number(@WartoscStatystyczna,'# ##0,00','format1')"/></span>
-												<xsl:if test="@Waluta != ''">
-													<xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Waluta"/></span>
+													</xsl:when>
+													<xsl:otherwise>
+														<span class="Wartosc kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+													</xsl:otherwise>
+												</xsl:choose>
 												</xsl:if>
-											</xsl:for-each>
+												<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
+													<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
+													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
+													<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
+													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+												</xsl:for-each>
+											</div>
 										</td>
-										<td>
-											<xsl:if test="@StanGr != ''">
-												<div>
-													<span class="OpisWart">Stan w urzędzie wyprowadzenia:</span><xsl:text> </xsl:text>
-													<span class="Wartosc alarm">
-														<xsl:choose>
-															<xsl:when test="@StanGr = 'N'">nowa pozycja</xsl:when>
-															<xsl:when test="@StanGr = 'R'">rozbieżność</xsl:when>
-															<xsl:when test="@StanGr = 'B'">brak towaru</xsl:when>
-														</xsl:choose>
-														<xsl:text> (</xsl:text>
-														<xsl:value-of select="@StanGr"/>
-														<xsl:text>)</xsl:text>
-													</span>
-												</div>
-											</xsl:if>
-											<xsl:if test="@CRN != ''">
-												<div><span class="OpisWart">CRN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@CRN"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:InformacjaDodatkowa">
-												<div>
-													<span class="OpisWart">Informacja dodatkowa:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-													<xsl:if test="@Tekst != ''">
-														<xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
-												<div>
-													<xsl:for-each select="ecs:IloscTowaru">
-														<span class="para">
-															<span class="OpisWart">Ilość:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Ilosc,'# ##0,#####','format1')"/></span>
-															<xsl:if test="@Jm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc"><xsl:value-of select="@Jm"/></span>
-															</xsl:if>
-															<xsl:if test="@KwalifikatorJm != ''">
-																<xsl:text> </xsl:text>
-																<span class="Wartosc"><xsl:value-of select="@KwalifikatorJm"/></span>
-															</xsl:if>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:for-each>
-													<xsl:if test="@IloscUzupelniajacaJm != ''">
-														<span class="para">
-															<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@IloscUzupelniajacaJm,'# ##0,###','format1')"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
-												<div>
-													<xsl:if test="@KrajWysylki != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj wysyłki:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajWysylki"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPrzeznaczenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
-														</span>
-														<xsl:text> </xsl:text>
-													</xsl:if>
-													<xsl:if test="@KrajPochodzenia != ''">
-														<span class="para">
-															<span class="OpisWart">Kraj pochodzenia:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@KrajPochodzenia"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:if>
-											<xsl:if test="@MasaBrutto != '' or @MasaBruttoGr != ''">
-												<div>
-													<span class="OpisWart">Masa brutto:</span><xsl:text> </xsl:text>
-													<xsl:choose>
-														<xsl:when test="@MasaBruttoGr != ''">
-															<xsl:if test="@MasaBrutto != ''">
-																<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-																<span class="WartoscStara liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
-																<xsl:text> </xsl:text>
-															</xsl:if>
-															<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBruttoGr,'# ##0,###','format1')"/> kg</span>
-														</xsl:when>
-														<xsl:otherwise>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaBrutto,'# ##0,###','format1')"/> kg</span>
-														</xsl:otherwise>
-													</xsl:choose>
-												</div>
-											</xsl:if>
-											<xsl:if test="@MasaNetto != '' or @MasaNettoGr != ''">
-												<div>
-													<span class="OpisWart">Masa netto:</span><xsl:text> </xsl:text>
-													<xsl:choose>
-														<xsl:when test="@MasaNettoGr != ''">
-															<xsl:if test="@MasaNetto != ''">
-																<span class="OpisWart">deklarowana:</span><xsl:text> </xsl:text>
-																<span class="WartoscStara liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
-																<xsl:text> </xsl:text>
-															</xsl:if>
-															<span class="OpisWart">faktyczna:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNettoGr,'# ##0,###','format1')"/> kg</span>
-														</xsl:when>
-														<xsl:otherwise>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@MasaNetto,'# ##0,###','format1')"/> kg</span>
-														</xsl:otherwise>
-													</xsl:choose>
-												</div>
-											</xsl:if>
-											<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
-												<div>
-													<span class="OpisWart">Procedura:</span><xsl:text> </xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@ProceduraWnioskowana"/>
-														<xsl:value-of select="@ProceduraPoprzednia"/>
-														<xsl:if test="@ProceduraSzczegoly != ''">
-															<xsl:text> / </xsl:text>
-															<xsl:value-of select="@ProceduraSzczegoly"/>
-														</xsl:if>
-													</span>
-												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Oplata">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opłata:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Typ"/></span>
-													</span>
-													<xsl:if test="@Podstawa != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">podstawa:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Podstawa,'# ##0,00','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Stawka != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">stawka:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@Stawka,'# ##0,00','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:text> </xsl:text>
-													<span class="para">
-														<span class="OpisWart">kwota:</span><xsl:text> </xsl:text>
-														<span class="Wartosc liczba"><xsl:value-of select="format-number(@Kwota,'# ##0,00','format1')"/></span>
-													</span>
-													<xsl:if test="@MP != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">MP:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@MP"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="@SumaOplat != ''">
-												<div><span class="OpisWart">Suma opłat:</span><xsl:text> </xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(@SumaOplat,'# ##0,00','format1')"/></span></div>
-											</xsl:if>
-											<xsl:if test="@TowarNiebezpieczny != ''">
-												<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
-												<div>
-													<xsl:choose>
-														<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
-														<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
-													</xsl:choose>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc">
-														<xsl:value-of select="@Nazwa"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@UlicaNumer"/>
-														<xsl:text>, </xsl:text>
-														<xsl:value-of select="@KodPocztowy"/>
-														<xsl:text> </xsl:text>
-														<xsl:value-of select="@Miejscowosc"/>
-														<xsl:if test="@Kraj != ''">
-															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@Kraj"/>
-														</xsl:if>
-													</span>
-													<xsl:if test="@TIN != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">TIN:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@TIN"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Regon != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">REGON:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@Regon"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@EORI != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">EORI:</span><xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@EORI"/></span>
-														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:for-each select="ecs:Opakowanie">
-												<div>
-													<span class="para">
-														<span class="OpisWart">Opakowanie:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Rodzaj"/></span>
-													</span>
-													<xsl:if test="@LiczbaOpakowan != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">liczba:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaOpakowan,'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@LiczbaSztuk != ''">
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">sztuk:</span><xsl:text> </xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(@LiczbaSztuk,'# ##0','format1')"/></span>
-														</span>
-													</xsl:if>
-													<xsl:if test="@Znaki != ''">
-														<xsl:text> </xsl:text>
-														<span class="OpisWart">znaki:</span><xsl:text> </xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Znaki"/></span>
-													</xsl:if>
-													<xsl:if test="@StanGr != ''">
-														<xsl:text> </xsl:text>
+										<td class="glowna" colspan="2">
+											<div class="opis">
+												<div class="tekst">
+												<xsl:if test="@StanGr != ''">
+													<div>
+														<span class="OpisWart">Stan w urzędzie wyprowadzenia:</span><br/>
 														<span class="Wartosc alarm">
 															<xsl:choose>
-																<xsl:when test="@StanGr = 'N'">nowe opakowanie</xsl:when>
-																<xsl:when test="@StanGr = 'B'">brak opakowania</xsl:when>
-																<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
+																<xsl:when test="@StanGr = 'N'">nowa pozycja</xsl:when>
+																<xsl:when test="@StanGr = 'R'">rozbieżność</xsl:when>
+																<xsl:when test="@StanGr = 'B'">brak towaru</xsl:when>
 															</xsl:choose>
+															<xsl:text> (</xsl:text>
+															<xsl:value-of select="@StanGr"/>
+															<xsl:text>)</xsl:text>
 														</span>
-													</xsl:if>
-												</div>
-											</xsl:for-each>
-											<xsl:if test="ecs:Kontener[@Nr != '']">
-												<div>
-													<span class="OpisWart">Kontenery:</span><xsl:text> </xsl:text>
-													<xsl:for-each select="ecs:Kontener[@Nr != '']">
-														<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
-														<span class="Wartosc"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:if>
+												<xsl:if test="@OpisTowaru != '' or @OpisTowaruGr != ''">
+													<div>
+														<xsl:choose>
+															<xsl:when test="@OpisTowaruGr != ''">
+																<xsl:if test="@OpisTowaru != ''">
+																	<span class="OpisWart">deklarowany:</span><xsl:text>&#160;</xsl:text>
+																	<span class="WartoscStara"><xsl:value-of select="@OpisTowaru"/></span>
+																	<br/>
+																</xsl:if>
+																<span class="OpisWart">faktyczny:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc"><xsl:value-of select="@OpisTowaruGr"/></span>
+															</xsl:when>
+															<xsl:otherwise>
+																<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
+															</xsl:otherwise>
+														</xsl:choose>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:DokumentPoprzedni">
+													<div>
+														<span class="OpisWart">poprzedni:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
+													<div>
+														<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:DokumentWymagany">
+													<div>
+														<span class="OpisWart">wymagany:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
 														<xsl:if test="@StanGr != ''">
 															<xsl:text> </xsl:text>
 															<span class="Wartosc alarm">
 																<xsl:choose>
-																	<xsl:when test="@StanGr = 'N'">(nowy kontener)</xsl:when>
-																	<xsl:when test="@StanGr = 'B'">(brak kontenera)</xsl:when>
-																	<xsl:otherwise>(<xsl:value-of select="@StanGr"/>)</xsl:otherwise>
+																	<xsl:when test="@StanGr = 'B'">brak dokumentu</xsl:when>
+																	<xsl:when test="@StanGr = 'N'">nowy dokument</xsl:when>
+																	<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
 																</xsl:choose>
 															</span>
 														</xsl:if>
-													</xsl:for-each>
+														<xsl:if test="@GrK != ''">
+															<br/>
+															<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@GrK"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:GrK[@Tekst != '']">
+													<div>
+														<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+													</div>
+												</xsl:for-each>
 												</div>
-											</xsl:if>
-											<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
-												<div>
-													<span class="OpisWart">Korekta:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Kod"/></span>
-													<xsl:text> </xsl:text>
-													<span class="Wartosc liczba"><xsl:value-of select="format-number(@Wartosc,'# ##0,00','format1')"/></span>
+												<div class="kwota">
+												<xsl:for-each select="ecs:WartoscTowaru">
+													<span class="Wartosc liczba">
+														<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
+														<xsl:if test="@Waluta != ''">
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Waluta"/>
+														</xsl:if>
+													</span>
+												</xsl:for-each>
 												</div>
-											</xsl:for-each>
-											<xsl:if test="@OplatyTransportoweMP != ''">
-												<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text> </xsl:text><span class="Wartosc"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
-											</xsl:if>
-											<xsl:for-each select="ecs:GrK[@Tekst != '']">
-												<div>
-													<span class="OpisWart">Komentarz:</span><xsl:text> </xsl:text>
-													<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-												</div>
-											</xsl:for-each>
+											</div>
+											<div class="reszta">
+												<xsl:if test="@CRN != ''">
+													<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:InformacjaDodatkowa">
+													<div>
+														<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														<xsl:if test="@Tekst != ''">
+															<xsl:text> </xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
+													<div>
+														<xsl:for-each select="ecs:IloscTowaru">
+															<span class="para">
+																<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
+																<xsl:if test="@Jm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
+																</xsl:if>
+																<xsl:if test="@KwalifikatorJm != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
+																</xsl:if>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:for-each>
+														<xsl:if test="@IloscUzupelniajacaJm != ''">
+															<span class="para">
+																<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
+													<div>
+														<xsl:if test="@KrajWysylki != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPrzeznaczenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+														</xsl:if>
+														<xsl:if test="@KrajPochodzenia != ''">
+															<span class="para">
+																<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:if>
+												<xsl:if test="@MasaBrutto != '' or @MasaBruttoGr != ''">
+													<div>
+														<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
+														<xsl:choose>
+															<xsl:when test="@MasaBruttoGr != ''">
+																<xsl:if test="@MasaBrutto != ''">
+																	<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+																	<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+																	<xsl:text> </xsl:text>
+																</xsl:if>
+																<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBruttoGr,'+',''),'# ##0,000','format1')"/> kg</span>
+															</xsl:when>
+															<xsl:otherwise>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</xsl:otherwise>
+														</xsl:choose>
+													</div>
+												</xsl:if>
+												<xsl:if test="@MasaNetto != '' or @MasaNettoGr != ''">
+													<div>
+														<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
+														<xsl:choose>
+															<xsl:when test="@MasaNettoGr != ''">
+																<xsl:if test="@MasaNetto != ''">
+																	<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+																	<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+																	<xsl:text> </xsl:text>
+																</xsl:if>
+																<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNettoGr,'+',''),'# ##0,000','format1')"/> kg</span>
+															</xsl:when>
+															<xsl:otherwise>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+															</xsl:otherwise>
+														</xsl:choose>
+													</div>
+												</xsl:if>
+												<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
+													<div>
+														<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc">
+															<xsl:value-of select="@ProceduraWnioskowana"/>
+															<xsl:value-of select="@ProceduraPoprzednia"/>
+															<xsl:if test="@ProceduraSzczegoly != ''">
+																<xsl:text> / </xsl:text>
+																<xsl:value-of select="@ProceduraSzczegoly"/>
+															</xsl:if>
+														</span>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Oplata">
+													<div>
+														<span class="para">
+															<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
+														</span>
+														<xsl:if test="@Podstawa != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Stawka != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:text> </xsl:text>
+														<span class="para">
+															<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
+														</span>
+														<xsl:if test="@MP != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@SumaOplat != ''">
+													<div><span class="OpisWart">Suma opłat:</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
+												</xsl:if>
+												<xsl:if test="@TowarNiebezpieczny != ''">
+													<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
+												</xsl:if>
+												<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+													<div>
+														<xsl:choose>
+															<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+															<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+														</xsl:choose>
+														<xsl:text> </xsl:text>
+														<span class="Wartosc">
+															<xsl:value-of select="@Nazwa"/>
+															<xsl:text>, </xsl:text>
+															<xsl:value-of select="@UlicaNumer"/>
+															<xsl:text>, </xsl:text>
+															<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
+															<xsl:text> </xsl:text>
+															<xsl:value-of select="@Miejscowosc"/>
+															<xsl:if test="@Kraj != ''">
+																<xsl:text>, </xsl:text>
+																<xsl:value-of select="@Kraj"/>
+															</xsl:if>
+														</span>
+														<xsl:if test="@TIN != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Regon != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@EORI != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:for-each select="ecs:Opakowanie">
+													<div>
+														<span class="para">
+															<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
+														</span>
+														<xsl:if test="@LiczbaOpakowan != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@LiczbaSztuk != ''">
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
+															</span>
+														</xsl:if>
+														<xsl:if test="@Znaki != ''">
+															<xsl:text> </xsl:text>
+															<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
+														</xsl:if>
+														<xsl:if test="@StanGr != ''">
+															<xsl:text> </xsl:text>
+															<span class="Wartosc alarm">
+																<xsl:choose>
+																	<xsl:when test="@StanGr = 'N'">nowe opakowanie</xsl:when>
+																	<xsl:when test="@StanGr = 'B'">brak opakowania</xsl:when>
+																	<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
+																</xsl:choose>
+															</span>
+														</xsl:if>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="ecs:Kontener[@Nr != '']">
+													<div>
+														<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
+														<xsl:for-each select="ecs:Kontener[@Nr != '']">
+															<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+															<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+															<xsl:if test="@StanGr != ''">
+																<xsl:text> </xsl:text>
+																<span class="Wartosc alarm">
+																	<xsl:choose>
+																		<xsl:when test="@StanGr = 'N'">(nowy kontener)</xsl:when>
+																		<xsl:when test="@StanGr = 'B'">(brak kontenera)</xsl:when>
+																		<xsl:otherwise>(<xsl:value-of select="@StanGr"/>)</xsl:otherwise>
+																	</xsl:choose>
+																</span>
+															</xsl:if>
+														</xsl:for-each>
+													</div>
+												</xsl:if>
+												<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
+													<div>
+														<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
+														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														<xsl:text> </xsl:text>
+														<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/></span>
+													</div>
+												</xsl:for-each>
+												<xsl:if test="@OplatyTransportoweMP != ''">
+													<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
+												</xsl:if>
+											</div>
 										</td>
 									</tr>
 								</xsl:for-each>
-							</tbody>
+								</tbody>
 						</table>
 					</xsl:for-each>
+								</td>
+							</tr>
+						</tbody>
+					</table>
 				</xsl:for-each>
 			</body>
 		</html>
