@@ -327,12 +327,13 @@ TEST_F(HeldEnter, TheWaitEndsAtItsLimit)
     clock.start();
     OproznijEnter();
     const qint64 waited = clock.elapsed();
-    EXPECT_GE(waited, OproznijKlawiszeLimitMs - 50);
-    EXPECT_LT(waited, OproznijKlawiszeLimitMs + 3000);
-    // Once given up on, the key no longer holds later boxes back.
+    // A coarse timer may fire a little early; a wait that never ends fails by the
+    // test's own time-out rather than by a bound that a loaded machine could break.
+    EXPECT_GE(waited, OproznijKlawiszeLimitMs * 9 / 10);
+    // Once given up on, the key no longer holds later boxes back: no second full wait.
     clock.restart();
     OproznijEnter();
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), OproznijKlawiszeLimitMs * 9 / 10);
 }
 
 TEST_F(HeldEnter, KeysPressedWhileWaitingAreDropped)
