@@ -44,6 +44,7 @@ public:
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
+        limit.setTimerType(Qt::PreciseTimer);   // a coarse timer may end the wait 5% early
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(OproznijKlawiszeLimitMs);
         FWaitKey = key;

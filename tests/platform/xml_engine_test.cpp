@@ -143,6 +143,8 @@ TEST_F(XmlEngine, FilesAreReadAsTheyAre)
     TXMLDOMDocument doc;
     EXPECT_FALSE(doc.load(QStringLiteral("-")));
     EXPECT_NE(doc.parseError().ErrorCode, 0);
+    // Nor is a device that never ends read at all.
+    EXPECT_FALSE(doc.load(QStringLiteral("/dev/zero")));
 
     // A gzip file is not inflated behind the caller's back.
     const QByteArray xml = "<r>spakowany</r>";

@@ -49,10 +49,11 @@ int32_t WithBox(const std::function<void(QDialog*)>& act, const std::function<in
     return ask();
 }
 
+// QTest's key events, spontaneous as the keyboard's are; auto-repeat included.
 void Key(QWidget* target, Qt::Key key, QEvent::Type type = QEvent::KeyPress, bool autoRepeat = false)
 {
-    QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString(), autoRepeat);
-    QApplication::sendEvent(target, &event);
+    QTest::simulateEvent(target, type == QEvent::KeyPress, key, Qt::NoModifier,
+                         key == Qt::Key_Return ? QStringLiteral("\r") : QString(), autoRepeat);
 }
 
 // Keys go where the user's keyboard sends them: to the focused control of the box.
