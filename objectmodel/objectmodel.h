@@ -1,6 +1,6 @@
 #pragma once
 // Umbrella header of the object model: fields, records, comparison, the binary and text
-// forms and the parameter objects.
+// forms, the parameter objects and the object lists.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/core/comparison.h"

@@ -21,7 +21,6 @@
 #include <memory>
 
 class TStrings;
-class TListaWskObiektow;
 class TPorownywaczDanych;
 
 // Position and search start that stand for the end.
