@@ -4,6 +4,7 @@
 #include "foundation/text_conversion.h"
 #include "foundation/text_utilities.h"
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/forms/xml_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
@@ -24,39 +25,6 @@ QString OpisBleduWczytania(const QString& Co, const QString& Przyczyna)
 {
     return QStringLiteral("Podczas wczytywania pliku") + QStringLiteral(": \r") + Co + QStringLiteral("\r") +
            QStringLiteral("wystąpił następujący błąd") + QStringLiteral(":\r") + Przyczyna;
-}
-
-// The page's placeholder takes the message text escaped as the library escapes XML
-// text with both options off: markup characters as entities, controls as references.
-QString KodujTekstXML(const QString& Tekst)
-{
-    QString wynik;
-    wynik.reserve(Tekst.size() + Tekst.size() / 8);
-    for (QChar c : Tekst) {
-        switch (c.unicode()) {
-        case '&':
-            wynik += QLatin1String("&amp;");
-            break;
-        case '<':
-            wynik += QLatin1String("&lt;");
-            break;
-        case '>':
-            wynik += QLatin1String("&gt;");
-            break;
-        case '"':
-            wynik += QLatin1String("&quot;");
-            break;
-        case '\'':
-            wynik += QLatin1String("&apos;");
-            break;
-        default:
-            if (c.unicode() < 32)
-                wynik += QStringLiteral("&#%1;").arg(c.unicode());
-            else
-                wynik += c;
-        }
-    }
-    return wynik;
 }
 
 // Writes bytes through a temporary file renamed over the target; a failed write
@@ -354,7 +322,7 @@ void WstawTrescXML(QString& HTML, const QString& TrescXML)
         return;
     const qsizetype gdzie = HTML.indexOf(znacznik);
     if (gdzie >= 0)
-        HTML.replace(gdzie, znacznik.size(), KodujTekstXML(TrescXML));
+        HTML.replace(gdzie, znacznik.size(), KodujTekstXMLWide(TrescXML, false, false));
 }
 
 bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
