@@ -166,6 +166,10 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
 
     EXPECT_EQ(RunScript(page, "document.compatMode").toString(), QStringLiteral("BackCompat"))
         << "the HTML 4.0 Transitional document type puts the page in quirks mode";
+    EXPECT_EQ(RunScript(page, "document.characterSet").toString(), QStringLiteral("UTF-8"));
+    const QString text = RunScript(page, "document.body.innerText").toString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(message.Mrn)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pozycje towarowe:")));
     const int clientWidth = RunScript(page, "document.documentElement.clientWidth").toInt();
     EXPECT_GT(clientWidth, width - 30);
     EXPECT_LE(RunScript(page, "document.documentElement.scrollWidth").toInt(), clientWidth)
@@ -225,6 +229,20 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
       }
       return JSON.stringify(out);
     )JS"), QStringList());
+
+    if (width == 800) {
+        // The page is drawn, not only laid out.
+        bool settled = false;
+        QTimer::singleShot(1000, [&] { settled = true; });
+        WaitFor(settled);
+        const QImage image = loaded.View->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (qGray(image.pixel(x, y)) < 96)
+                    ++dark;
+        EXPECT_GT(dark, 1000) << "the page looks blank";
+    }
 
     const QString keep = KeepFolder();
     if (!keep.isEmpty()) {

@@ -6,6 +6,10 @@
   of exit beside the declared ones, and the table of goods items. Labels are small italic spans
   (OpisWart), values bold spans (Wartosc); an absent attribute leaves no label.
   Dates are cut out of their ISO text; the zone follows 'Z', '+' or '-'.
+  Numbers drop a leading '+' before formatting (the schema's decimals allow it and
+  XPath's number() does not); masses always show the schema's three decimals.
+  Numbers, dates and identifiers never wrap; labels are bound to their values with
+  a no-break space.
 -->
 <xsl:stylesheet version="1.0"
 	xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
