@@ -53,9 +53,9 @@ span.liczba, span.kod, span.para { white-space: nowrap; }
 table.blok, table.blok > tbody { display: block; }
 table.blok tr { display: flex; flex-wrap: wrap; }
 table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; }
-table.blok td.lewagora { flex: 1 1 250px; width: auto; border-left: none; }
-table.blok td.prawagora { flex: 2 1 330px; width: auto; }
-table.blok td.wyniki { flex: 1 1 190px; }
+table.blok td.lewagora { flex: 1 1 240px; width: auto; border-left: none; }
+table.blok td.prawagora { flex: 2 1 320px; width: auto; }
+table.blok td.wyniki { flex: 1 1 180px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
