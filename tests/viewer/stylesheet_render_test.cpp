@@ -155,24 +155,13 @@ public:
     std::unique_ptr<QWebEngineView> View;
 };
 
-class ScreenWidths : public ::testing::TestWithParam<std::tuple<Message, int>> {};
-
-TEST_P(ScreenWidths, FitWithoutSplittingValues)
+QStringList Problems(QWebEnginePage* page, const char* body)
 {
-    const auto& [message, width] = GetParam();
-    LoadedPage loaded;
-    ASSERT_TRUE(loaded.Load(message, width)) << message.File;
-    QWebEnginePage* page = loaded.Page();
+    return Problems(page, QString::fromUtf8(body));
+}
 
-    EXPECT_EQ(RunScript(page, "document.compatMode").toString(), QStringLiteral("BackCompat"))
-        << "the HTML 4.0 Transitional document type puts the page in quirks mode";
-    const int clientWidth = RunScript(page, "document.documentElement.clientWidth").toInt();
-    EXPECT_GT(clientWidth, width - 30);
-    EXPECT_LE(RunScript(page, "document.documentElement.scrollWidth").toInt(), clientWidth)
-        << "the page scrolls sideways at " << width << " px";
-
-    // Nothing reaches past the window or out of its table cell.
-    EXPECT_EQ(Problems(page, R"JS(
+// Nothing reaches past the window or out of its table cell.
+const char* kNothingCut = R"JS(
       const out = [];
       const right = document.documentElement.clientWidth;
       for (const el of document.querySelectorAll('span')) {
@@ -186,10 +175,10 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
         }
       }
       return JSON.stringify(out);
-    )JS"), QStringList());
+)JS";
 
-    // Numbers and identifiers stay on one line; labels stay with their values.
-    EXPECT_EQ(Problems(page, R"JS(
+// Numbers and identifiers stay on one line; labels stay with their values.
+const char* kNothingSplit = R"JS(
       const out = [];
       for (const el of document.querySelectorAll('span.Wartosc, span.WartoscDuza, span.WartoscStara')) {
         const text = textOf(el);
@@ -215,7 +204,30 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
         if (start.top >= end.bottom - 1) out.push('parted: ' + textOf(label) + ' | ' + textOf(next));
       }
       return JSON.stringify(out);
-    )JS"), QStringList());
+)JS";
+
+class ScreenWidths : public ::testing::TestWithParam<std::tuple<Message, int>> {};
+
+TEST_P(ScreenWidths, FitWithoutSplittingValues)
+{
+    const auto& [message, width] = GetParam();
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(message, width)) << message.File;
+    QWebEnginePage* page = loaded.Page();
+
+    EXPECT_EQ(RunScript(page, "document.compatMode").toString(), QStringLiteral("BackCompat"))
+        << "the HTML 4.0 Transitional document type puts the page in quirks mode";
+    EXPECT_EQ(RunScript(page, "document.characterSet").toString(), QStringLiteral("UTF-8"));
+    const QString text = RunScript(page, "document.body.innerText").toString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(message.Mrn)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pozycje towarowe:")));
+    const int clientWidth = RunScript(page, "document.documentElement.clientWidth").toInt();
+    EXPECT_GT(clientWidth, width - 30);
+    EXPECT_LE(RunScript(page, "document.documentElement.scrollWidth").toInt(), clientWidth)
+        << "the page scrolls sideways at " << width << " px";
+
+    EXPECT_EQ(Problems(page, kNothingCut), QStringList());
+    EXPECT_EQ(Problems(page, kNothingSplit), QStringList());
 
     // A column that would stay empty is not drawn.
     EXPECT_EQ(Problems(page, R"JS(
@@ -225,6 +237,20 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
       }
       return JSON.stringify(out);
     )JS"), QStringList());
+
+    if (width == 800) {
+        // The page is drawn, not only laid out.
+        bool settled = false;
+        QTimer::singleShot(1000, [&] { settled = true; });
+        WaitFor(settled);
+        const QImage image = loaded.View->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (qGray(image.pixel(x, y)) < 96)
+                    ++dark;
+        EXPECT_GT(dark, 1000) << "the page looks blank";
+    }
 
     const QString keep = KeepFolder();
     if (!keep.isEmpty()) {
@@ -284,26 +310,36 @@ TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
     ASSERT_TRUE(loaded.Load(message, 800)) << message.File;
     QWebEnginePage* page = loaded.Page();
 
-    // The print rules apply to the cells themselves: quirks mode does not pass the
-    // body's size into tables. Measured with the print rules switched on for the screen.
-    const QString sizes = RunScript(page, R"JS(
-      const print = [];
+    // The print rules switched on for the screen, at the width of A4 less its margins
+    // (190 mm at 96 px an inch): the layout of the printed page.
+    loaded.View->resize(718, 700);
+    EXPECT_EQ(RunScript(page, R"JS(
+      window.printRules = [];
       for (const sheet of document.styleSheets)
         for (const rule of sheet.cssRules)
           if (rule.media && rule.media.mediaText === 'print') {
             rule.media.appendMedium('screen');
-            print.push(rule);
+            window.printRules.push(rule);
           }
+      window.printRules.length;
+    )JS").toInt(), 1) << "one block of print rules";
+    bool resized = false;
+    QTimer::singleShot(300, [&] { resized = true; });
+    WaitFor(resized);
+    EXPECT_EQ(Problems(page, kNothingCut), QStringList());
+    EXPECT_EQ(Problems(page, kNothingSplit), QStringList());
+
+    // The print sizes hold on the cells themselves: quirks mode does not pass the
+    // body's size into tables.
+    const QString sizes = RunScript(page, R"JS(
       const pt = el => el ? (parseFloat(getComputedStyle(el).fontSize) * 0.75).toFixed(1) : '-';
-      const sizes = [pt(document.querySelector('table.lista span.Wartosc, table.podmioty span.Wartosc')),
-                     pt(document.querySelector('table.towary tbody span.Wartosc')),
-                     pt(document.querySelector('table.lista span.OpisWart')), print.length];
-      for (const rule of print) rule.media.deleteMedium('screen');
-      JSON.stringify(sizes);
+      JSON.stringify([pt(document.querySelector('table.lista span.Wartosc, table.podmioty span.Wartosc')),
+                      pt(document.querySelector('table.towary tbody span.Wartosc')),
+                      pt(document.querySelector('table.lista span.OpisWart'))]);
     )JS").toString();
+    RunScript(page, "for (const rule of window.printRules) rule.media.deleteMedium('screen'); 0;");
     const QJsonArray measured = QJsonDocument::fromJson(sizes.toUtf8()).array();
-    ASSERT_EQ(measured.size(), 4);
-    ASSERT_EQ(measured[3].toInt(), 1) << "one block of print rules";
+    ASSERT_EQ(measured.size(), 3);
     EXPECT_EQ(measured[0].toString(), QStringLiteral("9.9")) << "summary values in print (90 % of 11 pt)";
     EXPECT_EQ(measured[1].toString(), QStringLiteral("9.0")) << "goods values in print (90 % of 10 pt)";
     if (measured[2].toString() != QStringLiteral("-")) {

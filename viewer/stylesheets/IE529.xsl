@@ -5,6 +5,10 @@
   the declaration and the table of goods items. Labels are small italic spans
   (OpisWart), values bold spans (Wartosc); an absent attribute leaves no label.
   Dates are cut out of their ISO text; the zone follows 'Z', '+' or '-'.
+  Numbers drop a leading '+' before formatting (the schema's decimals allow it and
+  XPath's number() does not); masses always show the schema's three decimals.
+  Numbers, dates and identifiers never wrap; labels are bound to their values with
+  a no-break space.
 -->
 <xsl:stylesheet version="1.0"
 	xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -48,9 +52,9 @@ span.liczba, span.kod, span.para { white-space: nowrap; }
 table.blok, table.blok > tbody { display: block; }
 table.blok tr { display: flex; flex-wrap: wrap; }
 table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; }
-table.blok td.lewagora { flex: 1 1 250px; width: auto; border-left: none; }
-table.blok td.prawagora { flex: 2 1 330px; width: auto; }
-table.blok td.wyniki { flex: 1 1 190px; }
+table.blok td.lewagora { flex: 1 1 240px; width: auto; border-left: none; }
+table.blok td.prawagora { flex: 2 1 320px; width: auto; }
+table.blok td.wyniki { flex: 1 1 180px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
