@@ -99,6 +99,15 @@ namespace {
 // following the sign rule of the header comment.
 void SplitValue(TDateTime value, int64_t& days, int64_t& msOfDay)
 {
+    // Far beyond any calendar (a value read from a damaged file, or not a number): a day
+    // count that no date has, so the decoders answer the invalid date instead of
+    // overflowing the conversion.
+    constexpr double kNoDate = 1e12;
+    if (!(std::fabs(value) < kNoDate)) {
+        days = static_cast<int64_t>(value < 0 ? -kNoDate : kNoDate);
+        msOfDay = 0;
+        return;
+    }
     double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);
     days = static_cast<int64_t>(whole);
