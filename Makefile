@@ -1,14 +1,16 @@
 # make run  - install what is missing, build, open the viewer on a sample message
 # make test - install what is missing, build, run every test
 # make fuzz - build the fuzz targets with clang (build-fuzz) and run each for FUZZ_SECONDS
+# make sanitize - build the suite with ASan, UBSan and LSan (build-sanitize) and run it
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/IE529.xml
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS ?= record_binary record_text record_xml list_binary list_text dokument_xml
+FUZZ_TARGETS ?= record_binary record_text record_links record_xml list_binary list_text tokenizer value_text dokument_xml
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds clean
+.PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds sanitize clean
 
 all: build
 
@@ -34,6 +36,7 @@ bench: build
 # collects what it finds in $(FUZZ_BUILD)/corpus/<target>; crashes go to
 # $(FUZZ_BUILD)/findings/<target>/.
 fuzz-configure:
+	@bash scripts/install-deps.sh fuzz
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DTAVRIX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
@@ -51,6 +54,18 @@ fuzz: fuzz-configure
 # Rewrites the kept seed corpus from the records built in tests/fuzz/fuzz_seeds.cpp.
 fuzz-seeds: fuzz-configure
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_seeds tests/fuzz/corpus
+
+# Every test under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; the
+# reports that come from system libraries are suppressed in tests/sanitize/ (each with
+# its reason). Any other report fails the run.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && \
+		ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1" \
+		UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp" \
+		LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0" \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 clean:
 	@rm -rf $(BUILD)

@@ -3,18 +3,16 @@
 #include "foundation/environment.h"
 #include "foundation/os_version.h"
 #include "foundation/text_conversion.h"
+#include "platform/os/files.h"
 #include "platform/os/process_info.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 QString ErrorLogFileName;
@@ -24,6 +22,9 @@ TErrorLogTrimHook ErrorLogTrimHook;
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// How long one attempt waits for another process's append or trim.
+constexpr uint32_t LogLockWait = 2000;
 
 // Splits the file's bytes into lines; lengths receives each line's length in bytes
 // as it stands in the file.
@@ -55,7 +56,8 @@ void ReadLines(const QString& fileName, TStringList& list, std::vector<qsizetype
 
 // Rewrites the file with the lines from index first on, UTF-8 with a byte-order mark,
 // each ending in CR LF. The text goes to a new file in the same folder that replaces
-// the old one only when complete, so a failure leaves the old log as it was.
+// the old one only when every write and the flush succeeded, so a failure (a full disk)
+// leaves the old log byte for byte.
 void SaveLines(const QString& fileName, const TStringList& list, int32_t first)
 {
     QByteArray bytes = Utf8Bom;
@@ -63,8 +65,7 @@ void SaveLines(const QString& fileName, const TStringList& list, int32_t first)
         bytes += list.Strings(i).toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!OsSaveFile(fileName, bytes))
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
@@ -86,19 +87,23 @@ void TrimLog(const QString& fileName, int64_t size, int64_t target)
     SaveLines(fileName, list, dropped);
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
+// Opens the log for appending under its advisory lock, which every process writing it
+// takes around an append or a trim. A trim replaces the file, so a writer that waited
+// on the old one opens the new one.
+bool OpenLockedLog(const QString& fileName, TOsFile& file)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(LogLockWait);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (!OsOpenForAppend(fileName, file) || !file.Lock(static_cast<uint32_t>(std::max<int64_t>(left, 0))))
             return false;
-        }
-        done += n;
+        if (file.IsStillNamed())
+            return true;
+        file = TOsFile();
+        if (left <= 0)
+            return false;
     }
-    return true;
 }
 
 bool TryWriteErrorLog(const QString& message, const QString& fileName, int64_t limit, int64_t target,
@@ -107,31 +112,41 @@ bool TryWriteErrorLog(const QString& message, const QString& fileName, int64_t l
     try {
         if (fileName.isEmpty())
             return false;
-        const QByteArray path = QFile::encodeName(fileName);
-        struct stat st {};
-        if (::stat(path.constData(), &st) == 0) {
-            if (limit >= 0 && st.st_size > limit
-                && static_cast<uint32_t>(GetTickCount() - LastLogTrimTick) > ErrorLogTrimInterval) {
-                LastLogTrimTick = GetTickCount();
-                TrimLog(fileName, st.st_size, target);
-            }
+        TOsFile file;
+        const TOsFileInfo info = OsFileInfo(fileName, true);
+        if (info.Exists && limit >= 0 && info.Size > limit
+            && static_cast<uint32_t>(GetTickCount() - LastLogTrimTick) > ErrorLogTrimInterval) {
+            LastLogTrimTick = GetTickCount();
+            if (!OpenLockedLog(fileName, file))
+                return false;
+            // Another process may have trimmed it while this one waited.
+            const int64_t size = file.Size();
+            if (size > limit)
+                TrimLog(fileName, size, target);
         }
         TOSVer version;
         GetOSVersion(version);
         const QString line = QStringLiteral("-> ") + FormatLogTimeStamp(when) + QStringLiteral("\tV ")
                              + version.VersionAll + QLatin1Char('\t') + message + QStringLiteral("\r\n");
 
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0)
+        // After a trim the name leads to the new file; the old one's lock goes with it.
+        if (!file.IsOpen() || !file.IsStillNamed()) {
+            file = TOsFile();
+            if (!OpenLockedLog(fileName, file))
+                return false;
+        }
+        const int64_t size = file.Size();
+        if (size < 0)
             return false;
-        struct stat opened {};
-        bool ok = ::fstat(fd, &opened) == 0;
         // A file that starts here starts with the byte-order mark.
-        QByteArray bytes = ok && opened.st_size == 0 ? Utf8Bom : QByteArray();
+        QByteArray bytes = size == 0 ? Utf8Bom : QByteArray();
         bytes += line.toUtf8();
-        ok = ok && WriteAll(fd, bytes);
-        ok = ::close(fd) == 0 && ok;
-        return ok;
+        if (!file.WriteAll(bytes)) {
+            // No half line stays for the next entry to be glued to.
+            file.Truncate(size);
+            return false;
+        }
+        return file.Close();
     } catch (...) {
         return false;
     }

@@ -2,41 +2,21 @@
 
 #include "foundation/environment.h"
 #include "foundation/text_utilities.h"
+#include "platform/os/files.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/process_info.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <cerrno>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int32_t MaxTempNumber = 100000;
 
-QByteArray NativePath(const QString& path)
-{
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return QFile::encodeName(p);
-}
-
 [[noreturn]] void CannotCreateDir()
 {
     throw EInOutError(QStringLiteral("Unable to create directory"));
-}
-
-void MakePrivateDir(const QString& path)
-{
-    ::mkdir(NativePath(path).constData(), 0700);
 }
 
 struct TempDirs {
@@ -57,23 +37,39 @@ TempDirs PrepareTempDirs()
         dirs.Base = system;
     } else {
         QDir().mkpath(system);
-        dirs.Base = system + QStringLiteral("varnok-%1/").arg(static_cast<qulonglong>(::geteuid()));
-        MakePrivateDir(dirs.Base);
+        dirs.Base = system + QStringLiteral("varnok-%1/").arg(static_cast<qulonglong>(OsUserId()));
+        OsCreatePrivateFolder(dirs.Base);
     }
     dirs.Safe = IsPrivateTempBase(dirs.Base);
     dirs.Company = dirs.Base + QStringLiteral("VarnokSoftware/");
     dirs.Process = dirs.Company + QStringLiteral("Proc_%1/").arg(GetCurrentProcessId());
     if (dirs.Safe) {
-        MakePrivateDir(dirs.Company);
-        MakePrivateDir(dirs.Process);
+        OsCreatePrivateFolder(dirs.Company);
+        OsCreatePrivateFolder(dirs.Process);
     }
     return dirs;
 }
 
 bool PathExists(const QString& fileName)
 {
-    struct stat st {};
-    return ::lstat(NativePath(fileName).constData(), &st) == 0;
+    return OsFileInfo(fileName, false).Exists;
+}
+
+enum class TReservation { Reserved, Taken, Failed };
+
+// A name that exists is taken; any other failure (a full disk, no rights) would meet
+// every further number too.
+TReservation Reserve(const QString& fileName)
+{
+    TOsFile file;
+    if (!OsCreateFileExclusive(fileName, file))
+        return OsErrorIsFileExists(OsLastError()) ? TReservation::Taken : TReservation::Failed;
+    if (file.WriteAll(QByteArrayLiteral("\r\n")) && file.Close())
+        return TReservation::Reserved;
+    // An empty file left here would take its number for good.
+    file = TOsFile();
+    OsRemoveFile(fileName);
+    return TReservation::Failed;
 }
 
 int32_t LastNumber(const QString& prefix)
@@ -94,14 +90,25 @@ void StoreNumber(const QString& prefix, int32_t number)
     TempCounterList->SetObjects(index, IntToObject(number));
 }
 
-// Tries the numbers from first up to the last one; the reserved name or empty.
-QString TryNumbers(const QString& prefix, const QString& base, const QString& extension, int32_t first)
+// Tries the numbers from first up to the last one; the reserved name or empty. Stops at
+// the first failure other than a taken name (failed set).
+QString TryNumbers(const QString& prefix, const QString& base, const QString& extension, int32_t first,
+                   bool& failed)
 {
+    failed = false;
     for (int32_t n = first; n <= MaxTempNumber; ++n) {
         const QString candidate = base + IntToBaseN(n, 36) + extension;
-        if (!PathExists(candidate) && ReserveTempFile(candidate)) {
+        if (PathExists(candidate))
+            continue;
+        switch (Reserve(candidate)) {
+        case TReservation::Reserved:
             StoreNumber(prefix, n);
             return candidate;
+        case TReservation::Taken:
+            continue;
+        case TReservation::Failed:
+            failed = true;
+            return QString();
         }
     }
     return QString();
@@ -125,24 +132,6 @@ bool IsDecimalInteger(const QString& text)
     return true;
 }
 
-uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second)
-{
-    if (year < 1980 || year > 2107)
-        return 0;
-    return (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(month) << 21)
-           | (static_cast<uint32_t>(day) << 16) | (static_cast<uint32_t>(hour) << 11)
-           | (static_cast<uint32_t>(minute) << 5) | static_cast<uint32_t>(second / 2);
-}
-
-uint32_t FileDate(time_t stamp)
-{
-    tm local {};
-    if (!::localtime_r(&stamp, &local))
-        return 0;
-    return PackDosDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                           local.tm_sec);
-}
-
 } // namespace
 
 QString GetSystemTempDir()
@@ -152,12 +141,7 @@ QString GetSystemTempDir()
 
 bool IsPrivateTempBase(const QString& folder)
 {
-    if (folder.isEmpty())
-        return false;
-    struct stat st {};
-    if (::lstat(NativePath(folder).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+    return !folder.isEmpty() && OsIsPrivateFolder(folder);
 }
 
 QString GetUserTempDir()
@@ -202,13 +186,7 @@ QString IntToBaseN(int64_t value, int base)
 bool ReserveTempFile(const QString& fileName)
 {
     try {
-        const int fd = ::open(QFile::encodeName(fileName).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        bool ok = ::write(fd, "\r\n", 2) == 2;
-        ok = ::close(fd) == 0 && ok;
-        return ok;
+        return Reserve(fileName) == TReservation::Reserved;
     } catch (...) {
         return false;
     }
@@ -228,12 +206,13 @@ void MakeUniqueTempFileName(const QString& prefix, const QString& extension, QSt
     const QString base = dirs.Process + namePrefix;
 
     const int32_t last = LastNumber(prefix);
-    fileName = TryNumbers(prefix, base, ext, last + 1);
-    if (!fileName.isEmpty() || last == 0)
+    bool failed = false;
+    fileName = TryNumbers(prefix, base, ext, last + 1, failed);
+    if (!fileName.isEmpty() || failed || last == 0)
         return;
     if (!DeleteStaleTempFiles(prefix, extension, Date() - 1))
         return;
-    fileName = TryNumbers(prefix, base, ext, 0);
+    fileName = TryNumbers(prefix, base, ext, 0, failed);
 }
 
 QString MakeUniqueTempFileName(const QString& prefix, const QString& extension)
@@ -253,13 +232,9 @@ bool DeleteStaleTempFiles(const QString& prefix, const QString& extension, TDate
     PrepareTempNameParts(namePrefix, ext);
     const uint32_t limit = DateTimeToFileDate(olderThan);
 
-    DIR* folder = ::opendir(NativePath(dirs.Process).constData());
-    if (!folder)
-        return false;
     QStringList names;
-    while (const dirent* entry = ::readdir(folder))
-        names << QFile::decodeName(entry->d_name);
-    ::closedir(folder);
+    if (!OsListFolder(dirs.Process, names))
+        return false;
 
     bool deleted = false;
     for (const QString& name : names) {
@@ -267,25 +242,15 @@ bool DeleteStaleTempFiles(const QString& prefix, const QString& extension, TDate
             || !name.endsWith(ext, Qt::CaseInsensitive))
             continue;
         const QString path = dirs.Process + name;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (FileDate(st.st_mtime) >= limit)
+        const TOsFileInfo info = OsFileInfo(path, false);
+        if (!info.IsFile || UnixTimeToFileDate(info.Modified) >= limit)
             continue;
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const QString stem = dot < 0 ? name : name.left(dot);
         if (!IsDecimalInteger(stem.mid(namePrefix.size())))
             continue;
-        if (::unlink(QFile::encodeName(path).constData()) == 0)
+        if (OsRemoveFile(path))
             deleted = true;
     }
     return deleted;
-}
-
-uint32_t DateTimeToFileDate(TDateTime value)
-{
-    uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    DecodeDate(value, year, month, day);
-    DecodeTime(value, hour, minute, second, msec);
-    return PackDosDateTime(year, month, day, hour, minute, second);
 }

@@ -35,12 +35,9 @@ QString GetCompanyTempDir();  // GetUserTempDir() + "VarnokSoftware/", created
 void PrepareTempNameParts(QString& prefix, QString& extension); // prefix + "_"; "" -> ".tmp"
 QString IntToBaseN(int64_t value, int base);                    // base 2..36, else "?"
 // Creates the file, which must not exist yet (links are not followed), writes CR LF
-// and closes it; false when any step fails.
+// and closes it; false when any step fails, and a file it created is then removed.
 bool ReserveTempFile(const QString& fileName);
 
 // Whether the folder is a real folder (not a link) of this user with mode 0700. Nothing
 // is created or deleted below a per-user base that fails this test.
 bool IsPrivateTempBase(const QString& folder);
-
-// The packed DOS date and time of a moment (date in the high word, 2-second steps).
-uint32_t DateTimeToFileDate(TDateTime value);

@@ -7,7 +7,8 @@
 // anything fails; text is then left as it was.
 bool WczytajTekstZPliku(QString& text, const QString& fileName);
 
-// Creates the file (an existing one is truncated; no sharing) and writes the text's
-// Windows-1250 bytes; characters without a Windows-1250 form become '?'. False when
-// anything fails, the encoding included.
+// Writes the file with the text's Windows-1250 bytes; characters without a Windows-1250
+// form become '?'. An existing file is replaced only by the complete new one and not
+// while another holds it without sharing. False when anything fails, the encoding
+// included; the old file is then as it was.
 bool ZapiszTekstDoPliku(const QString& text, const QString& fileName);

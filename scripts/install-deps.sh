@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need, when missing.
+#   scripts/install-deps.sh         what `make run` and `make test` need
+#   scripts/install-deps.sh fuzz    also clang and its fuzzer runtime (`make fuzz`)
 set -euo pipefail
 
 packages=(
@@ -8,8 +10,17 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev
   xvfb xauth fonts-dejavu-core
+  # shell open hands documents and addresses to xdg-open
+  xdg-utils
+  # pdftotext reads the printed pages back in the render tests
   poppler-utils
 )
+for extra in "$@"; do
+  case "$extra" in
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

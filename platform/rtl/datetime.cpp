@@ -99,6 +99,15 @@ namespace {
 // following the sign rule of the header comment.
 void SplitValue(TDateTime value, int64_t& days, int64_t& msOfDay)
 {
+    // Far beyond any calendar (a value read from a damaged file, or not a number): a day
+    // count that no date has, so the decoders answer the invalid date instead of
+    // overflowing the conversion.
+    constexpr double kNoDate = 1e12;
+    if (!(std::fabs(value) < kNoDate)) {
+        days = static_cast<int64_t>(value < 0 ? -kNoDate : kNoDate);
+        msOfDay = 0;
+        return;
+    }
     double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);
     days = static_cast<int64_t>(whole);
@@ -163,4 +172,35 @@ TDateTime QDateTimeToDateTime(const QDateTime& value)
     double days = static_cast<double>(kEpoch.daysTo(local.date()));
     double fraction = local.time().msecsSinceStartOfDay() / kMsPerDay;
     return ComposeDateTime(days, fraction);
+}
+
+namespace {
+
+uint32_t PackFileDate(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 1980 || year > 2107)
+        return 0;
+    return (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(month) << 21)
+           | (static_cast<uint32_t>(day) << 16) | (static_cast<uint32_t>(hour) << 11)
+           | (static_cast<uint32_t>(minute) << 5) | static_cast<uint32_t>(second / 2);
+}
+
+} // namespace
+
+uint32_t DateTimeToFileDate(TDateTime value)
+{
+    uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    return PackFileDate(year, month, day, hour, minute, second);
+}
+
+uint32_t UnixTimeToFileDate(int64_t seconds)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+    if (!local.isValid())
+        return 0;
+    const QDate date = local.date();
+    const QTime time = local.time();
+    return PackFileDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
 }

@@ -34,3 +34,9 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 // Local-time conversions (milliseconds rounded).
 QDateTime DateTimeToQDateTime(TDateTime value);
 TDateTime QDateTimeToDateTime(const QDateTime& value);
+
+// File dates: the packed DOS date and time of a moment in local time (date in the high
+// word, seconds in 2-second steps); 0 outside the years 1980..2107.
+uint32_t DateTimeToFileDate(TDateTime value);
+// The same for a file's time stamp, given in seconds since 1970-01-01 UTC.
+uint32_t UnixTimeToFileDate(int64_t seconds);

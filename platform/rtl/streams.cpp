@@ -1,5 +1,6 @@
 #include "platform/rtl/streams.h"
 
+#include "platform/os/files.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QFile>
@@ -249,8 +250,18 @@ void TMemoryStream::SaveToStream(TStream& dest)
 
 void TMemoryStream::SaveToFile(const QString& fileName)
 {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(file);
+    SaveBytesToFile(fileName, Bytes());
+}
+
+void SaveBytesToFile(const QString& fileName, const QByteArray& bytes)
+{
+    TFileStep failed = TFileStep::Create;
+    if (OsSaveFile(fileName, bytes, false, &failed))
+        return;
+    if (failed == TFileStep::Create)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(ExpandedName(fileName), OsErrorText(OsLastError())));
+    throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 // ------------------------------------------------------------ TFileStream

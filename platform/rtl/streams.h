@@ -58,6 +58,7 @@ public:
     void LoadFromStream(TStream& source);
     void LoadFromFile(const QString& fileName);
     void SaveToStream(TStream& dest);
+    // Replaces the file as a whole (SaveBytesToFile).
     void SaveToFile(const QString& fileName);
 
 protected:
@@ -71,6 +72,12 @@ protected:
     int64_t FSize = 0;
     int64_t FPosition = 0;
 };
+
+// Writes a whole file: a new file beside it replaces it only when every byte reached the
+// disk, so a failure (a full disk) leaves the old file and its content. Raises
+// EFCreateError ("Cannot create file \"%s\". %s") when the new file cannot be made,
+// EWriteError ("Stream write error") when writing or replacing fails.
+void SaveBytesToFile(const QString& fileName, const QByteArray& bytes);
 
 // File open modes (the original's fmXxx values, so combined flags keep their meaning).
 constexpr uint16_t fmCreate = 0xFF00;

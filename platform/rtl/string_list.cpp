@@ -94,24 +94,7 @@ QByteArray ReadStringListFile(const QString& fileName)
 
 void WriteStringListFile(const QString& fileName, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrorText(error)));
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            throw EWriteError(QStringLiteral("Stream write error"));
-        }
-        done += n;
-    }
-    if (::close(fd) != 0)
-        throw EWriteError(QStringLiteral("Stream write error"));
+    SaveBytesToFile(fileName, bytes);
 }
 
 QByteArray ReadStringListStream(TStream& stream)

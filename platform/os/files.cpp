@@ -1,0 +1,428 @@
+#include "platform/os/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+thread_local int LastError = 0;
+
+std::mutex& FaultLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TFileFaultSource& FaultSource()
+{
+    static TFileFaultSource source;
+    return source;
+}
+
+// Checked before taking the lock, so that the program pays nothing without a seam.
+std::atomic<bool> FaultsSet {false};
+
+TFileFault AskSeam(TFileStep step, const QString& fileName, int64_t count = 0)
+{
+    if (!FaultsSet.load(std::memory_order_acquire))
+        return {};
+    TFileFaultSource source;
+    {
+        std::lock_guard guard(FaultLock());
+        source = FaultSource();
+    }
+    return source ? source(step, fileName, count) : TFileFault {};
+}
+
+bool SetError(int error)
+{
+    LastError = error;
+    return false;
+}
+
+QByteArray NativePath(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return QFile::encodeName(p);
+}
+
+bool WriteRaw(int handle, const char* data, int64_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(handle, data, static_cast<size_t>(count));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return SetError(errno);
+        }
+        if (n == 0)
+            return SetError(ENOSPC);
+        data += n;
+        count -= n;
+    }
+    return true;
+}
+
+int OpenFile(const QString& fileName, int flags, uint32_t mode)
+{
+    const QByteArray path = NativePath(fileName);
+    int handle;
+    do {
+        handle = ::open(path.constData(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        SetError(errno);
+    return handle;
+}
+
+} // namespace
+
+void SetFileFaultSource(TFileFaultSource source)
+{
+    std::lock_guard guard(FaultLock());
+    FaultsSet.store(static_cast<bool>(source), std::memory_order_release);
+    FaultSource() = std::move(source);
+}
+
+int OsLastError()
+{
+    return LastError;
+}
+
+bool OsErrorIsFileExists(int error)
+{
+    return error == EEXIST;
+}
+
+QString OsErrorText(int error)
+{
+    char buffer[256];
+    // The GNU form returns a pointer that may or may not be the buffer.
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));
+}
+
+// ---------------------------------------------------------------- TOsFile
+
+TOsFile::~TOsFile()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+TOsFile::TOsFile(TOsFile&& other) noexcept : FHandle(other.FHandle), FFileName(std::move(other.FFileName))
+{
+    other.FHandle = -1;
+}
+
+TOsFile& TOsFile::operator=(TOsFile&& other) noexcept
+{
+    if (this != &other) {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = other.FHandle;
+        FFileName = std::move(other.FFileName);
+        other.FHandle = -1;
+    }
+    return *this;
+}
+
+bool TOsFile::Fail(int error)
+{
+    return SetError(error);
+}
+
+int64_t TOsFile::Size()
+{
+    struct stat st {};
+    if (FHandle < 0 || ::fstat(FHandle, &st) != 0) {
+        SetError(FHandle < 0 ? EBADF : errno);
+        return -1;
+    }
+    return st.st_size;
+}
+
+bool TOsFile::WriteAll(const QByteArray& bytes)
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    const TFileFault fault = AskSeam(TFileStep::Write, FFileName, bytes.size());
+    if (fault.Error != 0) {
+        const int64_t part = std::clamp<int64_t>(fault.Written, 0, bytes.size());
+        if (!WriteRaw(FHandle, bytes.constData(), part))
+            return false;
+        return Fail(fault.Error);
+    }
+    return WriteRaw(FHandle, bytes.constData(), bytes.size());
+}
+
+bool TOsFile::Truncate(int64_t size)
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    if (const TFileFault fault = AskSeam(TFileStep::Truncate, FFileName); fault.Error != 0)
+        return Fail(fault.Error);
+    int rc;
+    do {
+        rc = ::ftruncate(FHandle, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || Fail(errno);
+}
+
+bool TOsFile::Sync()
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    if (const TFileFault fault = AskSeam(TFileStep::Sync, FFileName); fault.Error != 0)
+        return Fail(fault.Error);
+    int rc;
+    do {
+        rc = ::fsync(FHandle);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || Fail(errno);
+}
+
+bool TOsFile::Lock(uint32_t timeoutMs)
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    if (const TFileFault fault = AskSeam(TFileStep::Lock, FFileName); fault.Error != 0)
+        return Fail(fault.Error);
+    // Polled rather than blocking, so that a process that hangs holding the lock cannot
+    // hang its peers for good.
+    constexpr uint32_t step = 2;
+    for (uint32_t waited = 0;; waited += step) {
+        if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR)
+            return Fail(error);
+        if (waited >= timeoutMs)
+            return Fail(error == EINTR ? EWOULDBLOCK : error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    }
+}
+
+bool TOsFile::IsStillNamed() const
+{
+    struct stat opened {};
+    struct stat named {};
+    if (FHandle < 0 || ::fstat(FHandle, &opened) != 0 || ::stat(NativePath(FFileName).constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool TOsFile::SetMode(uint32_t mode)
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    return ::fchmod(FHandle, static_cast<mode_t>(mode)) == 0 || Fail(errno);
+}
+
+bool TOsFile::Close()
+{
+    if (FHandle < 0)
+        return Fail(EBADF);
+    const int handle = FHandle;
+    FHandle = -1;
+    const TFileFault fault = AskSeam(TFileStep::Close, FFileName);
+    // The descriptor is released whatever close reports; retrying it is never right.
+    const bool closed = ::close(handle) == 0;
+    if (fault.Error != 0)
+        return Fail(fault.Error);
+    return closed || Fail(errno);
+}
+
+// ---------------------------------------------------------------- functions
+
+bool OsCreateFileExclusive(const QString& fileName, TOsFile& file, uint32_t mode)
+{
+    file = TOsFile();
+    if (const TFileFault fault = AskSeam(TFileStep::Create, fileName); fault.Error != 0)
+        return SetError(fault.Error);
+    const int handle = OpenFile(fileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (handle < 0)
+        return false;
+    file.FHandle = handle;
+    file.FFileName = fileName;
+    return true;
+}
+
+bool OsOpenForAppend(const QString& fileName, TOsFile& file, uint32_t mode)
+{
+    file = TOsFile();
+    if (const TFileFault fault = AskSeam(TFileStep::Open, fileName); fault.Error != 0)
+        return SetError(fault.Error);
+    const int handle = OpenFile(fileName, O_WRONLY | O_APPEND | O_CREAT, mode);
+    if (handle < 0)
+        return false;
+    file.FHandle = handle;
+    file.FFileName = fileName;
+    return true;
+}
+
+bool OsRemoveFile(const QString& fileName)
+{
+    if (const TFileFault fault = AskSeam(TFileStep::Remove, fileName); fault.Error != 0)
+        return SetError(fault.Error);
+    return ::unlink(NativePath(fileName).constData()) == 0 || SetError(errno);
+}
+
+bool OsListFolder(const QString& folder, QStringList& names)
+{
+    names.clear();
+    DIR* dir = ::opendir(NativePath(folder).constData());
+    if (!dir)
+        return SetError(errno);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+TOsFileInfo OsFileInfo(const QString& path, bool followLinks)
+{
+    TOsFileInfo info;
+    struct stat st {};
+    const QByteArray native = NativePath(path);
+    if (path.isEmpty() || (followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0) {
+        SetError(path.isEmpty() ? ENOENT : errno);
+        return info;
+    }
+    info.Exists = true;
+    info.IsFile = S_ISREG(st.st_mode);
+    info.IsFolder = S_ISDIR(st.st_mode);
+    info.IsLink = S_ISLNK(st.st_mode);
+    info.Size = st.st_size;
+    info.Modified = st.st_mtime;
+    info.Owner = st.st_uid;
+    info.Mode = st.st_mode & 07777;
+    return info;
+}
+
+uint32_t OsUserId()
+{
+    return ::geteuid();
+}
+
+bool OsCreatePrivateFolder(const QString& folder)
+{
+    return ::mkdir(NativePath(folder).constData(), 0700) == 0 || SetError(errno);
+}
+
+bool OsIsPrivateFolder(const QString& folder)
+{
+    const TOsFileInfo info = OsFileInfo(folder, false);
+    return info.Exists && info.IsFolder && info.Owner == OsUserId() && info.Mode == 0700;
+}
+
+bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep)
+{
+    TFileStep step = TFileStep::Create;
+    auto failed = [&](TFileStep at) {
+        if (failedStep)
+            *failedStep = at;
+        return false;
+    };
+    if (fileName.isEmpty()) {
+        SetError(ENOENT);
+        return failed(step);
+    }
+
+    // A link is written through, as opening the name for writing would.
+    QString target = fileName;
+    const TOsFileInfo named = OsFileInfo(fileName, false);
+    if (named.IsLink) {
+        const QString resolved = QFileInfo(fileName).canonicalFilePath();
+        if (!resolved.isEmpty())
+            target = resolved;
+    }
+    const TOsFileInfo existing = OsFileInfo(target, true);
+    if (existing.Exists && existing.IsFolder) {
+        SetError(EISDIR);
+        return failed(step);
+    }
+
+    // The target's share lock, held until it has been replaced.
+    int targetHandle = -1;
+    auto releaseTarget = [&] {
+        if (targetHandle >= 0)
+            ::close(targetHandle);
+        targetHandle = -1;
+    };
+    if (lockTarget && existing.Exists) {
+        targetHandle = OpenFile(target, O_RDONLY, 0);
+        if (targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
+            SetError(errno);
+            releaseTarget();
+            return failed(step);
+        }
+        if (targetHandle < 0 && LastError != ENOENT)
+            return failed(step);
+    }
+
+    TOsFile file;
+    QString temporary;
+    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
+        temporary = target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!OsCreateFileExclusive(temporary, file, 0666) && !OsErrorIsFileExists(LastError)) {
+            releaseTarget();
+            return failed(step);
+        }
+    }
+    if (!file.IsOpen()) {
+        releaseTarget();
+        return failed(step);
+    }
+
+    bool ok = true;
+    if (existing.Exists && !file.SetMode(existing.Mode))
+        ok = false;
+    if (ok && !file.WriteAll(bytes)) {
+        step = TFileStep::Write;
+        ok = false;
+    }
+    if (ok && !file.Sync()) {
+        step = TFileStep::Sync;
+        ok = false;
+    }
+    if (ok && !file.Close()) {
+        step = TFileStep::Close;
+        ok = false;
+    }
+    if (ok) {
+        step = TFileStep::Rename;
+        if (const TFileFault fault = AskSeam(TFileStep::Rename, target); fault.Error != 0)
+            ok = SetError(fault.Error);
+        else if (::rename(NativePath(temporary).constData(), NativePath(target).constData()) != 0)
+            ok = SetError(errno);
+    }
+    releaseTarget();
+    if (ok)
+        return true;
+    const int error = LastError;
+    file = TOsFile();
+    ::unlink(NativePath(temporary).constData());
+    LastError = error;
+    return failed(step);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The file services the layers above need from the system: exclusive creation that never
+// follows a link, appending under an advisory lock that other processes honour, folder
+// listing, the private-folder test, removal, and whole-file saves that write beside the
+// target and rename over it, so that a failed save leaves the old file as it was.
+//
+// Seam: every step can be made to fail (a full disk, a locked file) through
+// SetFileFaultSource, so the callers' error paths are tested without filling a disk.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+enum class TFileStep { Create, Open, Write, Sync, Close, Truncate, Rename, Remove, Lock };
+
+// The seam's answer for one step: Error 0 lets it run; otherwise it fails with that system
+// error number (ENOSPC, EACCES, ...), a write after Written of its bytes went through.
+struct TFileFault {
+    int Error = 0;
+    int64_t Written = 0;
+};
+// count: the bytes of a write, 0 for other steps. An empty function: no faults.
+using TFileFaultSource = std::function<TFileFault(TFileStep step, const QString& fileName, int64_t count)>;
+void SetFileFaultSource(TFileFaultSource source);
+
+// The system error number of this thread's last failed call of this service.
+int OsLastError();
+bool OsErrorIsFileExists(int error);
+QString OsErrorText(int error);
+
+// A file opened through this service; closed when it goes.
+class TOsFile {
+public:
+    TOsFile() = default;
+    ~TOsFile();
+    TOsFile(TOsFile&& other) noexcept;
+    TOsFile& operator=(TOsFile&& other) noexcept;
+    TOsFile(const TOsFile&) = delete;
+    TOsFile& operator=(const TOsFile&) = delete;
+
+    bool IsOpen() const { return FHandle >= 0; }
+    const QString& FileName() const { return FFileName; }
+    // -1 when the system cannot tell.
+    int64_t Size();
+    // Every byte or false.
+    bool WriteAll(const QByteArray& bytes);
+    bool Truncate(int64_t size);
+    bool Sync();
+    // An exclusive advisory lock (flock), waited for up to timeoutMs; released by Close.
+    bool Lock(uint32_t timeoutMs);
+    // Whether the name still leads to this file (it was not replaced or removed meanwhile).
+    bool IsStillNamed() const;
+    // The permission bits.
+    bool SetMode(uint32_t mode);
+    // False when the system reports a failure on closing.
+    bool Close();
+
+private:
+    friend bool OsCreateFileExclusive(const QString&, TOsFile&, uint32_t);
+    friend bool OsOpenForAppend(const QString&, TOsFile&, uint32_t);
+    bool Fail(int error);
+
+    int FHandle = -1;
+    QString FFileName;
+};
+
+// Creates the file, which must not exist (a link in its place counts as existing and is
+// never followed); mode before the umask.
+bool OsCreateFileExclusive(const QString& fileName, TOsFile& file, uint32_t mode = 0600);
+// Opens the file for appending, creating it when missing.
+bool OsOpenForAppend(const QString& fileName, TOsFile& file, uint32_t mode = 0644);
+bool OsRemoveFile(const QString& fileName);
+// The names in a folder without "." and ".."; false when it cannot be read.
+bool OsListFolder(const QString& folder, QStringList& names);
+
+struct TOsFileInfo {
+    bool Exists = false;
+    bool IsFile = false;    // a regular file
+    bool IsFolder = false;
+    bool IsLink = false;
+    int64_t Size = 0;
+    int64_t Modified = 0;   // seconds since 1970-01-01 UTC
+    uint32_t Owner = 0;
+    uint32_t Mode = 0;      // permission bits
+};
+// followLinks false: a link at the path is described itself.
+TOsFileInfo OsFileInfo(const QString& path, bool followLinks);
+
+uint32_t OsUserId();
+// Creates the folder with mode 0700; false when it could not (it may exist already).
+bool OsCreatePrivateFolder(const QString& folder);
+// A real folder (not a link) of this user with mode 0700.
+bool OsIsPrivateFolder(const QString& folder);
+
+// Writes the whole file: the bytes go to a new file in the target's folder that is written,
+// flushed to disk and closed, each step checked, and only then renamed over the target
+// (which keeps its permission bits; a link is written through). On failure the new file
+// is removed, the target is untouched and failedStep tells which step failed (Create
+// also when the target is locked). lockTarget: an existing target must not be locked by
+// another opener (the share modes of the file streams).
+bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
+                TFileStep* failedStep = nullptr);

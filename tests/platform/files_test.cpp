@@ -1,0 +1,214 @@
+#include "platform/os/files.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/string_list.h"
+
+#include "tests/support/file_faults.h"
+#include "tests/support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::DiskWithRoom;
+using testsupport::FailingStep;
+using testsupport::FileFaultScope;
+
+class FileServiceTest : public ::testing::Test {
+protected:
+    QString Path(const char* name) const { return FDir->filePath(QString::fromLatin1(name)); }
+    void Put(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QByteArray Get(const char* name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QStringList Entries() const { return QDir(FDir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    std::unique_ptr<QTemporaryDir> FDir = testsupport::ScratchDir();
+};
+
+TEST_F(FileServiceTest, SaveReplacesTheFileAndKeepsItsPermissions)
+{
+    Put("a.txt", "old content");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("a.txt")).constData(), 0640), 0);
+    ASSERT_TRUE(OsSaveFile(Path("a.txt"), "new"));
+    EXPECT_EQ(Get("a.txt"), "new");
+    EXPECT_EQ(OsFileInfo(Path("a.txt"), false).Mode, 0640u);
+    EXPECT_EQ(Entries(), QStringList{"a.txt"});
+}
+
+TEST_F(FileServiceTest, SaveThroughALinkWritesItsTarget)
+{
+    Put("target.txt", "old");
+    ASSERT_EQ(::symlink("target.txt", QFile::encodeName(Path("link.txt")).constData()), 0);
+    ASSERT_TRUE(OsSaveFile(Path("link.txt"), "new"));
+    EXPECT_TRUE(OsFileInfo(Path("link.txt"), false).IsLink);
+    EXPECT_EQ(Get("target.txt"), "new");
+}
+
+// Whatever step of a save fails, the old file stays byte for byte, nothing else is left
+// in the folder, and the caller learns which step it was.
+struct FailedSave {
+    const char* name;
+    TFileFaultSource fault;
+    TFileStep step;
+};
+
+class FileSaveFailure : public FileServiceTest, public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(FileSaveFailure, LeavesTheOldFile)
+{
+    const QByteArray old(40000, 'o');
+    Put("data.bin", old);
+    TFileStep failed = TFileStep::Lock;
+    {
+        FileFaultScope scope(GetParam().fault);
+        EXPECT_FALSE(OsSaveFile(Path("data.bin"), QByteArray(20000, 'n'), false, &failed));
+    }
+    EXPECT_EQ(failed, GetParam().step);
+    EXPECT_EQ(Get("data.bin"), old);
+    EXPECT_EQ(Entries(), QStringList{"data.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FileSaveFailure,
+    ::testing::Values(FailedSave {"NoRoomAtAll", DiskWithRoom(0), TFileStep::Write},
+                      FailedSave {"RoomForPart", DiskWithRoom(16384), TFileStep::Write},
+                      FailedSave {"CreateDenied", FailingStep(TFileStep::Create, EACCES), TFileStep::Create},
+                      FailedSave {"FlushFails", FailingStep(TFileStep::Sync, EIO), TFileStep::Sync},
+                      FailedSave {"CloseReportsALostWrite", FailingStep(TFileStep::Close, ENOSPC), TFileStep::Close},
+                      FailedSave {"RenameFails", FailingStep(TFileStep::Rename, EXDEV), TFileStep::Rename}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileServiceTest, SaveRefusesATargetLockedByAnotherOpener)
+{
+    Put("busy.txt", "busy");
+    const int holder = ::open(QFile::encodeName(Path("busy.txt")).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_FALSE(OsSaveFile(Path("busy.txt"), "new", true));
+    EXPECT_TRUE(OsSaveFile(Path("other.txt"), "new", true));  // a new file has no lock to meet
+    ::close(holder);
+    EXPECT_EQ(Get("busy.txt"), "busy");
+    EXPECT_TRUE(OsSaveFile(Path("busy.txt"), "new", true));
+    EXPECT_EQ(Get("busy.txt"), "new");
+}
+
+TEST_F(FileServiceTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALink)
+{
+    TOsFile file;
+    ASSERT_TRUE(OsCreateFileExclusive(Path("new.txt"), file));
+    EXPECT_EQ(OsFileInfo(Path("new.txt"), false).Mode, 0600u);
+    EXPECT_TRUE(file.WriteAll("x"));
+    EXPECT_TRUE(file.Close());
+
+    TOsFile again;
+    EXPECT_FALSE(OsCreateFileExclusive(Path("new.txt"), again));
+    EXPECT_TRUE(OsErrorIsFileExists(OsLastError()));
+
+    ASSERT_EQ(::symlink("elsewhere.txt", QFile::encodeName(Path("link.txt")).constData()), 0);
+    EXPECT_FALSE(OsCreateFileExclusive(Path("link.txt"), again));
+    EXPECT_TRUE(OsErrorIsFileExists(OsLastError()));
+    EXPECT_FALSE(QFile::exists(Path("elsewhere.txt")));
+}
+
+TEST_F(FileServiceTest, AppendLockExcludesEveryOtherOpener)
+{
+    TOsFile first;
+    TOsFile second;
+    ASSERT_TRUE(OsOpenForAppend(Path("log.txt"), first));
+    ASSERT_TRUE(OsOpenForAppend(Path("log.txt"), second));
+    ASSERT_TRUE(first.Lock(0));
+    EXPECT_FALSE(second.Lock(20));
+    EXPECT_TRUE(first.Close());
+    EXPECT_TRUE(second.Lock(0));
+}
+
+TEST_F(FileServiceTest, AFileReplacedUnderItsNameIsNoLongerNamed)
+{
+    TOsFile file;
+    ASSERT_TRUE(OsOpenForAppend(Path("log.txt"), file));
+    EXPECT_TRUE(file.IsStillNamed());
+    ASSERT_TRUE(OsSaveFile(Path("log.txt"), "replaced"));
+    EXPECT_FALSE(file.IsStillNamed());
+}
+
+TEST_F(FileServiceTest, ListingAndRemoving)
+{
+    Put("a", "");
+    Put("b", "");
+    QStringList names;
+    ASSERT_TRUE(OsListFolder(FDir->path(), names));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"a", "b"}));
+    EXPECT_TRUE(OsRemoveFile(Path("a")));
+    EXPECT_FALSE(OsRemoveFile(Path("a")));
+    EXPECT_FALSE(OsListFolder(Path("missing"), names));
+}
+
+TEST_F(FileServiceTest, PrivateFolderIsARealFolderOfTheUserWithMode0700)
+{
+    ASSERT_TRUE(OsCreatePrivateFolder(Path("private")));
+    EXPECT_TRUE(OsIsPrivateFolder(Path("private")));
+    EXPECT_TRUE(OsIsPrivateFolder(Path("private") + QLatin1Char('/')));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("private")).constData(), 0755), 0);
+    EXPECT_FALSE(OsIsPrivateFolder(Path("private")));
+    ASSERT_TRUE(OsCreatePrivateFolder(Path("real")));
+    ASSERT_EQ(::symlink("real", QFile::encodeName(Path("link")).constData()), 0);
+    EXPECT_FALSE(OsIsPrivateFolder(Path("link")));
+}
+
+// The whole-file saves of the run-time library keep the old file when the disk is full.
+struct RtlSaver {
+    const char* name;
+    std::function<void(const QString&)> save;
+};
+
+class RtlSaveOnAFullDisk : public FileServiceTest, public ::testing::WithParamInterface<RtlSaver> {};
+
+TEST_P(RtlSaveOnAFullDisk, RaisesAndKeepsTheOldFile)
+{
+    Put("saved", "the old content");
+    {
+        FileFaultScope scope(DiskWithRoom(3));
+        EXPECT_THROW(GetParam().save(Path("saved")), EWriteError);
+    }
+    EXPECT_EQ(Get("saved"), "the old content");
+    EXPECT_EQ(Entries(), QStringList{"saved"});
+    GetParam().save(Path("saved"));
+    EXPECT_NE(Get("saved"), "the old content");
+    EXPECT_THROW(GetParam().save(Path("no/such/folder/saved")), EFCreateError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, RtlSaveOnAFullDisk,
+    ::testing::Values(RtlSaver {"MemoryStream",
+                                [](const QString& name) {
+                                    TMemoryStream stream;
+                                    stream.WriteBuffer("new bytes", 9);
+                                    stream.SaveToFile(name);
+                                }},
+                      RtlSaver {"StringList",
+                                [](const QString& name) {
+                                    TStringList list;
+                                    list.Add(QStringLiteral("new line"));
+                                    list.SaveToFile(name);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
