@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 SAMPLE ?= examples/IE529.xml
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS ?= record_binary record_text
+FUZZ_TARGETS ?= $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 
 .PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds clean
 
