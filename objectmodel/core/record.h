@@ -428,13 +428,13 @@ using TKlasaTObiekt = const TObiekt::MetaClass*;
 //     // .cpp
 //     TAVRIX_DEFINE_RECORD(TOsoba, "Osoby", TOSOBA_POLA)
 //
-// An entry is P(number, name, kind[, class]). The kind is the TFieldKind without its
-// "fk" (String, WideString, RawByteString, Boolean, Byte, Smallint, Word, Integer,
-// Cardinal, Int64, Double, DateTime, Date, Time, StrList, WideStrList, RefObiektu,
-// WskObiektu, Object); the class is required for Object (the accessor answers it) and
-// optional for the two reference kinds (the declared class of the property). String
-// lists and objects are read only (and their rows say so). Published properties that are no fields follow the
-// list in TAVRIX_DEFINE_RECORD as plain TPublishedProp rows.
+// An entry is P(number, name, kind[, class]); the kind is the TFieldKind without "fk"
+// (the TAVRIX_POLE_AKC_<kind> rows below; another word fails to compile there).
+// The class is required for Object (the accessor answers it), optional for RefObiektu
+// and WskObiektu; string lists and objects are read only, and their rows say so.
+// Published properties that are no fields follow the list in TAVRIX_DEFINE_RECORD as
+// TPublishedProp rows. From the old form: each TAVRIX_POLE line and its row become one
+// entry (the row's class too); the hand-written rows and p-enumerators go away.
 // The kinds whose accessor only reads (the list or object is changed in place).
 constexpr bool PoleBezZapisu(TFieldKind p_Rodzaj)
 {
