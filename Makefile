@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 SAMPLE ?= examples/IE529.xml
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS ?= record_binary record_text record_links record_xml list_binary list_text tokenizer value_text dokument_xml
+FUZZ_TARGETS ?= $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 SANITIZE_BUILD ?= build-sanitize
 
 .PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds sanitize clean

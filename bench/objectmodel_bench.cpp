@@ -11,6 +11,7 @@
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 
@@ -26,55 +27,42 @@
 #include <functional>
 #include <vector>
 
+#define TBENCHADRES_POLA(P) \
+    P(0, Ulica, String)   \
+    P(1, Miasto, String)  \
+    P(2, Kod, String)
 class TBenchAdres : public TObiekt {
     TAVRIX_CLASS(TBenchAdres, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Ulica, 0)
-    TAVRIX_POLE(String, Miasto, 1)
-    TAVRIX_POLE(String, Kod, 2)
+    TAVRIX_POLA(TBENCHADRES_POLA)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchAdres, "Bench",
-    {0, "Ulica", fkString},
-    {1, "Miasto", fkString},
-    {2, "Kod", fkString})
+TAVRIX_DEFINE_RECORD(TBenchAdres, "Bench", TBENCHADRES_POLA)
 
+#define TBENCHREKORD_POLA(P)           \
+    P(0, Nazwisko, String)             \
+    P(1, Imie, WideString)             \
+    P(2, Symbol, RawByteString)        \
+    P(3, Aktywny, Boolean)             \
+    P(4, Wiek, Integer)                \
+    P(5, Numer, Smallint)              \
+    P(6, Licznik, Cardinal)            \
+    P(7, Duzy, Int64)                  \
+    P(8, Kwota, Double)                \
+    P(9, Urodzony, Date)               \
+    P(10, Chwila, DateTime)            \
+    P(11, Adres, Object, TBenchAdres)  \
+    P(12, Uwagi, String)               \
+    P(13, Linie, StrList)
 class TBenchRekord : public TObiekt {
     TAVRIX_CLASS(TBenchRekord, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwisko, 0)
-    TAVRIX_POLE(WideString, Imie, 1)
-    TAVRIX_POLE(RawByteString, Symbol, 2)
-    TAVRIX_POLE(Boolean, Aktywny, 3)
-    TAVRIX_POLE(Integer, Wiek, 4)
-    TAVRIX_POLE(Smallint, Numer, 5)
-    TAVRIX_POLE(Cardinal, Licznik, 6)
-    TAVRIX_POLE(Int64, Duzy, 7)
-    TAVRIX_POLE(Double, Kwota, 8)
-    TAVRIX_POLE(Date, Urodzony, 9)
-    TAVRIX_POLE(DateTime, Chwila, 10)
-    TAVRIX_POLE_OBIEKT(TBenchAdres, Adres, 11)
-    TAVRIX_POLE(String, Uwagi, 12)
-    enum : int16_t { pLinie = 13 };
+    TAVRIX_POLA(TBENCHREKORD_POLA)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchRekord, "Bench",
-    {0, "Nazwisko", fkString},
-    {1, "Imie", fkWideString},
-    {2, "Symbol", fkRawByteString},
-    {3, "Aktywny", fkBoolean},
-    {4, "Wiek", fkInteger},
-    {5, "Numer", fkSmallint},
-    {6, "Licznik", fkCardinal},
-    {7, "Duzy", fkInt64},
-    {8, "Kwota", fkDouble},
-    {9, "Urodzony", fkDate},
-    {10, "Chwila", fkDateTime},
-    {11, "Adres", fkObject, &ClassOf<TBenchAdres>},
-    {12, "Uwagi", fkString},
-    {13, "Linie", fkStrList})
+TAVRIX_DEFINE_RECORD(TBenchRekord, "Bench", TBENCHREKORD_POLA)
 
 namespace {
 
@@ -392,6 +380,7 @@ void CzescQDataStream(TStan& st)
 
 int main(int argc, char** argv)
 {
+    TUnitsRunning units(UnitsThroughObjectModel(), false);
     if (argc > 1 && std::atoi(argv[1]) > 0)
         kRekordy = std::atoi(argv[1]);
     const QByteArray czesc = argc > 2 ? QByteArray(argv[2]) : QByteArray();

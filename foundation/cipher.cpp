@@ -337,7 +337,11 @@ void ForEachBlock(char* data, int64_t size, Step step)
     }
 }
 
-const QString kDecryptFailed = QStringLiteral("OdszyfrujStrumien: nie udało się odszyfrować danych.");
+// A function, not a global QString: works from other libraries' static initialisers.
+QString DecryptFailed()
+{
+    return QStringLiteral("OdszyfrujStrumien: nie udało się odszyfrować danych.");
+}
 
 } // namespace
 
@@ -377,7 +381,7 @@ void TSzyfrator::OdszyfrujStrumien(TMemoryStream& p_Wejscie) const
     QByteArray data = p_Wejscie.Bytes();
     if (!OdszyfrujBajty(data)) {
         if (FSilnyKlucz)
-            throw Exception(kDecryptFailed);
+            throw Exception(DecryptFailed());
         return;
     }
     p_Wejscie.SetBytes(data);
@@ -393,7 +397,7 @@ void TSzyfrator::OdszyfrujStrumien(TStream& p_Wejscie, TStream& p_Wyjscie) const
     QByteArray data = copy.Bytes();
     if (!OdszyfrujBajty(data)) {
         if (FSilnyKlucz)
-            throw Exception(kDecryptFailed);
+            throw Exception(DecryptFailed());
         copy.SaveToStream(p_Wyjscie);
         return;
     }

@@ -1,5 +1,7 @@
 #include "foundation/data_module_registry.h"
 
+#include "platform/rtl/ascii_text.h"
+
 #include <algorithm>
 
 TQVDataModuleManager* DataModuleManager = nullptr;
@@ -10,23 +12,6 @@ namespace {
 
 std::mutex UnitLock;
 int UnitReferences = 0;
-
-bool SameAsciiText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= 'a' && x <= 'z')
-            x -= 32;
-        if (y >= 'a' && y <= 'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -61,7 +46,7 @@ TDataModule* TDataModuleThreadList::FindByName(const QString& name) const
 {
     std::lock_guard guard(FLock);
     for (TDataModule* module : FItems)
-        if (SameAsciiText(module->Name(), name))
+        if (SameText(module->Name(), name))
             return module;
     return nullptr;
 }

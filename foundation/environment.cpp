@@ -11,6 +11,7 @@
 #include "platform/os/process_info.h"
 #include "platform/os/shell.h"
 #include "platform/os/version_resource.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
@@ -64,24 +65,9 @@ QString Trimmed(const QString& text)
     return result;
 }
 
-QChar AsciiUpper(QChar c)
-{
-    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
-}
-
-bool SameAsciiText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    return true;
-}
-
 bool SameName(const QString& a, const QString& b, bool caseSensitive)
 {
-    return caseSensitive ? a == b : SameAsciiText(a, b);
+    return caseSensitive ? a == b : SameText(a, b);
 }
 
 bool IsSwitchChar(QChar c)
@@ -289,12 +275,12 @@ bool GetCmdLineParam(const QString& name, QString& value, bool caseSensitive)
 bool FindCmdLineLetter(QChar letter, bool caseSensitive)
 {
     const QStringList arguments = CommandLineArguments();
-    const QChar wanted = caseSensitive ? letter : AsciiUpper(letter);
+    const QChar wanted = caseSensitive ? letter : QChar(UpCaseAscii(letter.unicode()));
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& s = arguments[i];
         if (s.size() < 2 || !IsSwitchChar(s[0]))
             continue;
-        if ((caseSensitive ? s[1] : AsciiUpper(s[1])) == wanted)
+        if ((caseSensitive ? s[1] : QChar(UpCaseAscii(s[1].unicode()))) == wanted)
             return true;
     }
     return false;

@@ -4,8 +4,9 @@
 // start-up switches), the command-line questions, the INI section Params, version
 // resource queries, registry reads, and opening documents and addresses.
 //
-// Start-up and shut-down are explicit: InitEnvironmentUnit / FinalizeEnvironmentUnit,
-// guarded by a reference count (only the first init and the last finalize do work).
+// Start-up and shut-down are explicit: InitEnvironmentUnit / FinalizeEnvironmentUnit
+// (a row of foundation/foundation_units.cpp), guarded by a reference count (only the
+// first init and the last finalize do work).
 // Tests set the platform's seams and call them again.
 #include "platform/os/registry_store.h"
 

@@ -8,33 +8,6 @@
 
 namespace {
 
-// Characters up to the space dropped at both ends.
-QString TrimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size() - 1;
-    while (first <= last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last >= first && text.at(last).unicode() <= 32)
-        --last;
-    if (first == 0 && last == text.size() - 1)
-        return text;
-    return text.mid(first, last - first + 1);
-}
-
-QByteArray TrimSpaces(const QByteArray& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size() - 1;
-    while (first <= last && uint8_t(text.at(first)) <= 32)
-        ++first;
-    while (last >= first && uint8_t(text.at(last)) <= 32)
-        --last;
-    if (first == 0 && last == text.size() - 1)
-        return text;
-    return text.mid(first, last - first + 1);
-}
-
 // The fast folding of StrLICompFast: a-z through the table of those letters,
 // characters above 127 upper-cased one by one, all others as they are.
 struct AsciiLowerTable {
@@ -60,6 +33,32 @@ inline char16_t FoldFast(char16_t c)
 }
 
 }  // namespace
+
+QString TrimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size() - 1;
+    while (first <= last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last >= first && text.at(last).unicode() <= 32)
+        --last;
+    if (first == 0 && last == text.size() - 1)
+        return text;
+    return text.mid(first, last - first + 1);
+}
+
+QByteArray TrimSpaces(const QByteArray& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size() - 1;
+    while (first <= last && uint8_t(text.at(first)) <= 32)
+        ++first;
+    while (last >= first && uint8_t(text.at(last)) <= 32)
+        --last;
+    if (first == 0 && last == text.size() - 1)
+        return text;
+    return text.mid(first, last - first + 1);
+}
 
 // ---------------------------------------------------------------- code pages
 

@@ -54,6 +54,10 @@ bool IsBlank(const QString& text, int32_t first = 1, int32_t last = 2147483647);
 // trailing blanks.
 void TrimBlanksMax(const QString& text, int32_t maxLength, QString& result);
 int32_t TrimmedLength(const QString& text);
+// Delphi's Trim: characters up to the space (control characters included) dropped at
+// both ends; the same text when there are none.
+QString TrimSpaces(const QString& text);
+QByteArray TrimSpaces(const QByteArray& text);
 
 // The items trimmed (TrimBlanksMax), empty ones skipped, joined with separator.
 void JoinTrimmedStrings(const TStrings& list, const QString& separator, QString& result);

@@ -3,46 +3,20 @@
 #include "foundation/constant_tables.h"
 #include "foundation/text_conversion.h"
 #include "platform/os/codepages.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/locale_compare.h"
 #include "platform/rtl/main_thread.h"
+#include "platform/rtl/quick_sort.h"
 #include "platform/rtl/string_list.h"
 
 #include <thread>
 
 namespace {
 
-bool SameTextAscii(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t ca = a.at(i).unicode();
-        char16_t cb = b.at(i).unicode();
-        if (ca >= 'a' && ca <= 'z')
-            ca = char16_t(ca - 32);
-        if (cb >= 'a' && cb <= 'z')
-            cb = char16_t(cb - 32);
-        if (ca != cb)
-            return false;
-    }
-    return true;
-}
-
 bool TextsEqual(const QString& a, const QString& b, bool ignoreCase)
 {
-    return ignoreCase ? SameTextAscii(a, b) : a == b;
-}
-
-QString TrimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size() - 1;
-    while (first <= last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last >= first && text.at(last).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first + 1);
+    return ignoreCase ? SameText(a, b) : a == b;
 }
 
 bool LineIsEmpty(const QString& line, bool trimmed)
@@ -53,34 +27,6 @@ bool LineIsEmpty(const QString& line, bool trimmed)
 int32_t CompareLocale(const QString& a, const QString& b, bool caseSensitive)
 {
     return caseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
-}
-
-void QuickSortStrings(TStrings& list, int32_t l, int32_t r, bool caseSensitive)
-{
-    int32_t i, j;
-    do {
-        i = l;
-        j = r;
-        int32_t p = (l + r) / 2;
-        do {
-            while (CompareLocale(list[i], list[p], caseSensitive) < 0)
-                ++i;
-            while (CompareLocale(list[j], list[p], caseSensitive) > 0)
-                --j;
-            if (i <= j) {
-                list.Exchange(i, j);
-                if (p == i)
-                    p = j;
-                else if (p == j)
-                    p = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (j > l)
-            QuickSortStrings(list, l, j, caseSensitive);
-        l = i;
-    } while (i < r);
 }
 
 // Two digits at least, after the sign (the %.2d of a format).
@@ -288,7 +234,10 @@ bool DoWhile(const TStrings& list, const std::function<bool(const QString&)>& p_
 void SortStrings(TStrings& list, bool p_CaseSensitive)
 {
     if (list.Count() > 0)
-        QuickSortStrings(list, 0, list.Count() - 1, p_CaseSensitive);
+        QuickSort(
+            0, list.Count() - 1,
+            [&](int32_t i, int32_t p) { return CompareLocale(list[i], list[p], p_CaseSensitive); },
+            [&](int32_t i, int32_t j) { list.Exchange(i, j); });
 }
 
 bool FindString(const TStrings& list, const QString& p_S, int32_t& p_Index, bool p_CaseSensitive)
@@ -523,7 +472,7 @@ bool IsValidFileName(const QString& name)
         }
     }
     for (const char* device : DosDeviceNames)
-        if (SameTextAscii(name, QLatin1String(device)))
+        if (SameText(QLatin1String(device), name))
             return false;
     return true;
 }

@@ -6,14 +6,7 @@
 
 #include <cstdint>
 
-// Generated at build time from viewer/stylesheets/*.xsl.
-void RegisterStylesheetResources();
-
 namespace {
-
-// Registers the packed stylesheets as the program starts, as the executable's own
-// resources would be there before any code runs.
-const bool StylesheetsRegistered = (RegisterStylesheetResources(), true);
 
 constexpr int32_t RozmiarBloku = 1024;
 
@@ -36,7 +29,6 @@ QByteArray CzytajTrescSzablonu(TStream& Strumien)
 
 bool RozpakujPlikZRes(const QString& Nazwa, QString& Tresc)
 {
-    (void)StylesheetsRegistered;
     TResourceStream Zasob(Nazwa, RT_RCDATA);
     QByteArray Tekst;
     {

@@ -4,6 +4,7 @@
 #include "objectmodel/core/value_text.h"
 #include "platform/os/codepages.h"
 #include "platform/os/locale_compare.h"
+#include "platform/rtl/ascii_text.h"
 
 #include <algorithm>
 #include <array>
@@ -58,11 +59,6 @@ const Win1250Collation& Collation()
     return collation;
 }
 
-inline uint16_t FoldAscii(uint16_t c)
-{
-    return c >= 'a' && c <= 'z' ? uint16_t(c - 32) : c;
-}
-
 template <class Text, class Unit>
 int CompareOrdinal(const Text& a, const Text& b, bool fold)
 {
@@ -71,8 +67,8 @@ int CompareOrdinal(const Text& a, const Text& b, bool fold)
         uint16_t x = Unit::At(a, i);
         uint16_t y = Unit::At(b, i);
         if (fold) {
-            x = FoldAscii(x);
-            y = FoldAscii(y);
+            x = UpCaseAscii(x);
+            y = UpCaseAscii(y);
         }
         if (x != y)
             return x < y ? -1 : 1;
@@ -95,8 +91,8 @@ int CompareWin1250(const QString& a, const QString& b, bool fold)
         uint16_t x = a.at(i).unicode();
         uint16_t y = b.at(i).unicode();
         if (fold) {
-            x = FoldAscii(x);
-            y = FoldAscii(y);
+            x = UpCaseAscii(x);
+            y = UpCaseAscii(y);
         }
         x = map.Map(x);
         y = map.Map(y);

@@ -8,6 +8,7 @@
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/core/value_text.h"
+#include "platform/rtl/ascii_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,24 +52,6 @@ public:
     TRodzicTworzonego& operator=(const TRodzicTworzonego&) = delete;
 };
 
-// Class names and type names are compared with ASCII letters folded.
-bool TakieSameNazwy(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool JestRekordem(const TObject* p_Obiekt)
 {
     return p_Obiekt && KlasaDziedziczyWgNazwy(p_Obiekt->ClassType(), QStringLiteral("TObiekt"));
@@ -104,7 +87,7 @@ TPole* TPole::MetaClass::Create(TObiektBazowy* ObiektRodzic) const
 const TObiektBazowy::MetaClass* TObiektBazowy::MetaClass::KlasaIPole(const QString& p_Sciezka,
                                                                       int16_t& p_IDPola) const
 {
-    if (TakieSameNazwy(p_Sciezka, QStringLiteral("Self"))) {
+    if (SameText(p_Sciezka, QStringLiteral("Self"))) {
         p_IDPola = -1;
         return this;
     }
@@ -383,14 +366,9 @@ void TObiektBazowy::KopiujDanePrzodkow(TPole* p_Pole, TKopierDanych* p_Kopier)
 
 TObiektBazowy* TObiektBazowy::KlonujObiekt(bool p_ZRodzicem)
 {
-    TObiektBazowy* klon = Klasa()->TworzInstancje(p_ZRodzicem ? FRodzic : nullptr);
-    try {
-        klon->KopiujDane(this, nullptr);
-    } catch (...) {
-        FreeObject(klon);
-        throw;
-    }
-    return klon;
+    TObjectPtr<TObiektBazowy> klon(Klasa()->TworzInstancje(p_ZRodzicem ? FRodzic : nullptr));
+    klon->KopiujDane(this, nullptr);
+    return klon.release();
 }
 
 // ---- comparison ----
@@ -540,7 +518,7 @@ void TObiektBazowy::SetVariantowo(int16_t, const Variant&) {}
 
 TObiektBazowy* TObiektBazowy::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool)
 {
-    if (TakieSameNazwy(p_Sciezka, QStringLiteral("Self"))) {
+    if (SameText(p_Sciezka, QStringLiteral("Self"))) {
         p_IDPola = -1;
         return this;
     }
@@ -672,22 +650,22 @@ void TObiektBazowy::SetVariantowoWgSciezki(const QString& p_Sciezka, const Varia
 
 bool TObiektBazowy::MoznaCzytacDaneTypu(const QString& p_NazwaTypu)
 {
-    if (TakieSameNazwy(p_NazwaTypu, ClassName()))
+    if (SameText(p_NazwaTypu, ClassName()))
         return true;
     if (JestRekordem(this)) {
         const QString alias = Klasa()->AliasXMLPolaNr(-1, nullptr);
-        if (!alias.isEmpty() && TakieSameNazwy(p_NazwaTypu, alias))
+        if (!alias.isEmpty() && SameText(p_NazwaTypu, alias))
             return true;
     }
     QString nazwa = p_NazwaTypu;
     while (nazwa.size() >= 2 && nazwa.startsWith(QLatin1Char('_')))
         nazwa.remove(0, 1);
-    if (TakieSameNazwy(nazwa, ClassName()))
+    if (SameText(nazwa, ClassName()))
         return true;
     if (TClass znana = FunJestKlasaONazwie ? FunJestKlasaONazwie(nazwa) : nullptr)
         return ClassType()->InheritsFrom(znana) || znana->InheritsFrom(ClassType());
     for (TClass przodek = ClassParent(); przodek; przodek = przodek->ClassParent())
-        if (TakieSameNazwy(nazwa, przodek->ClassName()))
+        if (SameText(nazwa, przodek->ClassName()))
             return true;
     return false;
 }
@@ -703,7 +681,7 @@ bool TObiektBazowy::MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia)
         const qsizetype dwukropek = p_Nazwa.indexOf(QLatin1Char(':'));
         return dwukropek < 0 ? p_Nazwa : p_Nazwa.mid(dwukropek + 1);
     };
-    return TakieSameNazwy(lokalna(p_NazwaKorzenia), lokalna(Klasa()->AliasXMLPolaNr(-1, nullptr)));
+    return SameText(lokalna(p_NazwaKorzenia), lokalna(Klasa()->AliasXMLPolaNr(-1, nullptr)));
 }
 
 // ---- visitor and fingerprint ----

@@ -87,7 +87,7 @@ public:
     // The class of this object with its class-level operations.
     const MetaClass* Klasa() const { return static_cast<const MetaClass*>(ClassType()); }
 
-    // ---- Tree and back-references ----
+    // ---- Tree and back-references (object_base.cpp) ----
     TObiektBazowy* Rodzic() const { return FRodzic; }
     // Makes p_Rodzic the parent without entering this object in its back-references:
     // a record does so for the field objects it owns. Leaves the old parent's list.
@@ -113,7 +113,7 @@ public:
     void SetMaWartosc(int16_t p_NrPola, bool Ma);
     bool GetMaWartosc(int16_t p_NrPola) { return MaWartosc(p_NrPola); }
 
-    // ---- Overrides of the field contract ----
+    // ---- Overrides of the field contract (object_base.cpp) ----
     // The parent link is cleared when Obiekt is the parent.
     void ZerujRefDo(TObiektBazowy* Obiekt) override;
     // The whole text form as the value (empty when the object has no value); setting
@@ -138,7 +138,7 @@ public:
     void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz) override;
     void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
 
-    // ---- Own virtual operations ----
+    // ---- Own virtual operations (object_base.cpp) ----
     // Hooks at the end of construction and during destruction (nothing here).
     virtual void PoUtworzeniu() {}
     virtual void PrzedZniszczeniem() {}
@@ -243,7 +243,7 @@ public:
     QString OpisTekstowy() override;
     QString OpisTekstowyWide() override;
 
-    // ---- Hooks answered by records and lists ----
+    // ---- Hooks answered by records and lists (object_base.cpp) ----
     // The number of the field holding exactly p_Pole (records); -1 here.
     virtual int16_t NrTegoPola(TPole* p_Pole);
     // The position of p_Obiekt in a list (lists); -1 here.
@@ -254,7 +254,7 @@ public:
     virtual QString GetTekstowo(int16_t p_NrPola);
     virtual void SetVariantowo(int16_t p_NrPola, const Variant& Wartosc);
 
-    // ---- Views and descriptions ----
+    // ---- Views and descriptions (object_base.cpp) ----
     // The whole text form without indentation, with line ends, with every field that
     // has a value (also those not written by default); no lock, no has-value test.
     QByteArray JakoQVAnsiStringZChwilowymi(bool p_DaneDlaD2007);
@@ -275,7 +275,7 @@ public:
     // Raises QVException "%s: Błędna ścieżka : %s" for a path it cannot follow.
     void SetVariantowoWgSciezki(const QString& p_Sciezka, const Variant& Wartosc);
 
-    // ---- Comparison ----
+    // ---- Comparison (object_base.cpp) ----
     int16_t PorownajZObiektem(TObiektBazowy* p_Obiekt, TRodzajPorownPol p_RodzPorownPol, TRozmiarLiter p_RozmLiter,
                               uint32_t p_LocaleID, TTrybPorownRef p_TrybPorownRef);
     int16_t PorownajWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola, TRozmiarLiter p_RozmLiter,
@@ -283,7 +283,7 @@ public:
     int16_t PorownajOproczPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_PominPola, TRozmiarLiter p_RozmLiter,
                               uint32_t p_LocaleID, TPorownywaczDanych* p_Porownywacz = nullptr);
 
-    // ---- Others ----
+    // ---- Others (object_base.cpp) ----
     // CRC-32 (reflected 0xEDB88320, start 0xFFFFFFFF, no final inversion) of the whole
     // binary form; p_CzyZapisacPole (may be empty) selects the written fields.
     int32_t DajWyroznikObiektu(const TFunCzyZapisac& p_CzyZapisacPole = TFunCzyZapisac());

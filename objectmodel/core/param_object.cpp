@@ -1,8 +1,7 @@
 #include "objectmodel/core/param_object.h"
 
 TAVRIX_DEFINE_CLASS(TQVParamBazowy, "TypyPolBazowe")
-TAVRIX_DEFINE_CLASS(TQVParam, "TypyPolBazowe",
-    {TQVParam::pParametry, "Parametry", fkObject, &ClassOf<TArrayOfConst>, true})
+TAVRIX_DEFINE_RECORD(TQVParam, "TypyPolBazowe", TQVPARAM_POLA)
 
 namespace {
 
@@ -17,15 +16,21 @@ TObiektBazowy* TworzParamEdycji(const TVarRecArray& p_Parametry)
     return UtworzParametry(p_Parametry);
 }
 
+} // namespace
+
 // The descriptions of array elements and the array-of-const edit call find parameter
 // objects through these.
-const bool HakiZainstalowane = [] {
+void InicjujModulParametrow()
+{
     FunParametryObiektu = &ParametryObiektu;
     FunTworzParamEdycji = &TworzParamEdycji;
-    return true;
-}();
+}
 
-} // namespace
+void ZakonczModulParametrow()
+{
+    FunParametryObiektu = nullptr;
+    FunTworzParamEdycji = nullptr;
+}
 
 // ---- TQVParamBazowy ----
 
@@ -61,11 +66,6 @@ int32_t TQVParam::QueryInterface(const TGUID& IID, void** Obj)
     if (IID == IQVParam::IID())
         return QueryInterfaceOf<TQVParam, IQVParam>(this, IID, Obj);
     return TQVParamBazowy::QueryInterface(IID, Obj);
-}
-
-TArrayOfConst* TQVParam::Parametry()
-{
-    return GetPoleObiekt<TArrayOfConst>(pParametry);
 }
 
 int32_t TQVParam::IleParam()
@@ -135,12 +135,7 @@ QString TQVParam::OpisTekstowy()
 
 TQVParam* UtworzParametry(const TVarRecArray& p_Parametry)
 {
-    auto* param = NewObject<TQVParam>();
-    try {
-        param->Parametry()->Inicjuj(p_Parametry);
-    } catch (...) {
-        FreeObject(param);
-        throw;
-    }
-    return param;
+    TObjectPtr<TQVParam> param(NewObject<TQVParam>());
+    param->Parametry()->Inicjuj(p_Parametry);
+    return param.release();
 }

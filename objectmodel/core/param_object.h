@@ -64,6 +64,7 @@ protected:
     ~IQVParam() override = default;
 };
 
+#define TQVPARAM_POLA(P) P(0, Parametry, Object, TArrayOfConst)
 class TQVParam : public TQVParamBazowy, public virtual IQVParam {
     TAVRIX_CLASS(TQVParam, TQVParamBazowy)
 public:
@@ -72,8 +73,8 @@ public:
     // Answers IQVParam besides the record's interfaces.
     int32_t QueryInterface(const TGUID& IID, void** Obj) override;
 
-    // Field 0, created on first read.
-    TArrayOfConst* Parametry();
+    // Parametry(): field 0, created on first read.
+    TAVRIX_POLA(TQVPARAM_POLA)
 
     // IQVParam; the searches and changes create Parametry when needed.
     int32_t IleParam() override;
@@ -92,10 +93,13 @@ public:
 
     // The description of Parametry.
     QString OpisTekstowy() override;
-
-    enum : int16_t { pParametry = 0 };
 };
 
 // A new parameter object without a parent whose Parametry hold deep copies of the
 // values (an empty list gives an empty, existing Parametry). Count 0; the caller owns it.
 TQVParam* UtworzParametry(const TVarRecArray& p_Parametry);
+
+// Start-up step of this unit (objectmodel/objectmodel_units.cpp): array descriptions and
+// the array-of-const edit call reach parameter objects through it.
+void InicjujModulParametrow();
+void ZakonczModulParametrow();

@@ -7,6 +7,7 @@
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
 
@@ -29,29 +30,11 @@ TObiektBazowy* JakoObiektPola(TPole* pole)
 
 } // namespace
 
-// Field names and path words are compared with ASCII letters folded only.
-bool TakieSameNazwyPol(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 namespace {
 
 bool JestSelf(const QString& p_Sciezka)
 {
-    return TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"));
+    return SameText(p_Sciezka, QStringLiteral("Self"));
 }
 
 [[noreturn]] void BlednyNrPola(const TObiekt* p_Obiekt, int16_t n)
@@ -182,17 +165,27 @@ TClass TypPolaRekordu(TObiektBazowy* cur, int16_t n)
     return rekord ? rekord->TypPolaNr(n) : nullptr;
 }
 
-const bool HakiZainstalowane = [] {
+} // namespace
+
+void InicjujModulRekordu()
+{
     FunPoprzTypPolaNr = &PoprzTypPolaRekordu;
     FunPoleByloTekstowe = &PoleRekorduByloTekstowe;
     TKrokiSciezki& kroki = KrokiSciezki();
     kroki.WartoscPolaRekordu = &WartoscPolaRekordu;
     kroki.IstniejacePole = &IstniejacePoleRekordu;
     kroki.TypPolaNr = &TypPolaRekordu;
-    return true;
-}();
+}
 
-} // namespace
+void ZakonczModulRekordu()
+{
+    FunPoprzTypPolaNr = nullptr;
+    FunPoleByloTekstowe = nullptr;
+    TKrokiSciezki& kroki = KrokiSciezki();
+    kroki.WartoscPolaRekordu = nullptr;
+    kroki.IstniejacePole = nullptr;
+    kroki.TypPolaNr = nullptr;
+}
 
 // ---- the label rule ----
 
@@ -241,14 +234,9 @@ const TObiekt::TOpisPolKlasy& TObiekt::MetaClass::OpisPol() const
 TObiekt* TObiekt::MetaClass::Create(const TVarRecArray& p_KtorePola, const TVarRecArray& p_JakieWartosci,
                                     TObiektBazowy* p_ObiektRodzic) const
 {
-    auto* obiekt = static_cast<TObiekt*>(TworzInstancje(p_ObiektRodzic));
-    try {
-        obiekt->WpiszDane(p_KtorePola, p_JakieWartosci);
-    } catch (...) {
-        FreeObject(obiekt);
-        throw;
-    }
-    return obiekt;
+    TObjectPtr<TObiekt> obiekt(static_cast<TObiekt*>(TworzInstancje(p_ObiektRodzic)));
+    obiekt->WpiszDane(p_KtorePola, p_JakieWartosci);
+    return obiekt.release();
 }
 
 TKlasaPola TObiekt::MetaClass::TypPolaNr(int16_t p_NrPola) const
@@ -322,7 +310,7 @@ int16_t TObiekt::MetaClass::NrPolaONazwie(const QString& NazwaPola) const
         return -1;
     const TOpisPolKlasy& opis = OpisPol();
     for (size_t i = 0; i < opis.Pola.size(); ++i)
-        if (opis.Pola[i].Typ && TakieSameNazwyPol(opis.Pola[i].Nazwa, NazwaPola))
+        if (opis.Pola[i].Typ && SameText(opis.Pola[i].Nazwa, NazwaPola))
             return int16_t(i);
     return -1;
 }

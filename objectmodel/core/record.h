@@ -2,24 +2,11 @@
 // TObiekt: the persistent record of the object model, an object whose data are numbered
 // fields.
 //
-// A class declares its fields as published indexed properties in its descriptor (the
-// short form of platform/rtl/object.h); the property's index is the field number, its
-// name the field name and its kind the field class (fkString -> TPoleString, ...):
-//
-//     // header
-//     class TOsoba : public TObiekt {
-//         TAVRIX_CLASS(TOsoba, TObiekt)
-//     public:
-//         using TObiekt::TObiekt;
-//         TAVRIX_POLE(String, Nazwisko, 0)      // Nazwisko() / SetNazwisko(v)
-//         TAVRIX_POLE(Integer, Wiek, 1)
-//         TAVRIX_POLE_OBIEKT(TAdres, Adres, 2)  // nested object, read only
-//     };
-//     // .cpp
-//     TAVRIX_DEFINE_CLASS(TOsoba, "Osoby",
-//         {0, "Nazwisko", fkString},
-//         {1, "Wiek", fkInteger},
-//         {2, "Adres", fkObject, &ClassOf<TAdres>})
+// A class declares its fields as published indexed properties in its descriptor: the
+// property's index is the field number, its name the field name and its kind the field
+// class (fkString -> TPoleString, ...). Each field is written once, in a list macro that
+// gives both the accessors and the descriptor rows (TAVRIX_POLA / TAVRIX_DEFINE_RECORD
+// at the end of this header).
 //
 // A descendant numbers its own fields after all of its ancestors' fields.
 //
@@ -97,8 +84,10 @@ extern const TPole::MetaClass* KlasaPolaWideStrList;
 // NazwaPolaNaEkran("NazwaPolaNaEkran") == "Nazwa pola na ekran".
 QString NazwaPolaNaEkran(const QString& NazPola);
 
-// Field names (and the word Self of paths) compared with ASCII letters folded.
-bool TakieSameNazwyPol(const QString& a, const QString& b);
+// Start-up step of this unit (objectmodel/objectmodel_units.cpp): hands the units below
+// (text fields, paths) the record's answers.
+void InicjujModulRekordu();
+void ZakonczModulRekordu();
 
 class TObiekt : public TObiektBazowy {
 public:
@@ -112,7 +101,7 @@ public:
         std::vector<TOpisPola> Pola;  // by field number; the highest declared is the last
     };
 
-    // Class-level operations, answered per class without an instance.
+    // Class-level operations, answered per class without an instance (record.cpp).
     struct MetaClass : TObiektBazowy::MetaClass {
         using TObiektBazowy::MetaClass::MetaClass;
         using TObiektBazowy::MetaClass::Create;
@@ -199,7 +188,7 @@ public:
     int16_t NrPolaONazwie(const QString& NazwaPola) const { return Klasa()->NrPolaONazwie(NazwaPola); }
     bool PoleZapisywane(int16_t p_NrPola) const { return Klasa()->PoleZapisywane(p_NrPola); }
 
-    // ---- Field store ----
+    // ---- Field store (record.cpp) ----
     // True when field object n exists; with p_Tworz it is created (QVException
     // "%s: Błędny nr pola = %d w %s" for a number the class does not declare). No lock.
     bool ZapewnijPoleNr(int16_t n, bool p_Tworz);
@@ -217,7 +206,7 @@ public:
     // The number of the entry holding exactly p_Pole, searched from the top; -1: none.
     int16_t NrTegoPola(TPole* p_Pole) override;
 
-    // ---- Has-value state (no lock) ----
+    // ---- Has-value state, no lock (record.cpp) ----
     // n >= 0: False without a field object; an object field's own answer for -1; else
     // the bit. -1: any bit set, else any object field with a value.
     bool PoleMaWartosc(int16_t n) override;
@@ -231,7 +220,7 @@ public:
     virtual void PoUtworzeniuPola(int16_t n) {}
     virtual void PoZmianiePola(int16_t n) {}
 
-    // ---- Typed accessors of the declared properties ----
+    // ---- Typed accessors of the declared properties (record.cpp) ----
     // Reads give the value held in field object n, or the zero of the type when there
     // is none (nothing is created). Writes create the field object, store the value,
     // set or clear the has-value state and call PoZmianiePola.
@@ -281,7 +270,7 @@ public:
         return dynamic_cast<T*>(GetPola(n));
     }
 
-    // ---- Text, Variant and line views of any field ----
+    // ---- Text, Variant and line views of any field (record_views.cpp) ----
     // Reads: the field object's view when it exists and has a value, else empty
     // (Unassigned for the Variant). Writes: an empty value clears; a number the class
     // does not declare stores nothing and raises nothing; then PoZmianiePola.
@@ -301,7 +290,7 @@ public:
     QString GetLiniaPolaWide(int16_t NrPola, int32_t NrLinii);
     void SetLiniaPolaWide(int16_t NrPola, int32_t NrLinii, const QString& Wartosc);
 
-    // ---- Lookup by name and path ----
+    // ---- Lookup by name and path (record_views.cpp) ----
     // p_Nr := the number of the name (the field name / a previous name); the answer is
     // ZapewnijPoleNr(p_Nr, p_Tworz). No lock.
     virtual bool ZnajdzPoleONazwie(const QString& p_Nazwa, int16_t& p_Nr, bool p_Tworz);
@@ -315,7 +304,8 @@ public:
     TObiektBazowy* ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz) override;
 
     // ==== Operations completed in the object-model units built on this one ====
-    // (initialisation, clearing, features, comparison, descriptions)
+    // (initialisation, clearing, features, comparison, descriptions: record_operations.cpp;
+    // ZerujDane: record.cpp)
     virtual TObiekt* WpiszDane(const TVarRecArray& p_KtorePola, const TVarRecArray& p_JakieWartosci);
     TObiekt* Inicjuj(const TVarRecArray& p_KtorePola, const TVarRecArray& p_JakieWartosci);
     void WpiszLubZeruj(int16_t p_NrPola, const QString& p_Wartosc);
@@ -357,7 +347,7 @@ public:
     bool OdwiedzObiekt(const TFunWykonaj& p_FunWykonaj, const TObiektBazowy::MetaClass* p_DlaKlasy, bool& p_Juz,
                        TOdwiedzoneObiekty* p_Odwiedzone) override;
 
-    // (the binary and text records)
+    // (the binary and text records: forms/record_forms.cpp)
     void DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz) override;
     void WykonajZapis(TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz) override;
     void WykonajOdczyt(TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
@@ -366,13 +356,13 @@ public:
     // Consumes the value of a simple field the class does not know (text form).
     virtual void PominWartoscPola(const QString& p_NazwaPola, TOdczytywaczTekstu* p_Odczytywacz);
 
-    // (the XML record)
+    // (the XML record: forms/record_xml.cpp)
     void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
     void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
     virtual void ZapiszWartoscPolaXML(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz);
     virtual void WczytajIdPozycjiXML(TOdczytywaczXML* p_Odczytywacz);
 
-    // (copying, moving and plugging fields)
+    // (copying, moving and plugging fields: record_copies.cpp)
     void WykonajKopiowanie(TPole* p_Pole, TKopierDanych* p_Kopier) override;
     void KopiujDanePol(TPole* p_Pole, const TVarRecArray& p_KtorePola, TTrybKopiowaniaPol p_TrybKopiowania);
     void KopiujDaneOprocz(TPole* p_Pole, const TVarRecArray& p_PominPola, TTrybKopiowaniaPol p_TrybKopiowania);
@@ -418,11 +408,76 @@ private:
 // Class of TObiekt.
 using TKlasaTObiekt = const TObiekt::MetaClass*;
 
-// A typed property of a record, for the class body (public):
+// ---- Declaring the fields of a record ----
+// Each field is written once, in a list macro next to the class; the list gives the
+// accessors, the field-number enumerators and the descriptor rows, so the three cannot
+// disagree:
+//
+//     // header (each line of the list but the last ends in a backslash)
+//     #define TOSOBA_POLA(P)
+//         P(0, Nazwisko, String)
+//         P(1, Wiek, Integer)
+//         P(2, Adres, Object, TAdres)
+//         P(3, Szef, RefObiektu, TOsoba)
+//     class TOsoba : public TObiekt {
+//         TAVRIX_CLASS(TOsoba, TObiekt)
+//     public:
+//         using TObiekt::TObiekt;
+//         TAVRIX_POLA(TOSOBA_POLA)   // Nazwisko()/SetNazwisko(v), ..., pNazwisko = 0, ...
+//     };
+//     // .cpp
+//     TAVRIX_DEFINE_RECORD(TOsoba, "Osoby", TOSOBA_POLA)
+//
+// An entry is P(number, name, kind[, class]); the kind is the TFieldKind without "fk"
+// (the TAVRIX_POLE_AKC_<kind> rows below; another word fails to compile there).
+// The class is required for Object (the accessor answers it), optional for RefObiektu
+// and WskObiektu; string lists and objects are read only, and their rows say so.
+// Published properties that are no fields follow the list in TAVRIX_DEFINE_RECORD as
+// TPublishedProp rows. From the old form: each TAVRIX_POLE line and its row become one
+// entry (the row's class too); the hand-written rows and p-enumerators go away.
+// The kinds whose accessor only reads (the list or object is changed in place).
+constexpr bool PoleBezZapisu(TFieldKind p_Rodzaj)
+{
+    return p_Rodzaj == fkStrList || p_Rodzaj == fkWideStrList || p_Rodzaj == fkObject;
+}
+
+#define TAVRIX_POLA(Lista)     \
+    Lista(TAVRIX_POLE_AKCESOR_) \
+    enum : int16_t { Lista(TAVRIX_POLE_NUMER_) };
+
+#define TAVRIX_DEFINE_RECORD(Self, Unit, Lista, ...) \
+    TAVRIX_DEFINE_CLASS(Self, Unit, Lista(TAVRIX_POLE_WIERSZ_) __VA_ARGS__)
+
+#define TAVRIX_POLE_AKCESOR_(Nr, Name, Kind, ...) TAVRIX_POLE_AKC_##Kind(Nr, Name __VA_OPT__(, ) __VA_ARGS__)
+#define TAVRIX_POLE_NUMER_(Nr, Name, ...) p##Name = Nr,
+#define TAVRIX_POLE_WIERSZ_(Nr, Name, Kind, ...)                                      \
+    TPublishedProp{Nr, #Name, fk##Kind, TClassFn(__VA_OPT__(&ClassOf<__VA_ARGS__>)), \
+                   PoleBezZapisu(fk##Kind)},
+
+#define TAVRIX_POLE_AKC_String(Nr, Name) TAVRIX_POLE(String, Name, Nr)
+#define TAVRIX_POLE_AKC_WideString(Nr, Name) TAVRIX_POLE(WideString, Name, Nr)
+#define TAVRIX_POLE_AKC_RawByteString(Nr, Name) TAVRIX_POLE(RawByteString, Name, Nr)
+#define TAVRIX_POLE_AKC_Boolean(Nr, Name) TAVRIX_POLE(Boolean, Name, Nr)
+#define TAVRIX_POLE_AKC_Byte(Nr, Name) TAVRIX_POLE(Byte, Name, Nr)
+#define TAVRIX_POLE_AKC_Smallint(Nr, Name) TAVRIX_POLE(Smallint, Name, Nr)
+#define TAVRIX_POLE_AKC_Word(Nr, Name) TAVRIX_POLE(Word, Name, Nr)
+#define TAVRIX_POLE_AKC_Integer(Nr, Name) TAVRIX_POLE(Integer, Name, Nr)
+#define TAVRIX_POLE_AKC_Cardinal(Nr, Name) TAVRIX_POLE(Cardinal, Name, Nr)
+#define TAVRIX_POLE_AKC_Int64(Nr, Name) TAVRIX_POLE(Int64, Name, Nr)
+#define TAVRIX_POLE_AKC_Double(Nr, Name) TAVRIX_POLE(Double, Name, Nr)
+#define TAVRIX_POLE_AKC_DateTime(Nr, Name) TAVRIX_POLE(DateTime, Name, Nr)
+#define TAVRIX_POLE_AKC_Date(Nr, Name) TAVRIX_POLE(Date, Name, Nr)
+#define TAVRIX_POLE_AKC_Time(Nr, Name) TAVRIX_POLE(Time, Name, Nr)
+#define TAVRIX_POLE_AKC_StrList(Nr, Name) TAVRIX_POLE_RO(Strings, Name, Nr)
+#define TAVRIX_POLE_AKC_WideStrList(Nr, Name) TAVRIX_POLE_RO(WideStrings, Name, Nr)
+#define TAVRIX_POLE_AKC_RefObiektu(Nr, Name, ...) TAVRIX_POLE(RefObiektu, Name, Nr)
+#define TAVRIX_POLE_AKC_WskObiektu(Nr, Name, ...) TAVRIX_POLE(WskObiektu, Name, Nr)
+#define TAVRIX_POLE_AKC_Object(Nr, Name, Type) TAVRIX_POLE_OBIEKT(Type, Name, Nr)
+
+// The single accessors the list expands to. Still usable alone with a hand-written row,
+// but then nothing checks the accessor against the row: prefer the list.
 //     TAVRIX_POLE(String, Nazwisko, 0)  ->  Nazwisko() and SetNazwisko(v) through
-//     GetPoleString(0) / SetPoleString(0, v). The kind is the accessor's suffix
-//     (String, WideString, RawByteString, Boolean, Byte, Smallint, Word, Integer,
-//     Cardinal, Int64, Double, WskObiektu, RefObiektu).
+//     GetPoleString(0) / SetPoleString(0, v).
 #define TAVRIX_POLE(Kind, Name, Nr)                  \
     auto Name() { return GetPole##Kind(Nr); }        \
     template <class V>                               \

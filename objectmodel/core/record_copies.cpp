@@ -12,6 +12,7 @@
 #include "objectmodel/core/object_paths.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/core/value_text.h"
+#include "platform/rtl/ascii_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -246,7 +247,7 @@ void TObiekt::KopiujDaneOprocz(TPole* p_Pole, const TVarRecArray& p_PominPola, T
                 OdetnijCzlonSciezki(nazwa, reszta);
                 if (!reszta.isEmpty())
                     PodniesWyjatekFmt(QStringLiteral("%s: Błędne podpole = \"%s\""), {QStringLiteral("KDO"), reszta});
-                if (TakieSameNazwyPol(nazwa, NazwaPolaNr(i)))
+                if (SameText(nazwa, NazwaPolaNr(i)))
                     return true;
                 break;
             }

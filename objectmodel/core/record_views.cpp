@@ -4,6 +4,7 @@
 #include "objectmodel/core/record.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/string_list.h"
 
 #include <memory>
@@ -266,7 +267,7 @@ bool TObiekt::ZnajdzPoleXML(const QString& p_Nazwa, bool& p_PoprzNazwa, bool p_T
 
 TObiektBazowy* TObiekt::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)
 {
-    if (TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"))) {
+    if (SameText(p_Sciezka, QStringLiteral("Self"))) {
         p_IDPola = -1;
         return this;
     }

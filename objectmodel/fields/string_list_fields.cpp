@@ -13,14 +13,20 @@
 TAVRIX_DEFINE_CLASS(TPoleStrList, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleWideStrList, "TypyPolBazowe")
 
-namespace {
-
 // The string-list kinds of record fields get these classes.
-const bool KlasyZarejestrowane = [] {
+void InicjujModulPolListTekstow()
+{
     KlasaPolaStrList = TPoleStrList::Class();
     KlasaPolaWideStrList = TPoleWideStrList::Class();
-    return true;
-}();
+}
+
+void ZakonczModulPolListTekstow()
+{
+    KlasaPolaStrList = nullptr;
+    KlasaPolaWideStrList = nullptr;
+}
+
+namespace {
 
 // The lines of another field: its list when it is a string-list field, else its text
 // split into lines (tmp holds them).

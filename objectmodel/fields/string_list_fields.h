@@ -92,3 +92,8 @@ public:
     // other text: the reader's bytes through DekodujTrescUTF8.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
 };
+
+// Start-up step of this unit (objectmodel/objectmodel_units.cpp): records map the
+// string-list kinds to these classes (KlasaPolaStrList, KlasaPolaWideStrList).
+void InicjujModulPolListTekstow();
+void ZakonczModulPolListTekstow();

@@ -6,6 +6,7 @@
 #include "objectmodel/core/object_paths.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/lists/owning_lists.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
 
@@ -24,7 +25,7 @@ namespace {
 const TObiektBazowy::MetaClass* TListaBazowa::MetaClass::KlasaIPole(const QString& p_Sciezka,
                                                                      int16_t& p_IDPola) const
 {
-    if (TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"))) {
+    if (SameText(QLatin1String("Self"), p_Sciezka)) {
         p_IDPola = -1;
         return this;
     }
@@ -198,7 +199,7 @@ TObiektBazowy* TListaBazowa::ElementWgKroku(const QString& p_Krok, bool p_Tworz)
 
 TObiektBazowy* TListaBazowa::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)
 {
-    if (TakieSameNazwyPol(p_Sciezka, QStringLiteral("Self"))) {
+    if (SameText(QLatin1String("Self"), p_Sciezka)) {
         p_IDPola = -1;
         return this;
     }

@@ -9,7 +9,8 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 1899-12-30 as a Julian day: constant, so the routines work from static initialisers.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr double kMsPerDay = 86400000.0;
 
 std::mutex& NowSourceLock()

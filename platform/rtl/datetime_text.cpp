@@ -1,5 +1,6 @@
 #include "platform/rtl/datetime_text.h"
 
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 
@@ -7,14 +8,9 @@ namespace {
 
 // --- formatting ------------------------------------------------------------------
 
-QChar AsciiUpper(QChar c)
-{
-    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
-}
-
 bool IsAsciiLetter(QChar c)
 {
-    const QChar u = AsciiUpper(c);
+    const QChar u = QChar(UpCaseAscii(c.unicode()));
     return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
 }
 
@@ -40,7 +36,7 @@ public:
         qsizetype i = 0;
         while (i < len) {
             const QChar starter = format[i];
-            QChar token = AsciiUpper(starter);
+            QChar token = QChar(UpCaseAscii(starter.unicode()));
             if (IsAsciiLetter(starter)) {
                 if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
                     token = QLatin1Char('N');
@@ -240,7 +236,7 @@ public:
     {
         enum { MDY, DMY, YMD } order = MDY;
         for (QChar c : FS.ShortDateFormat) {
-            const QChar u = AsciiUpper(c);
+            const QChar u = QChar(UpCaseAscii(c.unicode()));
             if (u == QLatin1Char('E') || u == QLatin1Char('Y')) {
                 order = YMD;
                 break;

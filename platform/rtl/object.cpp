@@ -1,5 +1,6 @@
 #include "platform/rtl/object.h"
 
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/interfaces.h"
 
 #include <QHash>
@@ -18,24 +19,6 @@ QString FoldedName(const QString& name)
             c = QChar(u - 32);
     }
     return folded;
-}
-
-bool SameClassName(const char* className, const QString& name)
-{
-    const qsizetype length = qsizetype(std::strlen(className));
-    if (length != name.size())
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        char16_t a = static_cast<unsigned char>(className[i]);
-        char16_t b = name[i].unicode();
-        if (a >= u'a' && a <= u'z')
-            a -= 32;
-        if (b >= u'a' && b <= u'z')
-            b -= 32;
-        if (a != b)
-            return false;
-    }
-    return true;
 }
 
 struct ClassRegistry {
@@ -104,7 +87,7 @@ bool TClassDescriptor::InheritsFrom(TClass ancestor) const
 
 bool TClassDescriptor::ClassNameIs(const QString& name) const
 {
-    return SameClassName(FClassName, name);
+    return SameText(QLatin1String(FClassName), name);
 }
 
 TObject* TClassDescriptor::CreateInstance() const
@@ -118,7 +101,7 @@ const TPublishedProp* TClassDescriptor::FindProperty(const QString& name) const
 {
     for (TClass c = this; c; c = c->FParent)
         for (const TPublishedProp& p : c->FOwnProperties)
-            if (SameClassName(p.Name, name))
+            if (SameText(QLatin1String(p.Name), name))
                 return &p;
     return nullptr;
 }

@@ -24,6 +24,8 @@
 //         {5, "Kod", fkByte, nullptr, true})             // read-only
 //
 // A field is {number, name, kind[, declared class[, read-only[, stored[, default]]]]}.
+// Records write these rows through their field list instead (TAVRIX_POLA and
+// TAVRIX_DEFINE_RECORD in objectmodel/core/record.h), so accessor and row cannot differ.
 // The kind names the field class the property maps to (fkString -> TPoleString ...);
 // the object model maps kinds to its field classes. The table lists the class's own
 // properties; PublishedProperties() gives the ancestors' first, then the own ones.
@@ -43,6 +45,7 @@
 // directly.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -189,8 +192,13 @@ public:                                                                 \
 private:
 
 // In the class's .cpp: the descriptor with the unit name and the own published
-// properties (none, or a list of TPublishedProp initialisers).
+// properties (none, or a list of TPublishedProp initialisers). The checks catch a
+// MetaClass declared after TAVRIX_CLASS (the class would silently keep its parent's).
 #define TAVRIX_DEFINE_CLASS(Self, Unit, ...)                                                  \
+    static_assert(std::is_same_v<std::remove_cvref_t<decltype(*Self::Class())>, Self::MetaClass>, \
+                  #Self ": declare struct MetaClass before TAVRIX_CLASS, not after it");       \
+    static_assert(std::is_base_of_v<Self::Inherited::MetaClass, Self::MetaClass>,              \
+                  #Self "::MetaClass must derive from the parent's MetaClass");                \
     const Self::MetaClass* Self::Class()                                                      \
     {                                                                                         \
         static const MetaClass descriptor(#Self, Unit, Self::Inherited::Class(),              \
@@ -261,6 +269,12 @@ TObject* NewObjectNoArgs()
 struct TObjectFree {
     void operator()(TObject* object) const { FreeObject(object); }
 };
+
+// An owning pointer for library objects: FreeObject (BeforeDestruction, then delete)
+// when it goes, so an exception between creation and hand-over leaks nothing. Hand the
+// object on with release().
+template <class T>
+using TObjectPtr = std::unique_ptr<T, TObjectFree>;
 
 // The object behind an interface reference (nullptr when it is no TObject).
 TObject* InterfaceToObject(IInterface* intf);

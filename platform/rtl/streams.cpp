@@ -410,7 +410,7 @@ QString ZMessage(int code)
     return QString::fromLatin1(zError(code));
 }
 
-const QString kInvalidStreamOperation = QStringLiteral("Invalid stream operation");
+constexpr QLatin1String kInvalidStreamOperation("Invalid stream operation");
 
 } // namespace
 

@@ -19,6 +19,7 @@
 // The lists make the templates their friends, so the algorithms reach the settings and
 // the item storage directly. Virtual steps (Get, Put, Insert, Changed, SetCapacity...)
 // are always called through the list, so descendants keep their overrides.
+#include "platform/rtl/quick_sort.h"
 #include "platform/rtl/string_list.h"
 
 #include <QByteArray>
@@ -709,41 +710,17 @@ struct StringListAlgorithms {
         return result;
     }
 
-    static void QuickSort(List& self, int32_t l, int32_t r, const SortCompare& compare)
-    {
-        int32_t i, j;
-        do {
-            i = l;
-            j = r;
-            int32_t p = (l + r) >> 1;
-            do {
-                while (compare(self, i, p) < 0)
-                    ++i;
-                while (compare(self, j, p) > 0)
-                    --j;
-                if (i <= j) {
-                    if (i != j)
-                        std::swap(self.FList[size_t(i)], self.FList[size_t(j)]);
-                    if (p == i)
-                        p = j;
-                    else if (p == j)
-                        p = i;
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (l < j)
-                QuickSort(self, l, j, compare);
-            l = i;
-        } while (i < r);
-    }
-
     // Nothing when the list is Sorted or holds fewer than two lines.
     static void CustomSort(List& self, const SortCompare& compare)
     {
         if (!self.FSorted && self.GetCount() > 1) {
             self.Changing();
-            QuickSort(self, 0, self.GetCount() - 1, compare);
+            ::QuickSort(
+                0, self.GetCount() - 1, [&](int32_t i, int32_t p) { return compare(self, i, p); },
+                [&](int32_t i, int32_t j) {
+                    if (i != j)
+                        std::swap(self.FList[size_t(i)], self.FList[size_t(j)]);
+                });
             self.Changed();
         }
     }

@@ -14,18 +14,13 @@
 #include "platform/rtl/datetime.h"
 
 #include "tests/support/test_paths.h"
+#include "tests/support/test_texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-// Failure messages show texts as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class EnvironmentSandbox {
 public:

@@ -4,6 +4,7 @@
 // takes (unknown fields and objects, previous names, simple values for object fields).
 // Usage: fuzz_seeds <directory>   (writes <directory>/record_binary and /record_text)
 #include "objectmodel/core/record.h"
+#include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 #include "tests/fuzz/fuzz_records.h"
@@ -75,6 +76,7 @@ void WypelnijOsobe(TObiekt& r)
 
 int main(int argc, char** argv)
 {
+    TUnitsRunning moduly(UnitsThroughObjectModel(), false);
     if (argc < 2) {
         std::fprintf(stderr, "usage: fuzz_seeds <directory>\n");
         return 2;
@@ -100,7 +102,7 @@ int main(int argc, char** argv)
     });
     Nasiono(QStringLiteral("z_wartoscia"), 3, [](TObiekt& r) {
         auto& o = static_cast<TTestZWartoscia&>(r);
-        o.Pole()->SetWartosc(QStringLiteral("abc"));
+        o.Pole()->Set_Value_(QStringLiteral("abc"));
         o.Adres()->SetMiasto(QStringLiteral("Kraków"));
         o.SetOpis(QStringLiteral("o"));
         o.Linie()->Add(QStringLiteral("pierwsza"));

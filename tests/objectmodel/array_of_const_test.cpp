@@ -5,7 +5,7 @@
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/interfaces.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,7 @@
 
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-using ListPtr = std::unique_ptr<TArrayOfConst, TObjectFree>;
+using ListPtr = TObjectPtr<TArrayOfConst>;
 
 ListPtr NewList(const TVarRecArray& values = {})
 {
@@ -349,7 +344,7 @@ TEST(ArrayOfConst, CopiesAreDeep)
     copy->KopiujDane(copy.get(), nullptr);
     EXPECT_EQ(copy->IleParam(), 3);
 
-    std::unique_ptr<TObiektBazowy, TObjectFree> clone(source->KlonujObiekt(false));
+    TObjectPtr<TObiektBazowy> clone(source->KlonujObiekt(false));
     auto* cloned = dynamic_cast<TArrayOfConst*>(clone.get());
     ASSERT_NE(cloned, nullptr);
     EXPECT_EQ(cloned->GetParamString(0), U("xyz"));
@@ -421,7 +416,7 @@ TEST(ArrayOfConst, Description)
     EXPECT_EQ(list->OpisTablicy(U(";")), U("TArrayOfConst (5: Integer;\"abc\": UnicodeString)"));
     EXPECT_EQ(list->OpisTablicy(U("-")), U("TArrayOfConst (\r-  5: Integer\r-  \"abc\": UnicodeString\r-)"));
 
-    std::unique_ptr<TObject, TObjectFree> plainOwner(TObject::Class()->CreateInstance());
+    TObjectPtr<TObject> plainOwner(TObject::Class()->CreateInstance());
     TObject* plain = plainOwner.get();
     ListPtr inner = NewList({TVarRec(true)});
     ListPtr kinds = NewList({TVarRec('A'), TVarRec(QChar(0x0105)), TVarRec(static_cast<TObject*>(nullptr)),

@@ -4,7 +4,8 @@
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 #include "tests/objectmodel/form_test_objects.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 namespace {
 
 using ::PrintTo;
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
 
 QByteArray Bajty(TMemoryStream& s)
 {

@@ -2,18 +2,13 @@
 
 #include "objectmodel/core/value_text.h"
 #include "platform/os/locale_compare.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QByteArray Cp1250(const char* utf8)
 {

@@ -14,37 +14,39 @@
 #include "objectmodel/fields/string_list_fields.h"
 #include "tests/objectmodel/test_classes.h"
 
+#define TTESTUMOWA_POLA(P)                            \
+    P(0, Numer, Integer)                              \
+    P(1, Opis, String)                                \
+    P(2, Strona, Object, TTestOsoba)                  \
+    P(3, Pracownik, Object, TTestPracownik)           \
+    P(4, Klient, Object, TTestKlient)                 \
+    P(5, Notatki, StrList)                            \
+    P(6, Kwota, Double)                               \
+    P(7, Numery, Object, TPoleIntList)                \
+    P(8, Zalacznik, Object, TTestZliczaneZwolnienia)  \
+    P(9, Opiekun, RefObiektu, TTestOsoba)
 class TTestUmowa : public TObiekt {
     TAVRIX_CLASS(TTestUmowa, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(Integer, Numer, 0)
-    TAVRIX_POLE(String, Opis, 1)
-    TAVRIX_POLE_OBIEKT(TTestOsoba, Strona, 2)
-    TAVRIX_POLE_OBIEKT(TTestPracownik, Pracownik, 3)
-    TAVRIX_POLE_OBIEKT(TTestKlient, Klient, 4)
-    TAVRIX_POLE_RO(Strings, Notatki, 5)
-    TAVRIX_POLE(Double, Kwota, 6)
-    TAVRIX_POLE_OBIEKT(TPoleIntList, Numery, 7)
-    TAVRIX_POLE_OBIEKT(TTestZliczaneZwolnienia, Zalacznik, 8)
-    TAVRIX_POLE(RefObiektu, Opiekun, 9)
-
-    enum : int16_t { pNumer, pOpis, pStrona, pPracownik, pKlient, pNotatki, pKwota, pNumery, pZalacznik, pOpiekun };
+    TAVRIX_POLA(TTESTUMOWA_POLA)
 };
 
+#define TTESTANEKS_POLA(P)     \
+    P(10, Uwagi, String)       \
+    P(11, Priorytet, Integer)
 class TTestAneks : public TTestUmowa {
     TAVRIX_CLASS(TTestAneks, TTestUmowa)
 public:
     using TTestUmowa::TTestUmowa;
-    TAVRIX_POLE(String, Uwagi, 10)
-    TAVRIX_POLE(Integer, Priorytet, 11)
-
-    enum : int16_t { pUwagi = 10, pPriorytet = 11 };
+    TAVRIX_POLA(TTESTANEKS_POLA)
 };
 
+#define TTESTKOREKTA_POLA(P) \
+    P(10, Termin, Date)
 class TTestKorekta : public TTestUmowa {
     TAVRIX_CLASS(TTestKorekta, TTestUmowa)
 public:
     using TTestUmowa::TTestUmowa;
-    TAVRIX_POLE(Date, Termin, 10)
+    TAVRIX_POLA(TTESTKOREKTA_POLA)
 };

@@ -7,6 +7,8 @@
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/objectmodel/list_field_test_classes.h"
 #include "tests/objectmodel/test_classes.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 #include "value_field_support.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +20,6 @@ using polatest::Bajty;
 
 namespace {
 
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
 Wlasny<TPoleIntList> Lista(std::vector<int32_t> p_Wartosci)
 {
     return Wlasny<TPoleIntList>(TPoleIntList::CreateAs(p_Wartosci));
@@ -29,16 +28,6 @@ Wlasny<TPoleIntList> Lista(std::vector<int32_t> p_Wartosci)
 std::vector<int32_t> Wartosci(const TPoleIntList& p_Lista)
 {
     return std::vector<int32_t>(p_Lista.begin(), p_Lista.end());
-}
-
-QString KomunikatQV(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QVException& e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 }  // namespace
@@ -96,7 +85,7 @@ TEST_P(IntListParse, Values)
 {
     const ParsowanieTekstu& p = GetParam();
     auto lista = Lista({7, 7});
-    EXPECT_EQ(KomunikatQV([&] { lista->SetJakoString(p.tekst); }), QString::fromUtf8(p.blad));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { lista->SetJakoString(p.tekst); }), QString::fromUtf8(p.blad));
     EXPECT_EQ(Wartosci(*lista), p.wartosci);
 }
 
@@ -403,7 +392,7 @@ TEST(IntListField, CopiesFromArrays)
     EXPECT_EQ(Wartosci(*lista), (std::vector<int32_t>{7, 8, 9}));
     EXPECT_EQ(lista->KopiujZArrayOfConst({TVarRec(4), TVarRec(-4)}), lista.get());
     EXPECT_EQ(Wartosci(*lista), (std::vector<int32_t>{4, -4}));
-    EXPECT_EQ(KomunikatQV([&] { lista->KopiujZArrayOfConst({TVarRec(1), TVarRec(QStringLiteral("2"))}); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { lista->KopiujZArrayOfConst({TVarRec(1), TVarRec(QStringLiteral("2"))}); }),
               QStringLiteral("błędny typ parametru: 17"));
     EXPECT_EQ(Wartosci(*lista), (std::vector<int32_t>{1}));
 }
@@ -644,9 +633,9 @@ TEST_F(IntListFromItems, ByPath)
 TEST_F(IntListFromItems, ByPathRefusesOtherKinds)
 {
     auto lista = Lista({});
-    EXPECT_EQ(KomunikatQV([&] { lista->KopiujZPola(FLista.get(), QStringLiteral("Nazwisko")); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { lista->KopiujZPola(FLista.get(), QStringLiteral("Nazwisko")); }),
               QStringLiteral("Błąd kopiowania w TPoleIntList:\rźródło danych jest typu TPoleString"));
-    EXPECT_EQ(KomunikatQV([&] { lista->KopiujZPola(FLista.get(), QStringLiteral("Self")); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { lista->KopiujZPola(FLista.get(), QStringLiteral("Self")); }),
               QStringLiteral("Błąd kopiowania w TPoleIntList:\rźródło danych jest typu TTestOsoba"));
 }
 
@@ -660,7 +649,7 @@ TEST_F(IntListFromItems, ByNumber)
     FLista->KlasaElementow = TTestOsoba::Class();
     lista->KopiujZPola(FLista.get(), int32_t(TTestOsoba::pStopien));
     EXPECT_EQ(Wartosci(*lista), (std::vector<int32_t>{200, 200, 200}));
-    EXPECT_EQ(KomunikatQV([&] { lista->KopiujZPola(FLista.get(), int32_t(TTestOsoba::pNazwisko)); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { lista->KopiujZPola(FLista.get(), int32_t(TTestOsoba::pNazwisko)); }),
               QStringLiteral("Błąd kopiowania w TPoleIntList:\rźródło danych jest typu TPoleString"));
     EXPECT_EQ(Wartosci(*lista), (std::vector<int32_t>{0, 0, 0}));
     // By a field name the item class knows, the numeric form does the work.

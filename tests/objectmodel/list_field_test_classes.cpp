@@ -2,11 +2,7 @@
 
 #include "objectmodel/fields/text_fields.h"
 
-TAVRIX_DEFINE_CLASS(TTestNotatki, "Testy",
-    {0, "Linie", fkStrList},
-    {1, "LinieWide", fkWideStrList},
-    {2, "Numery", fkObject, &ClassOf<TPoleIntList>},
-    {3, "Tytul", fkString})
+TAVRIX_DEFINE_RECORD(TTestNotatki, "Testy", TTESTNOTATKI_POLA)
 
 TKlasaPola TTestNotatki::MetaClass::PoprzTypPolaNr(int16_t NrPola) const
 {

@@ -8,6 +8,11 @@
 #include "objectmodel/core/record.h"
 #include "objectmodel/fields/string_list_fields.h"
 
+#define TTESTNOTATKI_POLA(P)            \
+    P(0, Linie, StrList)                \
+    P(1, LinieWide, WideStrList)        \
+    P(2, Numery, Object, TPoleIntList)  \
+    P(3, Tytul, String)
 class TTestNotatki : public TObiekt {
 public:
     struct MetaClass : TObiekt::MetaClass {
@@ -18,10 +23,5 @@ public:
     TAVRIX_CLASS(TTestNotatki, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_RO(Strings, Linie, 0)
-    TAVRIX_POLE_RO(WideStrings, LinieWide, 1)
-    TAVRIX_POLE_OBIEKT(TPoleIntList, Numery, 2)
-    TAVRIX_POLE(String, Tytul, 3)
-
-    enum : int16_t { pLinie, pLinieWide, pNumery, pTytul };
+    TAVRIX_POLA(TTESTNOTATKI_POLA)
 };

@@ -432,9 +432,7 @@ TPole* TObiekt::GetPola(int16_t n)
 }
 
 // Objects released at the end of a test.
-template <class T>
-using Wlasny_ = std::unique_ptr<T, TObjectFree>;
-using Wlasny = Wlasny_<TObiekt>;
+using Wlasny = TObjectPtr<TObiekt>;
 
 Wlasny Nowy(int32_t liczba = 0, const QString& nazwa = QString(), bool zLiczba = true)
 {
@@ -1238,7 +1236,7 @@ TEST_F(ObiektBazowy, ZagniezdzenieZeStrumieniaJestOgraniczone)
         s->SetBytes(bajty);
         return s;
     };
-    Wlasny_<TZagniezdzony> obiekt(NewObject<TZagniezdzony>());
+    TObjectPtr<TZagniezdzony> obiekt(NewObject<TZagniezdzony>());
     auto plytki = strumien(50);
     obiekt->WczytajZeStrumienia(plytki.get(), nullptr);
     EXPECT_EQ(obiekt->Poziomy(), 50);
@@ -1250,7 +1248,7 @@ TEST_F(ObiektBazowy, ZagniezdzenieZeStrumieniaJestOgraniczone)
     TOdczytywaczDanych odczytywacz;
     odczytywacz.MaksZaglebienie = 3;
     auto trzy = strumien(3);
-    Wlasny_<TZagniezdzony> drugi(NewObject<TZagniezdzony>());
+    TObjectPtr<TZagniezdzony> drugi(NewObject<TZagniezdzony>());
     drugi->WczytajZeStrumienia(trzy.get(), &odczytywacz);
     EXPECT_EQ(drugi->Poziomy(), 3);
     EXPECT_EQ(odczytywacz.Zaglebienie, 0);

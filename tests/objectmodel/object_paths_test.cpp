@@ -3,7 +3,7 @@
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/fields/reference_fields.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A plain value field holding a text.
 class TPoleTestowe : public TPole {
@@ -199,7 +194,7 @@ TAVRIX_DEFINE_CLASS(TWezel, "Testy",
                     }))
 TAVRIX_DEFINE_CLASS(TListaWezlow, "Testy")
 
-using WezelPtr = std::unique_ptr<TWezel, TObjectFree>;
+using WezelPtr = TObjectPtr<TWezel>;
 
 class ObjectPaths : public ::testing::Test {
 protected:
@@ -370,8 +365,8 @@ TEST(CopyContext, RecordsObjectsAndPointerFields)
 {
     WezelPtr a(NewObject<TWezel>());
     WezelPtr b(NewObject<TWezel>());
-    std::unique_ptr<TPoleWskObiektu, TObjectFree> wsk(NewObject<TPoleWskObiektu>());
-    std::unique_ptr<TPoleTestowe, TObjectFree> plain(NewObject<TPoleTestowe>());
+    TObjectPtr<TPoleWskObiektu> wsk(NewObject<TPoleWskObiektu>());
+    TObjectPtr<TPoleTestowe> plain(NewObject<TPoleTestowe>());
     TKopierDanych kopier;
     EXPECT_EQ(kopier.TrybKopiowania, tkdDomyslny);
     kopier.KopiowanoDane(a.get(), b.get());

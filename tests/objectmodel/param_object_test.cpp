@@ -7,7 +7,8 @@
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/interfaces.h"
 #include "tests/objectmodel/test_classes.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 #include <new>
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T, class... Args>
-Wlasny<T> Nowy(Args... args)
-{
-    return Wlasny<T>(NewObject<T>(args...));
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TVarRec JakoElement(TObject* p_Obiekt)
 {
@@ -48,15 +35,16 @@ public:
 TAVRIX_DEFINE_CLASS(TTestLiczonyParam, "Testy")
 
 // A record that owns a parameter object as its field 0.
+#define TTESTZPARAMETREM_POLA(P)   \
+    P(0, Param, Object, TQVParam)
 class TTestZParametrem : public TObiekt {
     TAVRIX_CLASS(TTestZParametrem, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_OBIEKT(TQVParam, Param, 0)
+    TAVRIX_POLA(TTESTZPARAMETREM_POLA)
 };
 
-TAVRIX_DEFINE_CLASS(TTestZParametrem, "Testy",
-    {0, "Param", fkObject, &ClassOf<TQVParam>})
+TAVRIX_DEFINE_RECORD(TTestZParametrem, "Testy", TTESTZPARAMETREM_POLA)
 
 // A reference field that watches an object: it loses its target when the target is
 // destroyed.

@@ -3,8 +3,8 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/form_test_objects.h"
-#include "tests/platform/qstring_print.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/copy_test_classes.h"
 #include "tests/objectmodel/test_classes.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +16,6 @@
 #include <memory>
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T, class... Args>
-Wlasny<T> Nowy(Args... args)
-{
-    return Wlasny<T>(NewObject<T>(args...));
-}
-
-QString KomunikatQV(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QVException& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 }  // namespace
 
@@ -152,7 +130,7 @@ TEST(CopySelectedFields, WrongElementRaisesAndReleasesTheLocks)
     auto zrodlo = Nowy<TTestLiczonaBlokada>();
     auto cel = Nowy<TTestLiczonaBlokada>();
     zrodlo->SetNazwa(QStringLiteral("z"));
-    EXPECT_EQ(KomunikatQV([&] { cel->KopiujDanePol(zrodlo.get(), {TVarRec(0), TVarRec(1.5)}, tkpZawsze); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->KopiujDanePol(zrodlo.get(), {TVarRec(0), TVarRec(1.5)}, tkpZawsze); }),
               QStringLiteral("KDP: Błędny typ indeksu"));
     EXPECT_EQ(cel->Nazwa(), QStringLiteral("z"));  // elements before the wrong one are copied
     EXPECT_EQ(cel->Zablokowany, 0);
@@ -209,11 +187,11 @@ TEST(CopyAllButListed, WrongElements)
     auto zrodlo = Nowy<TTestOsoba>();
     zrodlo->SetNazwisko(QStringLiteral("Z"));
     auto cel = Nowy<TTestOsoba>();
-    EXPECT_EQ(KomunikatQV([&] { cel->KopiujDaneOprocz(zrodlo.get(), {TVarRec(QStringLiteral("Adres.Ulica"))}, tkpZawsze); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->KopiujDaneOprocz(zrodlo.get(), {TVarRec(QStringLiteral("Adres.Ulica"))}, tkpZawsze); }),
               U("KDO: Błędne podpole = \"Ulica\""));
-    EXPECT_EQ(KomunikatQV([&] { cel->KopiujDaneOprocz(zrodlo.get(), {TVarRec(true)}, tkpZawsze); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->KopiujDaneOprocz(zrodlo.get(), {TVarRec(true)}, tkpZawsze); }),
               U("KDO: Błędny typ indeksu"));
-    EXPECT_EQ(KomunikatQV([&] { cel->KopiujDaneOprocz(cel.get(), {TVarRec(true)}, tkpZawsze); }), QString());
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->KopiujDaneOprocz(cel.get(), {TVarRec(true)}, tkpZawsze); }), QString());
 }
 
 // ==== KopiujDaneKlas ====
@@ -375,7 +353,7 @@ TEST(CopyAcross, ShorterTargetListIsRefusedBeforeAnything)
     auto zrodlo = Nowy<TTestLiczonaBlokada>();
     zrodlo->SetNazwa(QStringLiteral("z"));
     auto cel = Nowy<TTestLiczonaBlokada>();
-    EXPECT_EQ(KomunikatQV([&] { cel->PrzepiszDane(zrodlo.get(), {TVarRec(0), TVarRec(1)}, {TVarRec(0)}, tkpZawsze); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->PrzepiszDane(zrodlo.get(), {TVarRec(0), TVarRec(1)}, {TVarRec(0)}, tkpZawsze); }),
               QStringLiteral("PD: Błędny typ indeksu"));
     EXPECT_EQ(cel->LiczbaBlokad, 0);
     EXPECT_EQ(cel->Nazwa(), QString());
@@ -389,11 +367,11 @@ TEST(CopyAcross, WrongElementsRaiseAndEveryLockIsReleased)
     auto zrodlo = Nowy<TTestLiczonaBlokada>();
     zrodlo->SetNazwa(QStringLiteral("z"));
     auto cel = Nowy<TTestLiczonaBlokada>();
-    EXPECT_EQ(KomunikatQV([&] {
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] {
                   cel->PrzepiszDane(zrodlo.get(), {TVarRec(0), TVarRec(2.5)}, {TVarRec(0), TVarRec(1)}, tkpZawsze);
               }),
               QStringLiteral("PD: Błędny typ indeksu"));
-    EXPECT_EQ(KomunikatQV([&] {
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] {
                   cel->PrzepiszDane(zrodlo.get(), {TVarRec(0), TVarRec(0)}, {TVarRec(0), TVarRec(2.5)}, tkpZawsze);
               }),
               QStringLiteral("PD: Błędny typ indeksu"));
@@ -557,7 +535,7 @@ TEST_P(MoveFieldErrors, Message)
     auto zrodlo = Nowy<TTestOsoba>();
     zrodlo->SetNazwisko(QStringLiteral("N"));
     auto cel = Nowy<TTestOsoba>();
-    EXPECT_EQ(KomunikatQV([&] { cel->PrzepnijLubKopiuj(zrodlo.get(), p.skad, p.gdzie); }), U(p.komunikat));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { cel->PrzepnijLubKopiuj(zrodlo.get(), p.skad, p.gdzie); }), U(p.komunikat));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -666,7 +644,7 @@ TEST_F(PlugFields, SeveralFieldsAtOnceAndTransientFields)
 TEST_F(PlugFields, FewerFieldsThanObjectsIsRefused)
 {
     Wlasny<TPoleString> opis(NewObject<TPoleString>());
-    EXPECT_EQ(KomunikatQV([&] {
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] {
                   FUmowa->JakoStringPoWpieciu(std::vector<int16_t>{TTestUmowa::pOpis},
                                               std::vector<TPole*>{opis.get(), FWpinany.get()}, false);
               }),
@@ -808,8 +786,8 @@ TEST(CopyWholeRecord, SourceMustBeARecord)
 {
     auto osoba = Nowy<TTestOsoba>();
     TPoleString tekst;
-    EXPECT_EQ(KomunikatQV([&] { osoba->WykonajKopiowanie(&tekst, nullptr); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { osoba->WykonajKopiowanie(&tekst, nullptr); }),
               U("Błędne wywołanie TTestOsoba.WykonajKopiowanie"));
-    EXPECT_EQ(KomunikatQV([&] { osoba->KopiujDaneOprocz(&tekst, {}, tkpZawsze); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { osoba->KopiujDaneOprocz(&tekst, {}, tkpZawsze); }),
               U("Błędne wywołanie TTestOsoba.KopiujDaneOprocz"));
 }

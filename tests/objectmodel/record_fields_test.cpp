@@ -7,6 +7,8 @@
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +18,7 @@
 
 namespace {
 
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T, class... Args>
-Wlasny<T> Nowy(Args... args)
-{
-    return Wlasny<T>(NewObject<T>(args...));
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The message of the QVException that f raises (empty when it raises none).
-QString KomunikatQV(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QVException& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 // ---- a new object ----
 
 struct OdczytZera {
@@ -221,7 +199,7 @@ TEST(Record, BooleanAboveOneIsRefusedAndChangesNothing)
 {
     auto o = Nowy<TTestOsoba>();
     o->SetAktywny(1);
-    EXPECT_EQ(KomunikatQV([&] { o->SetAktywny(2); }), U("błędna wartość boolean = 2"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->SetAktywny(2); }), U("błędna wartość boolean = 2"));
     EXPECT_TRUE(o->Aktywny());
     EXPECT_TRUE(o->PoleMaWartosc(TTestOsoba::pAktywny));
 
@@ -233,7 +211,7 @@ TEST(Record, BooleanAboveOneIsRefusedAndChangesNothing)
 TEST(Record, BooleanRefusalTakesNoLock)
 {
     auto b = Nowy<TTestLiczonaBlokada>();
-    EXPECT_EQ(KomunikatQV([&] { b->SetPoleBoolean(0, -1); }), U("błędna wartość boolean = -1"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { b->SetPoleBoolean(0, -1); }), U("błędna wartość boolean = -1"));
     EXPECT_EQ(b->LiczbaBlokad, 0);
     EXPECT_EQ(b->OstUzywanePole(), -1);
 }
@@ -241,7 +219,7 @@ TEST(Record, BooleanRefusalTakesNoLock)
 TEST(Record, GetPolaOfAnUndeclaredNumberRaisesAndMinusOneIsNil)
 {
     auto o = Nowy<TTestOsoba>();
-    EXPECT_EQ(KomunikatQV([&] { o->GetPola(25); }), U("TTestOsoba: Błędny nr pola = 25 w "));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->GetPola(25); }), U("TTestOsoba: Błędny nr pola = 25 w "));
     EXPECT_EQ(o->OstUzywanePole(), -1);
     EXPECT_EQ(o->GetPola(-1), nullptr);
     EXPECT_EQ(o->GetPola(-7), nullptr);
@@ -253,7 +231,7 @@ TEST(Record, BadFieldNumberMessageNamesThePath)
     auto o = Nowy<TTestOsoba>();
     TTestAdres* adres = o->Adres();
     ASSERT_NE(adres, nullptr);
-    EXPECT_EQ(KomunikatQV([&] { adres->GetPola(3); }), U("TTestAdres: Błędny nr pola = 3 w Adres"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { adres->GetPola(3); }), U("TTestAdres: Błędny nr pola = 3 w Adres"));
 }
 
 TEST(Record, ClassNameWithoutFirstLetterNamesTheWhole)
@@ -456,7 +434,7 @@ TEST(Record, ReplacingANegativeNumberRaisesBeforeAnythingChanges)
     auto o = Nowy<TTestOsoba>();
     o->SetWiek(4);
     auto* liczba = static_cast<TPoleInteger*>(TPoleInteger::Class()->Create(nullptr));
-    EXPECT_EQ(KomunikatQV([&] { o->ZastapObiektPola(-1, liczba, true); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->ZastapObiektPola(-1, liczba, true); }),
               U("TTestOsoba: Błędny nr pola = -1 w "));
     EXPECT_EQ(o->Wiek(), 4);
     EXPECT_EQ(o->OstUzywanePole(), TTestOsoba::pWiek);
@@ -669,9 +647,9 @@ TEST(Record, TwoPropertiesWithOneIndexAreRefused)
 {
     const QString oczekiwany =
         U("Błąd generowania opisu klasy TTestZdublowane dla pola B: Błąd dodania właściwości");
-    EXPECT_EQ(KomunikatQV([] { TTestZdublowane::Class()->TypPolaNr(0); }), oczekiwany);
+    EXPECT_EQ(KomunikatWyjatku<QVException>([] { TTestZdublowane::Class()->TypPolaNr(0); }), oczekiwany);
     // Nothing is kept: the next request fails the same way.
-    EXPECT_EQ(KomunikatQV([] { TTestZdublowane::Class()->NrPolaONazwie(QStringLiteral("A")); }), oczekiwany);
+    EXPECT_EQ(KomunikatWyjatku<QVException>([] { TTestZdublowane::Class()->NrPolaONazwie(QStringLiteral("A")); }), oczekiwany);
 }
 
 TEST(Record, VirtualConstructorWithoutPairs)

@@ -2,18 +2,11 @@
 
 #include "objectmodel/forms/text_form.h"
 
-TAVRIX_DEFINE_CLASS(TTestWezel, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Dziecko", fkObject, &ClassOf<TTestWezel>})
+TAVRIX_DEFINE_RECORD(TTestWezel, "Testy", TTESTWEZEL_POLA)
 
-TAVRIX_DEFINE_CLASS(TTestWartosc, "Testy",
-    {0, "_Value_", fkString})
+TAVRIX_DEFINE_RECORD(TTestWartosc, "Testy", TTESTWARTOSC_POLA)
 
-TAVRIX_DEFINE_CLASS(TTestZWartoscia, "Testy",
-    {0, "Pole", fkObject, &ClassOf<TTestWartosc>},
-    {1, "Adres", fkObject, &ClassOf<TTestAdres>},
-    {2, "Opis", fkString},
-    {3, "Linie", fkStrList})
+TAVRIX_DEFINE_RECORD(TTestZWartoscia, "Testy", TTESTZWARTOSCIA_POLA)
 
 TAVRIX_DEFINE_CLASS(TTestPoleTunel, "Testy")
 
@@ -27,9 +20,7 @@ void TTestPoleTunel::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odcz
         Odczytywacz->PrzerwijOdczyt = true;
 }
 
-TAVRIX_DEFINE_CLASS(TTestTunel, "Testy",
-    {0, "Nowa", fkString},
-    {1, "Druga", fkString})
+TAVRIX_DEFINE_RECORD(TTestTunel, "Testy", TTESTTUNEL_POLA)
 
 TKlasaPola TTestTunel::MetaClass::TypPolaNr(int16_t p_NrPola) const
 {

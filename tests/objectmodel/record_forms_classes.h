@@ -13,29 +13,35 @@
 
 #include <vector>
 
+#define TTESTWEZEL_POLA(P)             \
+    P(0, Nazwa, String)                \
+    P(1, Dziecko, Object, TTestWezel)
 class TTestWezel : public TObiekt {
     TAVRIX_CLASS(TTestWezel, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE_OBIEKT(TTestWezel, Dziecko, 1)
+    TAVRIX_POLA(TTESTWEZEL_POLA)
 };
 
+#define TTESTWARTOSC_POLA(P) \
+    P(0, _Value_, String)
 class TTestWartosc : public TObiekt {
     TAVRIX_CLASS(TTestWartosc, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Wartosc, 0)
+    TAVRIX_POLA(TTESTWARTOSC_POLA)
 };
 
+#define TTESTZWARTOSCIA_POLA(P)       \
+    P(0, Pole, Object, TTestWartosc)  \
+    P(1, Adres, Object, TTestAdres)   \
+    P(2, Opis, String)                \
+    P(3, Linie, StrList)
 class TTestZWartoscia : public TObiekt {
     TAVRIX_CLASS(TTestZWartoscia, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_OBIEKT(TTestWartosc, Pole, 0)
-    TAVRIX_POLE_OBIEKT(TTestAdres, Adres, 1)
-    TAVRIX_POLE(String, Opis, 2)
-    TAVRIX_POLE_RO(Strings, Linie, 3)
+    TAVRIX_POLA(TTESTZWARTOSCIA_POLA)
 };
 
 class TTestPoleTunel : public TPoleString {
@@ -48,6 +54,9 @@ public:
     static std::vector<bool> Tunele;
 };
 
+#define TTESTTUNEL_POLA(P) \
+    P(0, Nowa, String)   \
+    P(1, Druga, String)
 class TTestTunel : public TObiekt {
 public:
     struct MetaClass : TObiekt::MetaClass {
@@ -60,6 +69,5 @@ public:
     TAVRIX_CLASS(TTestTunel, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nowa, 0)
-    TAVRIX_POLE(String, Druga, 1)
+    TAVRIX_POLA(TTESTTUNEL_POLA)
 };

@@ -10,6 +10,8 @@
 #include "platform/rtl/string_list.h"
 #include "tests/objectmodel/record_forms_classes.h"
 #include "tests/objectmodel/test_classes.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +20,6 @@
 #include <string>
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T>
-Wlasny<T> Nowy()
-{
-    return Wlasny<T>(NewObject<T>());
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QByteArray Bajty(std::initializer_list<uint8_t> lista)
 {
@@ -87,18 +75,6 @@ void WczytajTekstowo(TObiekt& o, const QByteArray& tekst)
     TMemoryStream strumien;
     strumien.SetBytes(tekst);
     o.WczytajTekstowo(&strumien, nullptr);
-}
-
-// The message of the exception f raises, with its class; empty when none.
-template <class E>
-QString Komunikat(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
 }
 
 // A stream that takes at most Limit bytes in all.
@@ -279,7 +255,7 @@ TEST(RecordBinary, ShortWriteOfTheBitmapRaisesWriteError)
     o->SetNazwisko(QStringLiteral("ab"));
     TStrumienOgraniczony strumien(1);  // the count code fits, the bitmap does not
     TZapisywaczDanych zapisywacz;
-    EXPECT_EQ(Komunikat<EWriteError>([&] { o->ZapiszWStrumieniu(&strumien, &zapisywacz); }),
+    EXPECT_EQ(KomunikatWyjatku<EWriteError>([&] { o->ZapiszWStrumieniu(&strumien, &zapisywacz); }),
               QStringLiteral("Stream write error"));
 }
 
@@ -428,9 +404,9 @@ TEST_P(CraftedBinaryRecord, FailsClearlyAndLeavesNoValue)
     strumien.SetBytes(GetParam().bajty);
     QString komunikat;
     if (GetParam().bladOdczytu)
-        komunikat = Komunikat<EReadError>([&] { o->WczytajZeStrumienia(&strumien, nullptr); });
+        komunikat = KomunikatWyjatku<EReadError>([&] { o->WczytajZeStrumienia(&strumien, nullptr); });
     else
-        komunikat = Komunikat<QVException>([&] { o->WczytajZeStrumienia(&strumien, nullptr); });
+        komunikat = KomunikatWyjatku<QVException>([&] { o->WczytajZeStrumienia(&strumien, nullptr); });
     EXPECT_EQ(komunikat, GetParam().komunikat);
 }
 
@@ -467,7 +443,7 @@ TEST(RecordBinary, UndeclaredNumberInANestedRecordNamesItsPath)
     auto o = Nowy<TTestOsoba>();
     // field 14 (Adres), whose record marks field 5
     const QByteArray bajty = Bajty({0x02, 0x00, 0x40, 0x01, 0x20});
-    EXPECT_EQ(Komunikat<QVException>([&] { WczytajBinarnie(*o, bajty); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { WczytajBinarnie(*o, bajty); }),
               QStringLiteral("TTestAdres: Błędny nr pola = 5 w Adres"));
 }
 
@@ -498,7 +474,7 @@ TEST(RecordBinary, NestingBeyondTheLimitFailsInsteadOfExhaustingTheStack)
 {
     for (int poziomy : {257, 200000}) {
         auto o = Nowy<TTestWezel>();
-        EXPECT_EQ(Komunikat<QVException>([&] { WczytajBinarnie(*o, LancuchBinarny(poziomy)); }),
+        EXPECT_EQ(KomunikatWyjatku<QVException>([&] { WczytajBinarnie(*o, LancuchBinarny(poziomy)); }),
                   QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (256)"))
             << poziomy;
     }
@@ -632,14 +608,14 @@ TEST(RecordText, SimpleValueWhereTheClassNowHasAnObjectGoesToItsValueField)
 {
     auto o = Nowy<TTestZWartoscia>();
     WczytajTekstowo(*o, "object TTestZWartoscia\r\nPole='abc' + 'd'\r\nOpis='o'\r\nend");
-    EXPECT_EQ(o->Pole()->Wartosc(), QStringLiteral("abcd"));
+    EXPECT_EQ(o->Pole()->_Value_(), QStringLiteral("abcd"));
     EXPECT_EQ(o->Opis(), QStringLiteral("o"));
 }
 
 TEST(RecordText, SimpleValueForAnObjectWithoutValueFieldFails)
 {
     auto o = Nowy<TTestZWartoscia>();
-    EXPECT_EQ(Komunikat<QVException>([&] { WczytajTekstowo(*o, "object TTestZWartoscia\r\nAdres='x'\r\nend"); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { WczytajTekstowo(*o, "object TTestZWartoscia\r\nAdres='x'\r\nend"); }),
               QStringLiteral("próba odczytu pola prostego obiektem"));
 }
 
@@ -661,7 +637,7 @@ class CraftedTextRecord : public ::testing::TestWithParam<ZlyTekst> {};
 TEST_P(CraftedTextRecord, FailsWithTheParserError)
 {
     auto o = Nowy<TTestOsoba>();
-    EXPECT_EQ(Komunikat<EQVParserError>([&] { WczytajTekstowo(*o, GetParam().tekst); }), GetParam().komunikat);
+    EXPECT_EQ(KomunikatWyjatku<EQVParserError>([&] { WczytajTekstowo(*o, GetParam().tekst); }), GetParam().komunikat);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -713,7 +689,7 @@ TEST(RecordText, NestingBeyondTheLimitFailsInsteadOfExhaustingTheStack)
         for (int poziomy : {257, 200000}) {
             auto o = Nowy<TTestWezel>();
             const QString komunikat =
-                Komunikat<EQVParserError>([&] { WczytajTekstowo(*o, LancuchTekstowy("TTestWezel", pole, poziomy)); });
+                KomunikatWyjatku<EQVParserError>([&] { WczytajTekstowo(*o, LancuchTekstowy("TTestWezel", pole, poziomy)); });
             EXPECT_TRUE(komunikat.startsWith(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (256) w linii 25")))
                 << pole << " " << poziomy << ": " << komunikat.toStdString();
         }
@@ -723,7 +699,7 @@ TEST(RecordText, NestingBeyondTheLimitFailsInsteadOfExhaustingTheStack)
 TEST(RecordText, ReferenceNumberBeyondTheObjectsReadFailsAndClearsPointers)
 {
     auto o = Nowy<TTestOsoba>();
-    EXPECT_EQ(Komunikat<EListError>([&] { WczytajTekstowo(*o, "object TTestOsoba\nSzef=1\nZnajomy=9\nend"); }),
+    EXPECT_EQ(KomunikatWyjatku<EListError>([&] { WczytajTekstowo(*o, "object TTestOsoba\nSzef=1\nZnajomy=9\nend"); }),
               QStringLiteral("List index out of bounds (8)"));
     EXPECT_EQ(o->Szef(), nullptr);
     EXPECT_EQ(o->Znajomy(), nullptr);

@@ -9,7 +9,8 @@
 #include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/number_text.h"
 #include "tests/objectmodel/test_classes.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,47 +20,21 @@
 
 namespace {
 
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T>
-Wlasny<T> Nowy()
-{
-    return Wlasny<T>(NewObject<T>());
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The message of the QVException that f raises (empty when it raises none).
-QString KomunikatQV(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QVException& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 // A record whose field names give two-word on-screen labels.
+#define TTESTTOWAR_POLA(P)             \
+    P(0, NazwaTowaru, String)          \
+    P(1, IloscSztuk, Integer)          \
+    P(2, Magazyn, Object, TTestAdres)  \
+    P(3, Cena, Double)
 class TTestTowar : public TObiekt {
     TAVRIX_CLASS(TTestTowar, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, NazwaTowaru, 0)
-    TAVRIX_POLE(Integer, IloscSztuk, 1)
-    TAVRIX_POLE_OBIEKT(TTestAdres, Magazyn, 2)
-    TAVRIX_POLE(Double, Cena, 3)
+    TAVRIX_POLA(TTESTTOWAR_POLA)
 };
 
-TAVRIX_DEFINE_CLASS(TTestTowar, "Testy",
-    {0, "NazwaTowaru", fkString},
-    {1, "IloscSztuk", fkInteger},
-    {2, "Magazyn", fkObject, &ClassOf<TTestAdres>},
-    {3, "Cena", fkDouble})
+TAVRIX_DEFINE_RECORD(TTestTowar, "Testy", TTESTTOWAR_POLA)
 
 // One case of a table: a name and the checks.
 struct Przypadek {
@@ -109,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       auto o = Nowy<TTestOsoba>();
                       int x = 0;
-                      EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({0}, {TVarRec::Pointer(&x)}); }),
+                      EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({0}, {TVarRec::Pointer(&x)}); }),
                                 U("Błąd inicjalizacji w TTestOsoba:\rźródło danych jest typu Pointer"));
                       EXPECT_FALSE(o->PoleMaWartosc(0));
                   }},
         Przypadek{"WriteThroughUnknownPath",
                   [] {
                       auto o = Nowy<TTestOsoba>();
-                      EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({U("Nieznane.Miasto")}, {U("x")}); }),
+                      EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({U("Nieznane.Miasto")}, {U("x")}); }),
                                 U("WD: Błędne podpole = \"Nieznane.Miasto\""));
                   }},
         Przypadek{"EmptyIntegerMatchesZeroOnly",
@@ -295,16 +270,16 @@ TEST(RecordOperations, WriteRefusals)
 {
     auto o = Nowy<TTestOsoba>();
     Wlasny<TObject> obcy(TObject::Class()->CreateInstance());
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({TTestOsoba::pWiek}, {obcy.get()}); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({TTestOsoba::pWiek}, {obcy.get()}); }),
               U("Błąd inicjalizacji w TTestOsoba:\rpróba wpisania wartości typu TObject do pola Wiek"));
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec(TObject::Class())}); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec(TObject::Class())}); }),
               U("WD: Błędny typ wartości 8"));
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec(Currency::FromUnits(10000))}); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec(Currency::FromUnits(10000))}); }),
               U("WD: Błędny typ wartości 12"));
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec::Interface(nullptr)}); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({TTestOsoba::pWiek}, {TVarRec::Interface(nullptr)}); }),
               U("WD: Błędny typ wartości 14"));
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({2.0}, {1}); }), U("WD: Błędny typ indeksu"));
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane({TVarRec::WideString(U("Wiek"))}, {1}); }), U("WD: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({2.0}, {1}); }), U("WD: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane({TVarRec::WideString(U("Wiek"))}, {1}); }), U("WD: Błędny typ indeksu"));
     EXPECT_FALSE(o->PoleMaWartosc(-1));
 }
 
@@ -313,10 +288,10 @@ TEST(RecordOperations, ShortValueListsAreRefusedBeforeAnythingChanges)
     auto o = Nowy<TTestOsoba>();
     o->SetWiek(4);
     const TVarRecArray pola{TTestOsoba::pNazwisko, TTestOsoba::pWiek};
-    EXPECT_EQ(KomunikatQV([&] { o->WpiszDane(pola, {U("x")}); }), U("WD: Błędna liczba wartości"));
-    EXPECT_EQ(KomunikatQV([&] { o->Inicjuj(pola, {U("x")}); }), U("WD: Błędna liczba wartości"));
-    EXPECT_EQ(KomunikatQV([&] { o->MaCechy(pola, {U("x")}, rlRozmLiterWazny); }), U("OMC: Błędna liczba wartości"));
-    EXPECT_EQ(KomunikatQV([&] { o->PorownajCechy(pola, {}, rlRozmLiterWazny, 0); }), U("POC: Błędna liczba wartości"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->WpiszDane(pola, {U("x")}); }), U("WD: Błędna liczba wartości"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->Inicjuj(pola, {U("x")}); }), U("WD: Błędna liczba wartości"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->MaCechy(pola, {U("x")}, rlRozmLiterWazny); }), U("OMC: Błędna liczba wartości"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->PorownajCechy(pola, {}, rlRozmLiterWazny, 0); }), U("POC: Błędna liczba wartości"));
     EXPECT_EQ(o->Wiek(), 4);
     EXPECT_FALSE(o->PoleMaWartosc(TTestOsoba::pNazwisko));
     // A longer values list is allowed; the extra values are not read.
@@ -376,7 +351,7 @@ TEST(RecordOperations, ClearListedFieldsByNumberAndPath)
     EXPECT_FALSE(o->PoleMaWartosc(TTestOsoba::pUwagi));
     EXPECT_FALSE(o->Adres()->PoleMaWartosc(1));
     EXPECT_EQ(o->Adres()->Kod(), U("K"));
-    EXPECT_EQ(KomunikatQV([&] { o->ZerujDanePol({1.5}); }), U("ZDP: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->ZerujDanePol({1.5}); }), U("ZDP: Błędny typ indeksu"));
     // -1 clears the whole object.
     o->ZerujDanePol({-1});
     EXPECT_FALSE(o->PoleMaWartosc(-1));
@@ -395,8 +370,8 @@ TEST(RecordOperations, ClearAllExceptNumbersAndNames)
     EXPECT_FALSE(o->PoleMaWartosc(TTestOsoba::pUwagi));
     EXPECT_EQ(o->Wiek(), 3);
     EXPECT_EQ(o->Adres()->Miasto(), U("M"));
-    EXPECT_EQ(KomunikatQV([&] { o->ZerujDaneOprocz({U("Adres.Miasto")}); }), U("ZDO: Błędne podpole = \"Miasto\""));
-    EXPECT_EQ(KomunikatQV([&] { o->ZerujDaneOprocz({true}); }), U("ZDO: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->ZerujDaneOprocz({U("Adres.Miasto")}); }), U("ZDO: Błędne podpole = \"Miasto\""));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->ZerujDaneOprocz({true}); }), U("ZDO: Błędny typ indeksu"));
     EXPECT_EQ(o->Wiek(), 3);
     o->ZerujDaneOprocz({});
     EXPECT_FALSE(o->PoleMaWartosc(-1));
@@ -409,7 +384,7 @@ TEST(RecordOperations, ClearByPath)
     o->Adres()->SetMiasto(U("M"));
     o->ZerujPole(U("Adres.Miasto"));
     EXPECT_FALSE(o->Adres()->PoleMaWartosc(-1));
-    EXPECT_EQ(KomunikatQV([&] { o->ZerujPole(U("Nazwisko.X")); }), U("ZP: Błędny typ pola Nazwisko.X"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->ZerujPole(U("Nazwisko.X")); }), U("ZP: Błędny typ pola Nazwisko.X"));
     o->ZerujPole(U("Nazwisko"));
     EXPECT_FALSE(o->PoleMaWartosc(TTestOsoba::pNazwisko));
     // Fields without a field object and unknown names: nothing happens, nothing is made.
@@ -486,7 +461,7 @@ TEST(RecordOperations, TrimListedFields)
     EXPECT_EQ(o->Symbol(), QByteArray("s"));
     EXPECT_EQ(o->Uwagi(), U("  u  "));
     EXPECT_FALSE(o->PoleMaWartosc(TTestOsoba::pWiek));
-    EXPECT_EQ(KomunikatQV([&] { o->TrymujPola({U("Uwagi")}); }), U("TP: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->TrymujPola({U("Uwagi")}); }), U("TP: Błędny typ indeksu"));
 }
 
 TEST(RecordOperations, TrimTextFieldsAndNestedObjectsWhenAsked)
@@ -588,9 +563,9 @@ TEST(RecordOperations, FeatureMatchOfObjectsUsesTheWholeAddress)
 
 TEST(RecordOperations, FeatureOfUnknownKindRaises)
 {
-    EXPECT_EQ(KomunikatQV([] { WariantZgodnyZCecha(Variant(1), TVarRec(TObject::Class()), rlRozmLiterWazny); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([] { WariantZgodnyZCecha(Variant(1), TVarRec(TObject::Class()), rlRozmLiterWazny); }),
               U("błędny typ parametru: 8"));
-    EXPECT_EQ(KomunikatQV([] { WariantZgodnyZCecha(Variant(1), TVarRec::Pointer(nullptr), rlRozmLiterWazny); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([] { WariantZgodnyZCecha(Variant(1), TVarRec::Pointer(nullptr), rlRozmLiterWazny); }),
               U("błędny typ parametru: 5"));
 }
 
@@ -644,9 +619,9 @@ TEST(RecordOperations, FeaturesByPath)
     EXPECT_TRUE(o->MaCechy({U("Adres.Miasto"), U("Znajomy.Wiek")}, {U("TORUŃ"), 40}, rlRozmLiterNiewazny));
     EXPECT_FALSE(o->MaCechy({U("Adres.Miasto"), U("Znajomy.Wiek")}, {U("Toruń"), 41}, rlRozmLiterNiewazny));
     EXPECT_FALSE(o->PoleMaCeche(U("Nieznane"), TVarRec(0), rlRozmLiterWazny));
-    EXPECT_EQ(KomunikatQV([&] { o->PoleMaCeche(U("Wiek.X"), TVarRec(0), rlRozmLiterWazny); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->PoleMaCeche(U("Wiek.X"), TVarRec(0), rlRozmLiterWazny); }),
               U("PMC: Błędny typ pola Wiek.X"));
-    EXPECT_EQ(KomunikatQV([&] { o->MaCechy({2.0}, {0}, rlRozmLiterWazny); }), U("OMC: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->MaCechy({2.0}, {0}, rlRozmLiterWazny); }), U("OMC: Błędny typ indeksu"));
     EXPECT_TRUE(o->MaCechy({}, {}, rlRozmLiterWazny));
     // A pointer field without a target: nothing below it matches.
     o->SetZnajomy(nullptr);
@@ -669,10 +644,10 @@ TEST(RecordOperations, CompareFieldsWithCriteria)
     EXPECT_EQ(o->PorownajPoleONazwieZCecha(U("wiek"), TVarRec(10), rlRozmLiterWazny, 0), 0);
     EXPECT_EQ(o->PorownajPoleONazwieZCecha(U("Nieznane"), TVarRec(U("a")), rlRozmLiterWazny, 0),
               PorownajWariantZCecha(Unassigned(), TVarRec(U("a")), rlRozmLiterWazny, 0));
-    EXPECT_EQ(KomunikatQV([&] { o->PorownajPoleONazwieZCecha(U("Wiek.X"), TVarRec(0), rlRozmLiterWazny, 0); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->PorownajPoleONazwieZCecha(U("Wiek.X"), TVarRec(0), rlRozmLiterWazny, 0); }),
               U("PPONZC: Błędny typ pola Wiek.X"));
     EXPECT_EQ(o->PorownajCechy({U("Znajomy.Wiek")}, {41}, rlRozmLiterWazny, 0), 1);
-    EXPECT_EQ(KomunikatQV([&] { o->PorownajCechy({true}, {0}, rlRozmLiterWazny, 0); }), U("POC: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->PorownajCechy({true}, {0}, rlRozmLiterWazny, 0); }), U("POC: Błędny typ indeksu"));
 }
 
 TEST(RecordOperations, ValueAtPathAndByMask)
@@ -740,14 +715,14 @@ TEST(RecordOperations, CompareListedFields)
     EXPECT_NE(a->PorownajWgPol(b.get(), {TTestOsoba::pNazwisko}, rlRozmLiterWazny, 0), 0);
     EXPECT_EQ(a->PorownajWgPol(b.get(), {TTestOsoba::pNazwisko, TTestOsoba::pWiek}, rlRozmLiterNiewazny, 0), -1);
     EXPECT_EQ(a->PorownajWgPol(b.get(), {U("Adres.Miasto"), TTestOsoba::pWiek}, rlRozmLiterNiewazny, 0), 1);
-    EXPECT_EQ(KomunikatQV([&] { a->PorownajWgPol(b.get(), {1.0}, rlRozmLiterNiewazny, 0); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { a->PorownajWgPol(b.get(), {1.0}, rlRozmLiterNiewazny, 0); }),
               U("PWP: Błędny typ indeksu"));
     // All fields but the listed ones.
     EXPECT_EQ(a->PorownajOproczPol(b.get(), {TTestOsoba::pWiek, U("adres")}, rlRozmLiterNiewazny, 0), 0);
     EXPECT_EQ(a->PorownajOproczPol(b.get(), {U("Adres")}, rlRozmLiterNiewazny, 0), -1);
-    EXPECT_EQ(KomunikatQV([&] { a->PorownajOproczPol(b.get(), {U("Adres.Miasto")}, rlRozmLiterNiewazny, 0); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { a->PorownajOproczPol(b.get(), {U("Adres.Miasto")}, rlRozmLiterNiewazny, 0); }),
               U("POP: Błędne podpole = \"Miasto\""));
-    EXPECT_EQ(KomunikatQV([&] { a->PorownajOproczPol(b.get(), {2.0}, rlRozmLiterNiewazny, 0); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { a->PorownajOproczPol(b.get(), {2.0}, rlRozmLiterNiewazny, 0); }),
               U("POP: Błędny typ indeksu"));
 }
 
@@ -789,7 +764,7 @@ TEST(RecordOperations, FingerprintsOfSelectedFields)
     EXPECT_EQ(a->DajWyroznikPol({TTestOsoba::pNazwisko, TTestOsoba::pWiek}),
               b->DajWyroznikPol({TTestOsoba::pNazwisko, TTestOsoba::pWiek}));
     EXPECT_NE(a->DajWyroznikPol({TTestOsoba::pAdres}), b->DajWyroznikPol({TTestOsoba::pAdres}));
-    EXPECT_EQ(KomunikatQV([&] { a->DajWyroznikPol({U("Wiek")}); }), U("OBW: Błędny typ indeksu"));
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { a->DajWyroznikPol({U("Wiek")}); }), U("OBW: Błędny typ indeksu"));
 }
 
 // ==== tree walk ====

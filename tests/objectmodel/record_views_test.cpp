@@ -5,6 +5,8 @@
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_classes.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +14,6 @@
 #include <memory>
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T>
-Wlasny<T> Nowy()
-{
-    return Wlasny<T>(NewObject<T>());
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString KomunikatQV(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QVException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 // ---- text views ----
 
@@ -242,7 +220,7 @@ TEST(RecordViews, WideLinesOfAWideStringKeepEveryCharacter)
 TEST(RecordViews, LineOfAFieldClassThatIsNotDeclaredRaises)
 {
     auto o = Nowy<TTestOsoba>();
-    EXPECT_EQ(KomunikatQV([&] { o->SetLiniaPola(30, 1, QStringLiteral("x")); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { o->SetLiniaPola(30, 1, QStringLiteral("x")); }),
               U("TTestOsoba: Błędny nr pola = 30 w "));
 }
 
@@ -423,11 +401,11 @@ TEST(RecordClassPaths, ParentStepsAndPathsAfterSimpleFieldsAreRefused)
 {
     int16_t id = 0;
     const auto* k = TTestOsoba::Class();
-    EXPECT_EQ(KomunikatQV([&] { k->KlasaIPole(QStringLiteral("^Wiek"), id); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { k->KlasaIPole(QStringLiteral("^Wiek"), id); }),
               U("TTestOsoba.KIP: Błędna ścieżka : ^Wiek"));
-    EXPECT_EQ(KomunikatQV([&] { k->KlasaIPole(QStringLiteral("Wiek.X"), id); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { k->KlasaIPole(QStringLiteral("Wiek.X"), id); }),
               U("KIP: Błędna ścieżka : Wiek.X"));
-    EXPECT_EQ(KomunikatQV([&] { k->KlasaIPole(QStringLiteral("Szef.Nazwisko"), id); }),
+    EXPECT_EQ(KomunikatWyjatku<QVException>([&] { k->KlasaIPole(QStringLiteral("Szef.Nazwisko"), id); }),
               U("KIP: Błędna ścieżka : Szef.Nazwisko"));
     EXPECT_FALSE(k->SciezkaIstnieje(QStringLiteral("^Wiek")));
     EXPECT_FALSE(k->SciezkaIstnieje(QStringLiteral("Brak")));

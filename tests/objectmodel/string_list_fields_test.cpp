@@ -6,6 +6,7 @@
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/form_test_objects.h"
 #include "tests/objectmodel/list_field_test_classes.h"
+#include "tests/support/owned_objects.h"
 #include "value_field_support.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 using polatest::Bajty;
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
 
 template <class T>
 Wlasny<T> Lista(const std::vector<const char*>& p_Linie)

@@ -23,6 +23,10 @@
 #include <QString>
 #include <vector>
 
+#define TTESTADRES_POLA(P) \
+    P(0, Ulica, String)   \
+    P(1, Miasto, String)  \
+    P(2, Kod, String)
 class TTestAdres : public TObiekt {
 public:
     struct MetaClass : TObiekt::MetaClass {
@@ -33,41 +37,39 @@ public:
     TAVRIX_CLASS(TTestAdres, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Ulica, 0)
-    TAVRIX_POLE(String, Miasto, 1)
-    TAVRIX_POLE(String, Kod, 2)
+    TAVRIX_POLA(TTESTADRES_POLA)
 };
 
+#define TTESTOSOBA_POLA(P)                  \
+    P(0, Nazwisko, String)                  \
+    P(1, Imie, WideString)                  \
+    P(2, Symbol, RawByteString)             \
+    P(3, Aktywny, Boolean)                  \
+    P(4, Wiek, Integer)                     \
+    P(5, Stopien, Byte)                     \
+    P(6, Numer, Smallint)                   \
+    P(7, Flagi, Word)                       \
+    P(8, Licznik, Cardinal)                 \
+    P(9, Duzy, Int64)                       \
+    P(10, Kwota, Double)                    \
+    P(11, Urodzony, Date)                   \
+    P(12, Godzina, Time)                    \
+    P(13, Chwila, DateTime)                 \
+    P(14, Adres, Object, TTestAdres)        \
+    P(15, Szef, RefObiektu, TTestOsoba)     \
+    P(16, Znajomy, WskObiektu, TTestOsoba)  \
+    P(17, Nr_Dok, String)                   \
+    P(18, Uwagi, String)
 class TTestOsoba : public TObiekt {
     TAVRIX_CLASS(TTestOsoba, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwisko, 0)
-    TAVRIX_POLE(WideString, Imie, 1)
-    TAVRIX_POLE(RawByteString, Symbol, 2)
-    TAVRIX_POLE(Boolean, Aktywny, 3)
-    TAVRIX_POLE(Integer, Wiek, 4)
-    TAVRIX_POLE(Byte, Stopien, 5)
-    TAVRIX_POLE(Smallint, Numer, 6)
-    TAVRIX_POLE(Word, Flagi, 7)
-    TAVRIX_POLE(Cardinal, Licznik, 8)
-    TAVRIX_POLE(Int64, Duzy, 9)
-    TAVRIX_POLE(Double, Kwota, 10)
-    TAVRIX_POLE(Date, Urodzony, 11)
-    TAVRIX_POLE(Time, Godzina, 12)
-    TAVRIX_POLE(DateTime, Chwila, 13)
-    TAVRIX_POLE_OBIEKT(TTestAdres, Adres, 14)
-    TAVRIX_POLE(RefObiektu, Szef, 15)
-    TAVRIX_POLE(WskObiektu, Znajomy, 16)
-    TAVRIX_POLE(String, Nr_Dok, 17)
-    TAVRIX_POLE(String, Uwagi, 18)
-
-    enum : int16_t {
-        pNazwisko, pImie, pSymbol, pAktywny, pWiek, pStopien, pNumer, pFlagi, pLicznik, pDuzy,
-        pKwota, pUrodzony, pGodzina, pChwila, pAdres, pSzef, pZnajomy, pNr_Dok, pUwagi,
-    };
+    TAVRIX_POLA(TTESTOSOBA_POLA)
 };
 
+#define TTESTPRACOWNIK_POLA(P) \
+    P(19, Stanowisko, String)  \
+    P(20, Pensja, Double)
 class TTestPracownik : public TTestOsoba {
 public:
     struct MetaClass : TTestOsoba::MetaClass {
@@ -82,25 +84,26 @@ public:
     TAVRIX_CLASS(TTestPracownik, TTestOsoba)
 public:
     using TTestOsoba::TTestOsoba;
-    TAVRIX_POLE(String, Stanowisko, 19)
-    TAVRIX_POLE(Double, Pensja, 20)
-
-    enum : int16_t { pStanowisko = 19, pPensja = 20 };
+    TAVRIX_POLA(TTESTPRACOWNIK_POLA)
 };
 
+#define TTESTKLIENT_POLA(P) \
+    P(19, Rabat, Double)
 class TTestKlient : public TTestOsoba {
     TAVRIX_CLASS(TTestKlient, TTestOsoba)
 public:
     using TTestOsoba::TTestOsoba;
-    TAVRIX_POLE(Double, Rabat, 19)
+    TAVRIX_POLA(TTESTKLIENT_POLA)
 };
 
+#define TTESTLICZONABLOKADA_POLA(P) \
+    P(0, Nazwa, String)   \
+    P(1, Ilosc, Integer)
 class TTestLiczonaBlokada : public TObiekt {
     TAVRIX_CLASS(TTestLiczonaBlokada, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE(Integer, Ilosc, 1)
+    TAVRIX_POLA(TTESTLICZONABLOKADA_POLA)
 
     void ZablokujObiekt() override;
     void OdblokujObiekt() override;
@@ -114,16 +117,22 @@ public:
     std::vector<QString> Zdarzenia;
 };
 
+#define TTESTZLICZANEZWOLNIENIA_POLA(P) \
+    P(0, Opis, String)
 class TTestZliczaneZwolnienia : public TObiekt {
     TAVRIX_CLASS(TTestZliczaneZwolnienia, TObiekt)
 public:
     using TObiekt::TObiekt;
     ~TTestZliczaneZwolnienia() override;
-    TAVRIX_POLE(String, Opis, 0)
+    TAVRIX_POLA(TTESTZLICZANEZWOLNIENIA_POLA)
 
     static int Zwolnione;
 };
 
+#define TTESTNOTATKA_POLA(P)   \
+    P(0, Linie, StrList)       \
+    P(1, LinieW, WideStrList)  \
+    P(2, Tresc, String)
 class TTestNotatka : public TObiekt {
 public:
     struct MetaClass : TObiekt::MetaClass {
@@ -134,7 +143,5 @@ public:
     TAVRIX_CLASS(TTestNotatka, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_RO(Strings, Linie, 0)
-    TAVRIX_POLE_RO(WideStrings, LinieW, 1)
-    TAVRIX_POLE(String, Tresc, 2)
+    TAVRIX_POLA(TTESTNOTATKA_POLA)
 };

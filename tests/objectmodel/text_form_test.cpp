@@ -3,8 +3,9 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/parser.h"
 #include "tests/objectmodel/form_test_objects.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/owned_objects.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 namespace {
 
 using ::PrintTo;
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
 
 QByteArray Bajty(TMemoryStream& s)
 {

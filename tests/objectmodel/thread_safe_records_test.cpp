@@ -4,7 +4,8 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/thread_safe_records.h"
 #include "tests/objectmodel/test_classes.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/owned_objects.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-
-template <class T, class... Args>
-Wlasny<T> Nowy(Args... args)
-{
-    return Wlasny<T>(NewObject<T>(args...));
-}
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Whether another thread finds the section taken (nil: no section to take).
 bool ZajetaGdzieIndziej(std::recursive_mutex* p_Sekcja)
@@ -47,13 +34,15 @@ bool ZajetaGdzieIndziej(std::recursive_mutex* p_Sekcja)
 class TTestDziecko;
 
 // 0 Nazwa, 1 Ilosc as in TTestLiczonaBlokada, 2 Dziecko (a TObiektITS).
+#define TTESTSEKCJA_POLA(P)              \
+    P(0, Nazwa, String)                  \
+    P(1, Ilosc, Integer)                 \
+    P(2, Dziecko, Object, TTestDziecko)
 class TTestSekcja : public TObiektTS {
     TAVRIX_CLASS(TTestSekcja, TObiektTS)
 public:
     using TObiektTS::TObiektTS;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE(Integer, Ilosc, 1)
-    TAVRIX_POLE_OBIEKT(TTestDziecko, Dziecko, 2)
+    TAVRIX_POLA(TTESTSEKCJA_POLA)
 
     std::recursive_mutex* Sekcja() const { return SekcjaObiektu(); }
     bool Zajeta() const { return ZajetaGdzieIndziej(SekcjaObiektu()); }
@@ -69,13 +58,15 @@ public:
 
 // 0 Nazwa, 1 Ilosc as the others, 2 Wnuk (another TTestDziecko); notes on each change
 // whether the root's section was taken at that moment.
+#define TTESTDZIECKO_POLA(P)          \
+    P(0, Nazwa, String)               \
+    P(1, Ilosc, Integer)              \
+    P(2, Wnuk, Object, TTestDziecko)
 class TTestDziecko : public TObiektITS {
     TAVRIX_CLASS(TTestDziecko, TObiektITS)
 public:
     using TObiektITS::TObiektITS;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE(Integer, Ilosc, 1)
-    TAVRIX_POLE_OBIEKT(TTestDziecko, Wnuk, 2)
+    TAVRIX_POLA(TTESTDZIECKO_POLA)
 
     void PoZmianiePola(int16_t) override
     {
@@ -89,15 +80,9 @@ public:
     bool Notuj = true;
 };
 
-TAVRIX_DEFINE_CLASS(TTestSekcja, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Ilosc", fkInteger},
-    {2, "Dziecko", fkObject, &ClassOf<TTestDziecko>})
+TAVRIX_DEFINE_RECORD(TTestSekcja, "Testy", TTESTSEKCJA_POLA)
 
-TAVRIX_DEFINE_CLASS(TTestDziecko, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Ilosc", fkInteger},
-    {2, "Wnuk", fkObject, &ClassOf<TTestDziecko>})
+TAVRIX_DEFINE_RECORD(TTestDziecko, "Testy", TTESTDZIECKO_POLA)
 
 // ==== the edge cases ====
 

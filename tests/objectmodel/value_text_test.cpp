@@ -6,7 +6,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/object.h"
-#include "tests/platform/qstring_print.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,6 @@
 #include <memory>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // --- exceptions ---------------------------------------------------------------
 
@@ -392,11 +387,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ElementConversionObjects, ObjectsFieldsAndInterfaces)
 {
-    std::unique_ptr<TObject, TObjectFree> plain(TObject::Class()->CreateInstance());
+    TObjectPtr<TObject> plain(TObject::Class()->CreateInstance());
     EXPECT_EQ(VarRecNaTekst(TVarRec(plain.get())), U("(TObject)"));
     EXPECT_THROW(VarRecNaWariant(TVarRec(plain.get())), QVException);
 
-    std::unique_ptr<TPoleString, TObjectFree> field(NewObject<TPoleString>());
+    TObjectPtr<TPoleString> field(NewObject<TPoleString>());
     field->Wartosc = U("wartość");
     EXPECT_EQ(VarRecNaTekst(TVarRec(static_cast<TObject*>(field.get()))), U("wartość"));
 

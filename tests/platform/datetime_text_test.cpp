@@ -1,8 +1,8 @@
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
+#include "tests/support/test_texts.h"
 
-#include "tests/platform/qstring_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/rtl/sysutils.h"
+#include "tests/support/test_texts.h"
 
-#include "tests/platform/qstring_print.h"
 
 #include <gtest/gtest.h>
 

@@ -113,7 +113,7 @@ TEST(ClassDescriptor, NamesParentsAndInheritance)
 
 TEST(ClassDescriptor, InstancesAnswerTheirMostDerivedClass)
 {
-    std::unique_ptr<TTestPerson, TObjectFree> p(NewObject<TTestPerson>());
+    TObjectPtr<TTestPerson> p(NewObject<TTestPerson>());
     TObject* asObject = p.get();
     EXPECT_EQ(asObject->ClassType(), TTestPerson::Class());
     EXPECT_EQ(asObject->ClassName(), QStringLiteral("TTestPerson"));
@@ -172,8 +172,8 @@ TEST(ClassDescriptor, PublishedTableInTheShortForm)
     EXPECT_FALSE(opis->IsField());
     EXPECT_TRUE(opis->ReadOnly);
 
-    std::unique_ptr<TTestPerson, TObjectFree> p(NewObject<TTestPerson>());
-    std::unique_ptr<TTestAddress, TObjectFree> a(NewObject<TTestAddress>());
+    TObjectPtr<TTestPerson> p(NewObject<TTestPerson>());
+    TObjectPtr<TTestAddress> a(NewObject<TTestAddress>());
     EXPECT_TRUE(person->OwnProperties()[6].IsStored(p.get()));
     EXPECT_FALSE(person->OwnProperties()[6].IsStored(a.get()));
     EXPECT_EQ(opis->Getter(*p).ToString(), QStringLiteral("person"));
@@ -247,8 +247,8 @@ TEST(ClassRegistry, AnotherClassUnderATakenNameIsRefused)
 
 TEST(Persistent, AssignWithoutAKnownPathRaises)
 {
-    std::unique_ptr<TTestPerson, TObjectFree> p(NewObject<TTestPerson>());
-    std::unique_ptr<TTestAddress, TObjectFree> a(NewObject<TTestAddress>());
+    TObjectPtr<TTestPerson> p(NewObject<TTestPerson>());
+    TObjectPtr<TTestAddress> a(NewObject<TTestAddress>());
     try {
         p->Assign(a.get());
         FAIL();

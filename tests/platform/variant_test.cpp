@@ -1,6 +1,7 @@
 #include "platform/rtl/variant.h"
 
 #include "platform/rtl/format_settings.h"
+#include "tests/support/test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,6 @@ QString CastMessage(const char* from, const char* to)
 }
 
 // Runs f and answers the message of the EVariantTypeCastError it raises ("" if none).
-QString CastErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EVariantTypeCastError& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST_F(VariantTest, EmptyNullAndEmptyTextAreThreeValues)
@@ -60,9 +51,9 @@ TEST_F(VariantTest, EmptyNullAndEmptyTextAreThreeValues)
     EXPECT_EQ(VarToStr(null), QString());
     EXPECT_EQ(VarToStr(empty), QString());
     EXPECT_EQ(empty.ToString(), QString());
-    EXPECT_EQ(CastErrorOf([&] { (void)null.ToString(); }), CastMessage("Null", "UnicodeString"));
-    EXPECT_EQ(CastErrorOf([&] { (void)null.ToAnsiString(); }), CastMessage("Null", "String"));
-    EXPECT_EQ(CastErrorOf([&] { (void)null.ToInteger(); }), CastMessage("Null", "Integer"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([&] { (void)null.ToString(); }), CastMessage("Null", "UnicodeString"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([&] { (void)null.ToAnsiString(); }), CastMessage("Null", "String"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([&] { (void)null.ToInteger(); }), CastMessage("Null", "Integer"));
 
     EXPECT_FALSE(empty == null);
     EXPECT_TRUE(empty == text);
@@ -148,10 +139,10 @@ TEST_F(VariantTest, ToInteger)
 
 TEST_F(VariantTest, IntegerConversionFailures)
 {
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("abc").ToInteger(); }), CastMessage("UnicodeString", "Integer"));
-    EXPECT_EQ(CastErrorOf([] { (void)Variant(QByteArray("abc")).ToInteger(); }), CastMessage("String", "Integer"));
-    EXPECT_EQ(CastErrorOf([] { (void)Variant::FromOleStr("").ToInt64(); }), CastMessage("OleStr", "Int64"));
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("1.5").ToInteger(); }), CastMessage("UnicodeString", "Integer"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("abc").ToInteger(); }), CastMessage("UnicodeString", "Integer"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant(QByteArray("abc")).ToInteger(); }), CastMessage("String", "Integer"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant::FromOleStr("").ToInt64(); }), CastMessage("OleStr", "Int64"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("1.5").ToInteger(); }), CastMessage("UnicodeString", "Integer"));
 
     EXPECT_THROW((void)Variant(3e9).ToInteger(), EVariantOverflowError);
     EXPECT_EQ(Variant(3e9).ToInt64(), 3000000000LL);
@@ -176,8 +167,8 @@ TEST_F(VariantTest, ToDoubleCurrencyAndDate)
     EXPECT_EQ(Variant(Currency::FromUnits(15000)).ToDouble(), 1.5);
     EXPECT_EQ(Variant(QStringLiteral("1,5")).ToDouble(), 1.5);
     EXPECT_EQ(Variant(QStringLiteral(" -2,25E2 ")).ToDouble(), -225.0);
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("1.5").ToDouble(); }), CastMessage("UnicodeString", "Double"));
-    EXPECT_EQ(CastErrorOf([] { (void)Null().ToDouble(); }), CastMessage("Null", "Double"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("1.5").ToDouble(); }), CastMessage("UnicodeString", "Double"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Null().ToDouble(); }), CastMessage("Null", "Double"));
 
     EXPECT_EQ(Variant(2).ToCurrency().Units(), 20000);
     EXPECT_EQ(Variant(1.5).ToCurrency().Units(), 15000);
@@ -185,12 +176,12 @@ TEST_F(VariantTest, ToDoubleCurrencyAndDate)
     EXPECT_EQ(Variant(true).ToCurrency().Units(), -10000);
     EXPECT_THROW((void)Variant(1e300).ToCurrency(), EVariantOverflowError);
     EXPECT_THROW((void)Variant(std::numeric_limits<int64_t>::max()).ToCurrency(), EVariantOverflowError);
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("x").ToCurrency(); }), CastMessage("UnicodeString", "Currency"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("x").ToCurrency(); }), CastMessage("UnicodeString", "Currency"));
 
     EXPECT_EQ(Variant(43111).ToDateTime(), 43111.0);
     EXPECT_EQ(Variant(QStringLiteral("11.01.2018")).ToDateTime(), 43111.0);
     EXPECT_EQ(Variant(QStringLiteral("11.01.2018 10:30")).ToDateTime(), 43111.4375);
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("abc").ToDateTime(); }), CastMessage("UnicodeString", "Date"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("abc").ToDateTime(); }), CastMessage("UnicodeString", "Date"));
 }
 
 TEST_F(VariantTest, ToBoolean)
@@ -211,8 +202,8 @@ TEST_F(VariantTest, ToBoolean)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.v.ToBoolean(), c.expected) << c.label;
-    EXPECT_EQ(CastErrorOf([] { (void)Variant("Tak").ToBoolean(); }), CastMessage("UnicodeString", "Boolean"));
-    EXPECT_EQ(CastErrorOf([] { (void)Null().ToBoolean(); }), CastMessage("Null", "Boolean"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Variant("Tak").ToBoolean(); }), CastMessage("UnicodeString", "Boolean"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Null().ToBoolean(); }), CastMessage("Null", "Boolean"));
 }
 
 TEST_F(VariantTest, ToStringAndAnsiString)
@@ -244,7 +235,7 @@ TEST_F(VariantTest, ToStringAndAnsiString)
     EXPECT_EQ(Variant(QByteArray("\x01\xFF")).ToAnsiString(), QByteArray("\x01\xFF"));
     EXPECT_EQ(Variant(12).ToAnsiString(), QByteArray("12"));
     EXPECT_EQ(Variant(12).ToWideString(), QStringLiteral("12"));
-    EXPECT_EQ(CastErrorOf([] { (void)Null().ToWideString(); }), CastMessage("Null", "OleStr"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)Null().ToWideString(); }), CastMessage("Null", "OleStr"));
 }
 
 TEST_F(VariantTest, VarAsType)
@@ -260,7 +251,7 @@ TEST_F(VariantTest, VarAsType)
     EXPECT_EQ(VarType(VarAsType(Variant(43111), varDate)), varDate);
     EXPECT_EQ(VarType(VarAsType(Variant(1), varNull)), varNull);
     EXPECT_EQ(VarType(VarAsType(Variant(1), varEmpty)), varEmpty);
-    EXPECT_EQ(CastErrorOf([] { VarAsType(Null(), varSmallint); }), CastMessage("Null", "Smallint"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { VarAsType(Null(), varSmallint); }), CastMessage("Null", "Smallint"));
     EXPECT_THROW(VarAsType(Variant(1), 0x0009), EVariantBadVarTypeError);
 }
 
@@ -354,10 +345,10 @@ TEST_F(VariantTest, NullOrdersBeforeEverythingAndEmptyStandsForZero)
 
 TEST_F(VariantTest, IncomparableValuesRaise)
 {
-    EXPECT_EQ(CastErrorOf([] { (void)(Variant("abc") == Variant(5)); }), CastMessage("UnicodeString", "Double"));
-    EXPECT_EQ(CastErrorOf([] { (void)(Variant(5) < Variant(QByteArray("x"))); }), CastMessage("String", "Double"));
-    EXPECT_EQ(CastErrorOf([] { (void)(Variant::FromDate(1) == Variant("x")); }), CastMessage("UnicodeString", "Date"));
-    EXPECT_EQ(CastErrorOf([] { (void)(Variant(true) == Variant("x")); }), CastMessage("UnicodeString", "Boolean"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)(Variant("abc") == Variant(5)); }), CastMessage("UnicodeString", "Double"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)(Variant(5) < Variant(QByteArray("x"))); }), CastMessage("String", "Double"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)(Variant::FromDate(1) == Variant("x")); }), CastMessage("UnicodeString", "Date"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)(Variant(true) == Variant("x")); }), CastMessage("UnicodeString", "Boolean"));
 }
 
 TEST_F(VariantTest, Addition)
@@ -385,5 +376,5 @@ TEST_F(VariantTest, Addition)
     for (const Variant& v : {Variant(1), Variant("2,5"), Variant(0.25), Variant(true)})
         total += v;
     EXPECT_EQ(total.ToDouble(), 2.75);
-    EXPECT_EQ(CastErrorOf([] { (void)(Variant(1) + Variant("abc")); }), CastMessage("UnicodeString", "Double"));
+    EXPECT_EQ(KomunikatWyjatku<EVariantTypeCastError>([] { (void)(Variant(1) + Variant("abc")); }), CastMessage("UnicodeString", "Double"));
 }

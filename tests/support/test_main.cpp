@@ -1,7 +1,15 @@
 // Shared main for the test programs. Widgets need a QApplication before the first
 // widget exists; the non-GUI layers get a QCoreApplication so Qt's event-driven
-// pieces (timers, file watchers) behave as in the program.
+// pieces (timers, file watchers) behave as in the program. The units of the layers the
+// program links start in the program's order once the application exists and stop
+// before it goes; the units that work on the user's folders are left to the fixtures
+// that sandbox them.
 #include <gtest/gtest.h>
+
+#include "platform/rtl/unit_steps.h"
+#ifdef TAVRIX_TEST_UNITS_HEADER
+#include TAVRIX_TEST_UNITS_HEADER
+#endif
 
 #ifdef TAVRIX_GUI_TESTS
 #include <QApplication>
@@ -11,6 +19,19 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+TUnitLayers TestedUnits()
+{
+#ifdef TAVRIX_TEST_UNITS
+    return TAVRIX_TEST_UNITS();
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -19,5 +40,6 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     TestApplication app(argc, argv);
+    TUnitsRunning units(TestedUnits(), false);
     return RUN_ALL_TESTS();
 }

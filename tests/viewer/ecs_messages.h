@@ -2,6 +2,8 @@
 // Helpers for the stylesheet tests and the transform speed program: reading and
 // validating ECS messages, making the 999-item messages, running a stylesheet
 // through libxslt and reading the labels and values back out of the page.
+#include "tests/support/test_texts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,12 +22,7 @@
 #include <ostream>
 #include <vector>
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+// Readable failure messages for lists of texts.
 inline void PrintTo(const QStringList& texts, std::ostream* os)
 {
     *os << '{';
