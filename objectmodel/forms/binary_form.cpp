@@ -1,6 +1,5 @@
 #include "objectmodel/forms/binary_form.h"
 
-#include "foundation/crc32_table.h"
 #include "objectmodel/core/field_base.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <zlib.h>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczDanych, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TOdczytywaczDanych, "TypyPolBazowe")
@@ -502,11 +502,9 @@ int32_t TQVCRCStream::Write(const void* Buffer, int32_t Count)
 {
     if (Count <= 0)
         return 0;
-    const uint8_t* b = static_cast<const uint8_t*>(Buffer);
-    uint32_t crc = FDataCRC;
-    for (int32_t i = 0; i < Count; ++i)
-        crc = CRC32Table[(crc ^ b[i]) & 0xFF] ^ (crc >> 8);
-    FDataCRC = crc;
+    // zlib inverts on the way in and out; our running value carries no inversion,
+    // so inverting around the call gives the same value as the table loop.
+    FDataCRC = ~uint32_t(crc32(~uLong(FDataCRC) & 0xFFFFFFFFu, static_cast<const Bytef*>(Buffer), uInt(Count)));
     FZapisano += Count;
     return Count;
 }

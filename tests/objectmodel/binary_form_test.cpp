@@ -1,5 +1,6 @@
 #include "objectmodel/forms/binary_form.h"
 
+#include "foundation/crc32_table.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -678,6 +680,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrcStream,
                                            // Complement of the standard check value 0xCBF43926.
                                            CrcCase{"CheckString", QByteArray("123456789"), 0x340BC6D9u}),
                          [](const ::testing::TestParamInfo<CrcCase>& info) { return std::string(info.param.name); });
+
+TEST(CrcStreamTable, EveryLengthOffsetAndSplitAgreesWithTheByteTable)
+{
+    // Every byte value, lengths and start offsets around the word-at-a-time loops,
+    // written whole and in uneven pieces.
+    QByteArray dane(4096 + 64, Qt::Uninitialized);
+    uint32_t x = 12345;
+    for (qsizetype i = 0; i < dane.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        dane[i] = char(i < 256 ? i : qsizetype(x >> 23));
+    }
+    const auto fold = [](const char* p, qsizetype n) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (qsizetype i = 0; i < n; ++i)
+            crc = CRC32Table[(crc ^ uint8_t(p[i])) & 0xFF] ^ (crc >> 8);
+        return crc;
+    };
+    for (const qsizetype offset : {0, 1, 3, 7}) {
+        for (qsizetype length = 0; length < 80; ++length) {
+            const char* p = dane.constData() + offset;
+            TQVCRCStream s;
+            s.Write(p, int32_t(length));
+            ASSERT_EQ(s.DataCRC(), fold(p, length)) << "offset " << offset << " length " << length;
+        }
+        const qsizetype length = 4096 + offset;
+        const char* p = dane.constData() + offset;
+        TQVCRCStream s;
+        for (qsizetype done = 0, piece = 1; done < length; done += piece, piece = piece * 3 % 61 + 1)
+            s.Write(p + done, int32_t(std::min(piece, length - done)));
+        EXPECT_EQ(s.DataCRC(), fold(p, length)) << "offset " << offset;
+        EXPECT_EQ(s.Position(), length);
+    }
+}
 
 TEST(CrcStreamErrors, ReadIsRefusedAndResetStartsOver)
 {
