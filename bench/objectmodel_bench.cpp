@@ -404,11 +404,13 @@ struct TCzasy {
 };
 
 // Makes what a preparation freed ready for reuse before the clock starts: a request
-// of the large kind merges the small free blocks. The heap is kept, not handed back
-// to the system (main sets that), so a run does not pay page faults for it either.
+// of the large kind merges the small free blocks and files up to 10 000 of them in
+// the allocator's size bins, so it is repeated. The heap is kept, not handed back to
+// the system (main sets that), so a run does not pay page faults for it either.
 void UporzadkujSterte()
 {
-    free(malloc(64 * 1024));
+    for (int i = 0; i < 1000; ++i)
+        free(malloc(64 * 1024));
 }
 
 // One round runs each side twice, in the order ours, peer, peer, ours (odd rounds the
@@ -488,7 +490,7 @@ int main(int argc, char** argv)
     const QByteArray tylko = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     // Large blocks from the heap, and the heap never trimmed: neither side pays the
     // system for memory the other freed.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 
     const std::vector<TDane> dane = Wartosci();
