@@ -554,12 +554,16 @@ int main(int argc, char** argv)
                           "reused buffer, then zlib crc32",
                           nullptr, [&] { crcNasz = NaszeWyrozniki(zrodlo.Lista); }, nullptr, nullptr,
                           [&] { crcZlib = QdsWyrozniki(zrodlo.Lista); }, nullptr, nullptr, nullptr, nullptr});
-    porownania.push_back({"CRC-32 of 64 MiB", "MiB/s", double(rozmiarCRC / kMiB), 0.9,
-                          "one Write to the checksum stream / one zlib crc32 call, same buffer",
+    // Four passes over the buffer: a run long enough to stand out of the machine's noise.
+    porownania.push_back({"CRC-32 of 64 MiB, 4 passes", "MiB/s", double(4 * rozmiarCRC / kMiB), 0.9,
+                          "one Write to the checksum stream / one zlib crc32 call per pass, same buffer",
                           [&] { crcNasz = 0; },
                           [&] {
                               TQVCRCStream s;
-                              s.Write(losowe.constData(), int32_t(losowe.size()));
+                              for (int i = 0; i < 4; ++i) {
+                                  s.Reset();
+                                  s.Write(losowe.constData(), int32_t(losowe.size()));
+                              }
                               crcNasz = s.DataCRC();
                           },
                           [&] {
@@ -569,8 +573,9 @@ int main(int argc, char** argv)
                           },
                           nullptr,
                           [&] {
-                              crcZlib = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(losowe.constData()),
-                                                       uInt(losowe.size())));
+                              for (int i = 0; i < 4; ++i)
+                                  crcZlib = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(losowe.constData()),
+                                                           uInt(losowe.size())));
                           },
                           nullptr, nullptr, nullptr, nullptr});
 
