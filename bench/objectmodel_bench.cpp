@@ -1,15 +1,25 @@
-// Speed of the record forms: 100 000 records of a class with a dozen mixed fields
-// (texts with Polish letters, integers, a Boolean, a floating number, dates, a nested
-// address and, when the string-list field class is linked in, a list of lines) written
-// and read in the binary and text forms, one stream and one context for all of them,
-// as a list of records would do it.
+// Speed of the record forms against QDataStream doing the same work in the same run:
+// 100 000 records of a class with a dozen mixed fields (texts with Polish letters,
+// integers, a Boolean, a floating number, dates, a nested address and, when the
+// string-list field class is linked in, a list of lines) written and read in the binary
+// and text forms, one stream and one context for all of them, as a list of records
+// would do it; the fingerprint of every record; and the checksum stream over 64 MiB
+// against zlib's crc32.
 //
-// The anchor is QDataStream over the same values in the same run: once from and into
-// plain structures (pure serialisation) and once from and into the records through
-// their accessors (the same object work as the forms, with Qt's encoding).
-// Each measurement is the best of three runs.
-#include "objectmodel/forms/parser.h"
+// The peer of a record form is QDataStream from and into the same records through
+// their accessors (the same object work, Qt's encoding); QDataStream over plain
+// structures is printed beside it as the neutral anchor. Reads go into records made
+// before the clock starts, the heap of the previous round trimmed first, for both
+// sides alike. Every figure is the median of interleaved rounds (ours and the peer
+// alternate which runs first); the two formats differ in size, so the unit is records
+// per second.
+//
+// objectmodel_bench [records [rounds [case]]]: a case name (binary-write, binary-read,
+// text-write, text-read, fingerprint, crc) runs only our side of it, for a profiler;
+// with ":peer" after it, only the peer.
 #include "objectmodel/core/record.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
@@ -21,11 +31,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <vector>
+#include <zlib.h>
 
 #define TBENCHADRES_POLA(P) \
     P(0, Ulica, String)   \
@@ -66,10 +79,8 @@ TAVRIX_DEFINE_RECORD(TBenchRekord, "Bench", TBENCHREKORD_POLA)
 
 namespace {
 
-// Records per run; the first argument may change it (e.g. a smaller run under a profiler),
-// the second restricts the run to one part: binary, text or qds.
 int kRekordy = 100000;
-constexpr double kMB = 1e6;
+constexpr qsizetype kMiB = 1024 * 1024;
 
 // The values of one record as plain data.
 struct TDane {
@@ -209,25 +220,6 @@ struct TRekordy {
     }
 };
 
-double NajlepszyCzas(const std::function<void()>& przygotuj, const std::function<void()>& wykonaj)
-{
-    double najlepszy = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        przygotuj();
-        const auto start = std::chrono::steady_clock::now();
-        wykonaj();
-        const std::chrono::duration<double> trwalo = std::chrono::steady_clock::now() - start;
-        najlepszy = std::min(najlepszy, trwalo.count());
-    }
-    return najlepszy;
-}
-
-void Raport(const char* co, qsizetype bajty, double sekundy)
-{
-    std::printf("%-52s %10.0f records/s %8.1f MB/s  (%.3f s, %.1f MB)\n", co, kRekordy / sekundy,
-                double(bajty) / kMB / sekundy, sekundy, double(bajty) / kMB);
-}
-
 // ---- the binary form: one writer and one reader for all records ----
 
 QByteArray ZapiszBinarnie(const std::vector<TBenchRekord*>& rekordy)
@@ -296,84 +288,184 @@ bool TakieSame(const std::vector<TBenchRekord*>& rekordy, const std::vector<TDan
 {
     for (size_t i = 0; i < dane.size(); ++i)
         if (!(Odczytaj(*rekordy[i]) == dane[i])) {
-            const TDane a = Odczytaj(*rekordy[i]);
-            const TDane& b = dane[i];
-            std::printf("%zu: %d %d %d %d %d %d %d %d | %.17g %.17g | %.17g %.17g | %.17g %.17g\n", i, a.Nazwisko == b.Nazwisko, a.Imie == b.Imie, a.Symbol == b.Symbol, a.Wiek == b.Wiek, a.Duzy == b.Duzy, a.Ulica == b.Ulica, a.Kod == b.Kod, a.Uwagi == b.Uwagi, a.Kwota, b.Kwota, a.Urodzony, b.Urodzony, a.Chwila, b.Chwila);
+            std::printf("  record %zu differs\n", i);
             return false;
         }
     return true;
 }
 
-struct TStan {
-    std::vector<TDane> Dane;
-    TRekordy Zrodlo;  // the records written
-    TRekordy Cel;     // the records read
+// ---- QDataStream, the peer and the anchor ----
+
+QByteArray QdsZapiszRekordy(const std::vector<TBenchRekord*>& rekordy)
+{
+    QByteArray bajty;
+    QDataStream s(&bajty, QIODevice::WriteOnly);
+    for (TBenchRekord* r : rekordy)
+        s << Odczytaj(*r);
+    return bajty;
+}
+
+void QdsWczytajRekordy(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
+{
+    QDataStream s(bajty);
+    TDane d;
+    for (TBenchRekord* r : rekordy) {
+        s >> d;
+        Wpisz(*r, d);
+    }
+}
+
+QByteArray QdsZapiszStruktury(const std::vector<TDane>& dane)
+{
+    QByteArray bajty;
+    QDataStream s(&bajty, QIODevice::WriteOnly);
+    for (const TDane& d : dane)
+        s << d;
+    return bajty;
+}
+
+void QdsWczytajStruktury(const QByteArray& bajty, std::vector<TDane>& dane)
+{
+    QDataStream s(bajty);
+    for (TDane& d : dane)
+        s >> d;
+}
+
+// The fingerprint of every record: ours through the checksum stream, the peer the
+// record's values through QDataStream into one reused buffer and zlib's crc32 of it.
+uint32_t NaszeWyrozniki(const std::vector<TBenchRekord*>& rekordy)
+{
+    uint32_t suma = 0;
+    for (TBenchRekord* r : rekordy)
+        suma ^= uint32_t(r->DajWyroznikObiektu());
+    return suma;
+}
+
+uint32_t QdsWyrozniki(const std::vector<TBenchRekord*>& rekordy)
+{
+    uint32_t suma = 0;
+    QByteArray bufor;
+    for (TBenchRekord* r : rekordy) {
+        bufor.resize(0);
+        {
+            QDataStream s(&bufor, QIODevice::WriteOnly);
+            s << Odczytaj(*r);
+        }
+        suma ^= uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bufor.constData()), uInt(bufor.size())));
+    }
+    return suma;
+}
+
+// ---- timing ----
+
+double Sekundy(const std::function<void()>& wykonaj)
+{
+    const auto start = std::chrono::steady_clock::now();
+    wykonaj();
+    const std::chrono::duration<double> trwalo = std::chrono::steady_clock::now() - start;
+    return trwalo.count();
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One comparison: our side, the peer, optionally the anchor, each with its preparation
+// (outside the clock) and the check of its result (outside the clock, first round).
+struct TPorownanie {
+    const char* Nazwa;
+    const char* Jednostka;  // "records/s" or "MiB/s"
+    double Ilosc;           // records or MiB per run
+    double Cel;             // goal of ours / peer; 0: none set
+    const char* Zawiera;    // what every figure includes
+    std::function<void()> PrzygotujNasze, Nasze, SprawdzNasze;
+    std::function<void()> PrzygotujRywala, Rywal, SprawdzRywala;
+    const char* NazwaKotwicy = nullptr;
+    std::function<void()> PrzygotujKotwice, Kotwica;
 };
 
-void CzescBinarna(TStan& st)
+struct TCzasy {
+    std::vector<double> Nasze, Rywala, Kotwicy;
+};
+
+// Makes what a preparation freed ready for reuse before the clock starts: a request
+// of the large kind merges the small free blocks and files up to 10 000 of them in
+// the allocator's size bins, so it is repeated. The heap is kept, not handed back to
+// the system (main sets that), so a run does not pay page faults for it either.
+void UporzadkujSterte()
 {
-    QByteArray binarne;
-    double t = NajlepszyCzas([] {}, [&] { binarne = ZapiszBinarnie(st.Zrodlo.Lista); });
-    Raport("binary form: write", binarne.size(), t);
-    t = NajlepszyCzas([&] { st.Cel.Nowe(); }, [&] { WczytajBinarnie(binarne, st.Cel.Lista); });
-    Raport("binary form: read", binarne.size(), t);
-    if (!TakieSame(st.Cel.Lista, st.Dane))
-        std::printf("  !! binary form: values read differ\n");
+    for (int i = 0; i < 1000; ++i)
+        free(malloc(64 * 1024));
 }
 
-void CzescTekstowa(TStan& st)
+// One round runs each side twice, in the order ours, peer, peer, ours (odd rounds the
+// other way round), so neither side is always the first after another case; the
+// round's figure of a side is the mean of its two runs.
+void Runda(const TPorownanie& p, TCzasy& c, int runda)
 {
-    QByteArray tekst;
-    double t = NajlepszyCzas([] {}, [&] { tekst = ZapiszTekstowo(st.Zrodlo.Lista); });
-    Raport("text form: write", tekst.size(), t);
-    t = NajlepszyCzas([&] { st.Cel.Nowe(); }, [&] { WczytajTekstowo(tekst, st.Cel.Lista); });
-    Raport("text form: read", tekst.size(), t);
-    if (!TakieSame(st.Cel.Lista, st.Dane))
-        std::printf("  !! text form: values read differ\n");
+    // Round -1 only warms up: the heap grows to its size, the results are checked.
+    auto jeden = [&](const std::function<void()>& przygotuj, const std::function<void()>& wykonaj,
+                     const std::function<void()>& sprawdz) {
+        if (przygotuj)
+            przygotuj();
+        UporzadkujSterte();
+        const double t = Sekundy(wykonaj);
+        if (runda < 0 && sprawdz)
+            sprawdz();
+        return t;
+    };
+    auto nasze = [&] { return jeden(p.PrzygotujNasze, p.Nasze, p.SprawdzNasze); };
+    auto rywal = [&] { return jeden(p.PrzygotujRywala, p.Rywal, p.SprawdzRywala); };
+    double a = 0, b = 0;
+    if (runda % 2 == 0) {
+        a += nasze();
+        b += rywal();
+        b += rywal();
+        a += nasze();
+    } else {
+        b += rywal();
+        a += nasze();
+        a += nasze();
+        b += rywal();
+    }
+    const double k = p.Kotwica ? jeden(p.PrzygotujKotwice, p.Kotwica, nullptr) : 0;
+    if (runda < 0)
+        return;
+    c.Nasze.push_back(a / 2);
+    c.Rywala.push_back(b / 2);
+    c.Kotwicy.push_back(k);
 }
 
-void CzescQDataStream(TStan& st)
+void Drukuj(const TPorownanie& p, const TCzasy& c)
 {
-    // Over plain structures.
-    QByteArray qds;
-    std::vector<TDane> wczytane;
-    double t = NajlepszyCzas([&] { qds.clear(); },
-                             [&] {
-                                 QDataStream s(&qds, QIODevice::WriteOnly);
-                                 for (const TDane& d : st.Dane)
-                                     s << d;
-                             });
-    Raport("QDataStream, plain structures: write", qds.size(), t);
-    t = NajlepszyCzas([&] { wczytane.assign(size_t(kRekordy), TDane()); },
-                      [&] {
-                          QDataStream s(qds);
-                          for (TDane& d : wczytane)
-                              s >> d;
-                      });
-    Raport("QDataStream, plain structures: read", qds.size(), t);
-    if (!(wczytane == st.Dane))
-        std::printf("  !! QDataStream: values read differ\n");
+    const double nasze = p.Ilosc / Mediana(c.Nasze);
+    const double rywal = p.Ilosc / Mediana(c.Rywala);
+    const double stosunek = nasze / rywal;
+    char cel[48] = "no goal set";
+    if (p.Cel > 0)
+        std::snprintf(cel, sizeof cel, ">= %.2f  %s", p.Cel, stosunek >= p.Cel ? "met" : "MISSED");
+    std::printf("%-28s %12.0f %12.0f %-9s  ratio %5.2f  goal %s\n", p.Nazwa, nasze, rywal, p.Jednostka, stosunek,
+                cel);
+    std::printf("    %s\n", p.Zawiera);
+    if (p.Kotwica)
+        std::printf("    anchor, %s: %.0f %s (ours / anchor %.2f)\n", p.NazwaKotwicy,
+                    p.Ilosc / Mediana(c.Kotwicy), p.Jednostka, nasze / (p.Ilosc / Mediana(c.Kotwicy)));
+}
 
-    // From and into the records through their accessors.
-    t = NajlepszyCzas([&] { qds.clear(); },
-                      [&] {
-                          QDataStream s(&qds, QIODevice::WriteOnly);
-                          for (TBenchRekord* r : st.Zrodlo.Lista)
-                              s << Odczytaj(*r);
-                      });
-    Raport("QDataStream, through the records: write", qds.size(), t);
-    t = NajlepszyCzas([&] { st.Cel.Nowe(); },
-                      [&] {
-                          QDataStream s(qds);
-                          TDane d;
-                          for (TBenchRekord* r : st.Cel.Lista) {
-                              s >> d;
-                              Wpisz(*r, d);
-                          }
-                      });
-    Raport("QDataStream, through the records: read", qds.size(), t);
-    if (!TakieSame(st.Cel.Lista, st.Dane))
-        std::printf("  !! QDataStream through the records: values read differ\n");
+QByteArray LosoweBajty(qsizetype rozmiar)
+{
+    QByteArray bajty(rozmiar, Qt::Uninitialized);
+    uint64_t x = 88172645463325252ull;
+    for (qsizetype i = 0; i < rozmiar; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        bajty[i] = char(x);
+    }
+    return bajty;
 }
 
 } // namespace
@@ -383,19 +475,136 @@ int main(int argc, char** argv)
     TUnitsRunning units(UnitsThroughObjectModel(), false);
     if (argc > 1 && std::atoi(argv[1]) > 0)
         kRekordy = std::atoi(argv[1]);
-    const QByteArray czesc = argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    std::printf("%d records of %d fields%s\n", kRekordy, SaListy() ? 14 : 13,
-                SaListy() ? " (with a string list)" : " (string-list field class not linked: no list)");
-    TStan st;
-    st.Dane = Wartosci();
-    st.Zrodlo.Nowe();
+    const int rundy = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 7;
+    const QByteArray tylko = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    // Large blocks from the heap, and the heap never trimmed: neither side pays the
+    // system for memory the other freed.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+
+    const std::vector<TDane> dane = Wartosci();
+    TRekordy zrodlo;  // the records written
+    TRekordy cel;     // the records read
+    zrodlo.Nowe();
     for (int i = 0; i < kRekordy; ++i)
-        Wpisz(*st.Zrodlo.Lista[size_t(i)], st.Dane[size_t(i)]);
-    if (czesc.isEmpty() || czesc == "binary")
-        CzescBinarna(st);
-    if (czesc.isEmpty() || czesc == "text")
-        CzescTekstowa(st);
-    if (czesc.isEmpty() || czesc == "qds")
-        CzescQDataStream(st);
+        Wpisz(*zrodlo.Lista[size_t(i)], dane[size_t(i)]);
+    auto noweCele = [&] {
+        cel.Zwolnij();
+        UporzadkujSterte();
+        cel.Nowe();
+    };
+    auto sprawdzCele = [&](const char* co) {
+        return [&, co] {
+            if (!TakieSame(cel.Lista, dane))
+                std::printf("  !! %s: values read differ\n", co);
+        };
+    };
+
+    const QByteArray binarne = ZapiszBinarnie(zrodlo.Lista);
+    const QByteArray tekst = ZapiszTekstowo(zrodlo.Lista);
+    const QByteArray qdsRekordy = QdsZapiszRekordy(zrodlo.Lista);
+    const QByteArray qdsStruktury = QdsZapiszStruktury(dane);
+    const qsizetype rozmiarCRC = 64 * kMiB;
+    const QByteArray losowe = LosoweBajty(rozmiarCRC);
+    QByteArray wynik;
+    std::vector<TDane> wczytane;
+    // Every write starts with no earlier output held.
+    auto oproznijWynik = [&] { wynik = QByteArray(); };
+    uint32_t crcNasz = 0, crcZlib = 0;
+
+    std::vector<TPorownanie> porownania;
+    const double n = kRekordy;
+    porownania.push_back({"binary form: write", "records/s", n, 1.0,
+                          "collect the objects, write every record to a memory stream / QDataStream via the "
+                          "accessors to a QByteArray",
+                          oproznijWynik, [&] { wynik = ZapiszBinarnie(zrodlo.Lista); },
+                          [&] { if (wynik != binarne) std::printf("  !! binary form: bytes differ between runs\n"); },
+                          oproznijWynik, [&] { wynik = QdsZapiszRekordy(zrodlo.Lista); }, nullptr,
+                          "QDataStream from plain structures", oproznijWynik,
+                          [&] { wynik = QdsZapiszStruktury(dane); }});
+    porownania.push_back({"binary form: read", "records/s", n, 1.3,
+                          "read every record into records made beforehand / QDataStream into a structure, "
+                          "then the accessors",
+                          noweCele, [&] { WczytajBinarnie(binarne, cel.Lista); }, sprawdzCele("binary form"),
+                          noweCele, [&] { QdsWczytajRekordy(qdsRekordy, cel.Lista); },
+                          sprawdzCele("QDataStream"), "QDataStream into plain structures",
+                          [&] { wczytane.assign(size_t(kRekordy), TDane()); },
+                          [&] { QdsWczytajStruktury(qdsStruktury, wczytane); }});
+    porownania.push_back({"text form: write", "records/s", n, 0,
+                          "collect the objects, write \"object\" blocks to a memory stream / as binary write",
+                          oproznijWynik, [&] { wynik = ZapiszTekstowo(zrodlo.Lista); }, nullptr, oproznijWynik,
+                          [&] { wynik = QdsZapiszRekordy(zrodlo.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    porownania.push_back({"text form: read", "records/s", n, 0,
+                          "parse every block into records made beforehand / as binary read", noweCele,
+                          [&] { WczytajTekstowo(tekst, cel.Lista); }, sprawdzCele("text form"), noweCele,
+                          [&] { QdsWczytajRekordy(qdsRekordy, cel.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    porownania.push_back({"fingerprint of each record", "records/s", n, 0,
+                          "the whole record through the checksum stream / QDataStream via the accessors into a "
+                          "reused buffer, then zlib crc32",
+                          nullptr, [&] { crcNasz = NaszeWyrozniki(zrodlo.Lista); }, nullptr, nullptr,
+                          [&] { crcZlib = QdsWyrozniki(zrodlo.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    // Four passes over the buffer: a run long enough to stand out of the machine's noise.
+    porownania.push_back({"CRC-32 of 64 MiB, 4 passes", "MiB/s", double(4 * rozmiarCRC / kMiB), 0.9,
+                          "one Write to the checksum stream / one zlib crc32 call per pass, same buffer",
+                          [&] { crcNasz = 0; },
+                          [&] {
+                              TQVCRCStream s;
+                              for (int i = 0; i < 4; ++i) {
+                                  s.Reset();
+                                  s.Write(losowe.constData(), int32_t(losowe.size()));
+                              }
+                              crcNasz = s.DataCRC();
+                          },
+                          [&] {
+                              if (~crcNasz != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(losowe.constData()),
+                                                             uInt(losowe.size()))))
+                                  std::printf("  !! CRC-32 differs from zlib\n");
+                          },
+                          nullptr,
+                          [&] {
+                              for (int i = 0; i < 4; ++i)
+                                  crcZlib = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(losowe.constData()),
+                                                           uInt(losowe.size())));
+                          },
+                          nullptr, nullptr, nullptr, nullptr});
+
+    if (!tylko.isEmpty()) {
+        for (TPorownanie& p : porownania) {
+            TCzasy c;
+            QByteArray nazwa = QByteArray(p.Nazwa).replace("binary form: ", "binary-").replace("text form: ", "text-");
+            if (nazwa.startsWith("fingerprint"))
+                nazwa = "fingerprint";
+            if (nazwa.startsWith("CRC"))
+                nazwa = "crc";
+            const bool rywal = tylko == nazwa + ":peer";
+            if (nazwa != tylko && !rywal)
+                continue;
+            for (int r = -1; r < rundy; ++r) {
+                if (const auto& przygotuj = rywal ? p.PrzygotujRywala : p.PrzygotujNasze)
+                    przygotuj();
+                UporzadkujSterte();
+                const double t = Sekundy(rywal ? p.Rywal : p.Nasze);
+                if (r >= 0)
+                    c.Nasze.push_back(t);
+            }
+            std::printf("%s%s: %.0f %s (median of %d)\n", p.Nazwa, rywal ? ", peer" : "", p.Ilosc / Mediana(c.Nasze),
+                        p.Jednostka, rundy);
+            return 0;
+        }
+        std::printf("no case %s\n", tylko.constData());
+        return 2;
+    }
+
+    std::printf("%d records of %d fields%s; binary %.1f MB, text %.1f MB, QDataStream %.1f MB; "
+                "medians of %d interleaved rounds (ours, peer, peer, ours; then the other way) after one to warm up\n",
+                kRekordy, SaListy() ? 14 : 13, SaListy() ? " (with a string list)" : " (no string-list field class)",
+                binarne.size() / 1e6, tekst.size() / 1e6, qdsRekordy.size() / 1e6, rundy);
+    std::vector<TCzasy> czasy(porownania.size());
+    for (int r = -1; r < rundy; ++r)
+        for (size_t i = 0; i < porownania.size(); ++i)
+            Runda(porownania[i], czasy[i], r);
+    std::printf("%-28s %12s %12s\n", "", "ours", "peer");
+    for (size_t i = 0; i < porownania.size(); ++i)
+        Drukuj(porownania[i], czasy[i]);
     return 0;
 }

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
-  libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev
+  libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev libssl-dev
   xvfb xauth fonts-dejavu-core
   # shell open hands documents and addresses to xdg-open
   xdg-utils

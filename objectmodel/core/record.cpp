@@ -474,7 +474,7 @@ void TObiekt::UstawBitMaWartosc(int16_t n, bool p_Ma)
 
 bool TObiekt::JestPolemObiektowym(const TPole* p_Pole)
 {
-    return dynamic_cast<const TObiektBazowy*>(p_Pole) != nullptr;
+    return p_Pole && p_Pole->ClassType()->InheritsFrom(TObiektBazowy::Class());
 }
 
 void TObiekt::ZwolnijObiektyPol()

@@ -1,6 +1,6 @@
 #include "objectmodel/forms/binary_form.h"
 
-#include "foundation/crc32_table.h"
+#include "foundation/byte_string_streams.h"
 #include "objectmodel/core/field_base.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
@@ -11,8 +11,11 @@
 #include "platform/rtl/variant.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
+#include <zlib.h>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczDanych, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TOdczytywaczDanych, "TypyPolBazowe")
@@ -46,6 +49,48 @@ uint16_t CzytajSlowo(TStream* p_Strumien)
     p_Strumien->ReadBuffer(b, 2);
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
+
+// The memory stream whose bytes can be read in place: only the classes that read as
+// TMemoryStream does (a subclass may watch or change its reads).
+const TMemoryStream* PamiecDoOdczytu(TStream* p_Strumien)
+{
+    const std::type_info& typ = typeid(*p_Strumien);
+    if (typ == typeid(TMemoryStream) || typ == typeid(TQVMemoryStream) || typ == typeid(TQVReadOnlyRawByteStream))
+        return static_cast<const TMemoryStream*>(p_Strumien);
+    return nullptr;
+}
+
+// UTF-8 as QString::toUtf8 makes it (a lone surrogate becomes '?'); out has room for
+// three bytes per UTF-16 unit. Gives the end of the bytes written.
+char* KodujUtf8(const char16_t* p, qsizetype n, char* out)
+{
+    const char16_t* const koniec = p + n;
+    while (p < koniec) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xDC00 && p < koniec && *p >= 0xDC00 && *p <= 0xDFFF) {
+            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+// Strings up to this many UTF-16 units are encoded on the stack, not in a temporary.
+constexpr qsizetype MaksTekstNaStosie = 1024;
 
 // Bytes of a string whose size the stream cannot tell are taken in pieces of this size,
 // so that a false length never allocates more than what really arrives.
@@ -171,6 +216,23 @@ void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
 
 void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
 {
+    const bool zwykly = !p_Zapisywacz || (!p_Zapisywacz->NormalizujTekst && !(p_Zapisywacz->OpcjeZapisu & OpcjaZapisuWin1250));
+    if (zwykly && s.size() <= MaksTekstNaStosie) {
+        // The length code right before the bytes, both written at once.
+        char bufor[4 + 3 * MaksTekstNaStosie];
+        char* const dane = bufor + 4;
+        const int32_t dl = int32_t(KodujUtf8(reinterpret_cast<const char16_t*>(s.constData()), s.size(), dane) - dane);
+        char* kod = dane;
+        if (dl < 128) {
+            *--kod = char(dl);
+        } else {
+            // Below 3 * 1024 bytes: always the two-byte form.
+            *--kod = char(dl & 0xFF);
+            *--kod = char((dl >> 8) | 0x80);
+        }
+        p_Strumien->WriteBuffer(kod, int32_t(dane + dl - kod));
+        return;
+    }
     QString tekst = s;
     if (p_Zapisywacz && p_Zapisywacz->NormalizujTekst)
         tekst = p_Zapisywacz->NormalizujTekst(tekst);
@@ -182,6 +244,22 @@ void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczD
 
 void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
 {
+    const bool ansi = p_Odczytywacz && p_Odczytywacz->FOdczytANSI;
+    if (const TMemoryStream* pamiec = ansi ? nullptr : PamiecDoOdczytu(p_Strumien)) {
+        // Decoded where the bytes lie, without a copy of them first.
+        const int32_t dl = WczytajDlugosc(p_Strumien);
+        if (dl == 0) {
+            s = QString();
+            return;
+        }
+        const int64_t poz = p_Strumien->Position();
+        const int64_t koniec = p_Strumien->Size();
+        if (poz < 0 || koniec - poz < dl)
+            BladOdczytu();
+        s = QString::fromUtf8(pamiec->Memory() + poz, dl);
+        p_Strumien->Seek(dl, TSeekOrigin::soCurrent);
+        return;
+    }
     QByteArray bajty;
     WczytajRawByteString(bajty, p_Strumien);
     if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI)
@@ -217,7 +295,9 @@ void WczytajVariantZeStrumienia(Variant& v, TStream*)
 
 int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
 {
-    if (dynamic_cast<TMemoryStream*>(p_Strumien) || dynamic_cast<TFileStream*>(p_Strumien)) {
+    // The descriptors answer this without the cost of a dynamic_cast on every string.
+    const TClass klasa = p_Strumien->ClassType();
+    if (klasa->InheritsFrom(TMemoryStream::Class()) || klasa->InheritsFrom(TFileStream::Class())) {
         const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
         return reszta < 0 ? 0 : reszta;
     }
@@ -295,10 +375,62 @@ TOdczytywaczDanych::~TOdczytywaczDanych() = default;
 
 void TOdczytywaczDanych::OdczytywanoPole(TPole* Pole)
 {
-    if (!Pole || dynamic_cast<TObiektBazowy*>(Pole))
+    if (!Pole) {
+        OdczObiekty.push_back(nullptr);
+        return;
+    }
+    const uint8_t rodzaj = RodzajPola(Pole);
+    if (rodzaj & RodzajObiekt)
         OdczObiekty.push_back(static_cast<TObiektBazowy*>(Pole));
-    if (Pole && dynamic_cast<TOdbiorcaReferencji*>(Pole))
+    if (rodzaj & RodzajOdbiorca)
         WpisRef(Pole).Numery.clear();
+}
+
+uint8_t TOdczytywaczDanych::RodzajPola(TPole* p_Pole)
+{
+    // Keyed by the dynamic type itself: a class without its own descriptor shares its
+    // parent's, yet may be a receiver where the parent is not.
+    const std::type_info* typ = &typeid(*p_Pole);
+    if (FRodzaje.empty())
+        FRodzaje.resize(64);
+    const size_t maska = FRodzaje.size() - 1;
+    // Fibonacci hashing spreads the addresses of type records, which share their low bits.
+    const int przesuniecie = 64 - std::countr_zero(FRodzaje.size());
+    size_t i = size_t((reinterpret_cast<uintptr_t>(typ) * 0x9E3779B97F4A7C15ull) >> przesuniecie);
+    for (;; i = (i + 1) & maska) {
+        const TRodzajTypu& wpis = FRodzaje[i];
+        if (wpis.Typ == typ)
+            return wpis.Rodzaj;
+        if (!wpis.Typ)
+            break;
+    }
+    uint8_t rodzaj = 0;
+    if (dynamic_cast<TObiektBazowy*>(p_Pole))
+        rodzaj |= RodzajObiekt;
+    if (dynamic_cast<TOdbiorcaReferencji*>(p_Pole))
+        rodzaj |= RodzajOdbiorca;
+    if (2 * (FZajeteRodzaje + 1) > FRodzaje.size()) {
+        // Kept at most half full; the entries are placed again in a table twice as big.
+        std::vector<TRodzajTypu> stare(FRodzaje.size() * 2);
+        stare.swap(FRodzaje);
+        FZajeteRodzaje = 0;
+        for (const TRodzajTypu& wpis : stare)
+            if (wpis.Typ)
+                WstawRodzaj(wpis.Typ, wpis.Rodzaj);
+    }
+    WstawRodzaj(typ, rodzaj);
+    return rodzaj;
+}
+
+void TOdczytywaczDanych::WstawRodzaj(const std::type_info* p_Typ, uint8_t p_Rodzaj)
+{
+    const size_t maska = FRodzaje.size() - 1;
+    const int przesuniecie = 64 - std::countr_zero(FRodzaje.size());
+    size_t i = size_t((reinterpret_cast<uintptr_t>(p_Typ) * 0x9E3779B97F4A7C15ull) >> przesuniecie);
+    while (FRodzaje[i].Typ)
+        i = (i + 1) & maska;
+    FRodzaje[i] = {p_Typ, p_Rodzaj};
+    ++FZajeteRodzaje;
 }
 
 TOdczytywaczDanych::TRefDoKorekty& TOdczytywaczDanych::WpisRef(TPole* p_Pole)
@@ -506,11 +638,9 @@ int32_t TQVCRCStream::Write(const void* Buffer, int32_t Count)
 {
     if (Count <= 0)
         return 0;
-    const uint8_t* b = static_cast<const uint8_t*>(Buffer);
-    uint32_t crc = FDataCRC;
-    for (int32_t i = 0; i < Count; ++i)
-        crc = CRC32Table[(crc ^ b[i]) & 0xFF] ^ (crc >> 8);
-    FDataCRC = crc;
+    // zlib inverts on the way in and out; our running value carries no inversion,
+    // so inverting around the call gives the same value as the table loop.
+    FDataCRC = ~uint32_t(crc32(~uLong(FDataCRC) & 0xFFFFFFFFu, static_cast<const Bytef*>(Buffer), uInt(Count)));
     FZapisano += Count;
     return Count;
 }

@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -208,7 +209,19 @@ protected:
     void KorygujReferencjeWg(const std::function<TObiektBazowy*(int64_t)>& p_ObiektNr);
 
 private:
+    // Per field type: a persistent object, a receiver of references. The answers of
+    // two dynamic_casts, asked once per type instead of once per field read.
+    enum : uint8_t { RodzajObiekt = 1, RodzajOdbiorca = 2 };
+    struct TRodzajTypu {
+        const std::type_info* Typ = nullptr;
+        uint8_t Rodzaj = 0;
+    };
+    uint8_t RodzajPola(TPole* p_Pole);
+    void WstawRodzaj(const std::type_info* p_Typ, uint8_t p_Rodzaj);
+
     std::unordered_map<TPole*, size_t> FIndeksRef;
+    std::vector<TRodzajTypu> FRodzaje;  // open addressing, a power of two in size
+    size_t FZajeteRodzaje = 0;
 };
 
 // --- write buffer ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -136,6 +137,13 @@ char16_t ByteToChar(const SingleBytePage& page, uint8_t b)
     return page.high[b - 0x80];
 }
 
+// Flat tables of one page for the hot loops: the character of every byte, and the
+// byte of every character below U+0300 (-1 when the page has none).
+struct FlatTables {
+    char16_t decode[256];
+    int16_t encodeLow[0x300];
+};
+
 // Reverse table of one page: (character, byte) pairs of the upper half sorted by
 // character, searched by halving.
 struct ReverseEntry {
@@ -160,6 +168,23 @@ const ReverseTable& Reverse(const SingleBytePage& page)
         std::array<ReverseTable, std::size(kPages)> t{};
         for (size_t i = 0; i < std::size(kPages); ++i)
             t[i] = BuildReverse(kPages[i]);
+        return t;
+    }();
+    return tables[&page - kPages];
+}
+
+int CharToByte(const SingleBytePage& page, char32_t cp);
+
+const FlatTables& Flat(const SingleBytePage& page)
+{
+    static const std::array<FlatTables, std::size(kPages)> tables = [] {
+        std::array<FlatTables, std::size(kPages)> t{};
+        for (size_t i = 0; i < std::size(kPages); ++i) {
+            for (int b = 0; b < 256; ++b)
+                t[i].decode[b] = ByteToChar(kPages[i], uint8_t(b));
+            for (char32_t c = 0; c < 0x300; ++c)
+                t[i].encodeLow[c] = int16_t(CharToByte(kPages[i], c));
+        }
         return t;
     }();
     return tables[&page - kPages];
@@ -201,46 +226,87 @@ bool IsNonSpacingMark(char32_t cp)
     return cp >= 0x300 && QChar::category(cp) == QChar::Mark_NonSpacing;
 }
 
+// One letter with the combining marks after it (or a lone mark) from position i;
+// gives the byte, or -1 when nothing is written, and the position after the cluster.
+int EncodeCluster(const QString& text, qsizetype i, const SingleBytePage& page, char replacement,
+                  bool& replacementUsed, qsizetype& next)
+{
+    const qsizetype n = text.size();
+    int len = 1;
+    const char32_t base = CodePointAt(text, i, len);
+    qsizetype j = i + len;
+    while (j < n) {
+        int markLen = 1;
+        const char32_t mark = CodePointAt(text, j, markLen);
+        if (!IsNonSpacingMark(mark))
+            break;
+        j += markLen;
+    }
+    next = j;
+    if (IsNonSpacingMark(base))
+        return -1;  // a mark with no letter before it has nothing to combine with
+    int b = -1;
+    if (j > i + len) {
+        // A letter with combining marks: the precomposed letter when the page has
+        // it, else the bare letter; marks that cannot be placed are dropped.
+        const QString composed = text.mid(i, j - i).normalized(QString::NormalizationForm_C);
+        int composedLen = 1;
+        b = CharToByte(page, CodePointAt(composed, 0, composedLen));
+    }
+    if (b < 0)
+        b = CharToByte(page, base);
+    if (b < 0) {
+        b = uint8_t(replacement);
+        replacementUsed = true;
+    }
+    return b;
+}
+
 QByteArray EncodeSingleByte(const QString& text, const SingleBytePage& page, char replacement,
                             bool& replacementUsed)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Every cluster takes at least one UTF-16 unit and gives at most one byte.
     const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype k = 0;
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const int16_t* low = Flat(page).encodeLow;
     qsizetype i = 0;
     while (i < n) {
-        int len = 1;
-        const char32_t base = CodePointAt(text, i, len);
-        qsizetype j = i + len;
-        while (j < n) {
-            int markLen = 1;
-            const char32_t next = CodePointAt(text, j, markLen);
-            if (!IsNonSpacingMark(next))
+        // Runs of ASCII not followed by a combining mark, eight at a time.
+        while (i + 8 < n) {
+            uint64_t a, b;
+            std::memcpy(&a, s + i, 8);
+            std::memcpy(&b, s + i + 4, 8);
+            if (((a | b) & 0xFF80FF80FF80FF80ull) != 0 || s[i + 8] >= 0x300)
                 break;
-            j += markLen;
+            for (int m = 0; m < 8; ++m)
+                d[k + m] = char(s[i + m]);
+            k += 8;
+            i += 8;
         }
-        if (IsNonSpacingMark(base)) {
-            // A mark with no letter before it has nothing to combine with.
-            i = j;
+        if (i >= n)
+            break;
+        // Characters below U+0300 not followed by a combining mark stand alone.
+        const char16_t c = s[i];
+        if (c < 0x300 && (i + 1 == n || s[i + 1] < 0x300)) {
+            int b = low[c];
+            if (b < 0) {
+                b = uint8_t(replacement);
+                replacementUsed = true;
+            }
+            d[k++] = char(b);
+            ++i;
             continue;
         }
-        int b = -1;
-        if (j > i + len) {
-            // A letter with combining marks: the precomposed letter when the page has
-            // it, else the bare letter; marks that cannot be placed are dropped.
-            const QString composed = text.mid(i, j - i).normalized(QString::NormalizationForm_C);
-            int composedLen = 1;
-            b = CharToByte(page, CodePointAt(composed, 0, composedLen));
-        }
-        if (b < 0)
-            b = CharToByte(page, base);
-        if (b < 0) {
-            b = uint8_t(replacement);
-            replacementUsed = true;
-        }
-        out.append(char(b));
-        i = j;
+        qsizetype next = i;
+        const int b = EncodeCluster(text, i, page, replacement, replacementUsed, next);
+        if (b >= 0)
+            d[k++] = char(b);
+        i = next;
     }
+    out.truncate(k);
     return out;
 }
 
@@ -507,8 +573,9 @@ QString CodePageToUnicode(const QByteArray& bytes, uint32_t codePage)
         QString out(n, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(out.data());
         const auto* s = reinterpret_cast<const uint8_t*>(bytes.constData());
+        const char16_t* table = Flat(*page).decode;
         for (qsizetype i = 0; i < n; ++i)
-            d[i] = ByteToChar(*page, s[i]);
+            d[i] = table[s[i]];
         return out;
     }
     switch (codePage) {

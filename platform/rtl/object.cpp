@@ -71,6 +71,10 @@ TClassDescriptor::TClassDescriptor(const char* className, const char* unitName, 
     FAllProperties.reserve(FAllProperties.size() + FOwnProperties.size());
     for (const TPublishedProp& p : FOwnProperties)
         FAllProperties.push_back(&p);
+    // The parent's descriptor is made first (its Class() runs inside ours).
+    if (FParent)
+        FAncestors = FParent->FAncestors;
+    FAncestors.push_back(this);
 }
 
 TClassDescriptor::~TClassDescriptor() = default;
@@ -79,10 +83,8 @@ bool TClassDescriptor::InheritsFrom(TClass ancestor) const
 {
     if (!ancestor)
         return false;
-    for (TClass c = this; c; c = c->FParent)
-        if (c == ancestor)
-            return true;
-    return false;
+    const size_t depth = ancestor->FAncestors.size() - 1;
+    return depth < FAncestors.size() && FAncestors[depth] == ancestor;
 }
 
 bool TClassDescriptor::ClassNameIs(const QString& name) const

@@ -180,6 +180,9 @@ private:
     TObjectFactory FFactory;
     std::vector<TPublishedProp> FOwnProperties;
     std::vector<const TPublishedProp*> FAllProperties;
+    // The chain from the root class down to this one: InheritsFrom asks one entry
+    // instead of walking the parents (the record forms ask it for every field).
+    std::vector<TClass> FAncestors;
 };
 
 // In a class body: declares the class's descriptor. Leaves the access at private.

@@ -123,9 +123,9 @@ void TMemoryStream::Reserve(int64_t size, bool exact)
         // Writes grow the buffer by half again, so that a stream written in small
         // pieces is not copied on every write.
         const int64_t grown = exact ? size : std::max<int64_t>(size, FData.size() + FData.size() / 2);
-        const int64_t oldSize = FData.size();
+        // The room is not cleared here: Write and SetSize clear what they make visible,
+        // and a stream written in pieces would otherwise clear every byte twice.
         FData.resize(static_cast<qsizetype>(grown));
-        std::memset(FData.data() + oldSize, 0, static_cast<size_t>(grown - oldSize));
     }
 }
 

@@ -65,7 +65,7 @@ protected:
     // Points the stream at memory it does not own (size bytes, read in place); the
     // position is unchanged. A write or a size change first copies the bytes.
     void SetPointer(const char* memory, int64_t size);
-    // Makes room for size bytes (the new bytes are zero): exactly, or with room to grow.
+    // Makes room for size bytes (not cleared): exactly, or with room to grow.
     void Reserve(int64_t size, bool exact = false);
 
     QByteArray FData;

@@ -1,6 +1,9 @@
 #include "objectmodel/forms/binary_form.h"
 
+#include "foundation/byte_string_streams.h"
+#include "foundation/crc32_table.h"
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/fields/numeric_fields.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 #include "tests/objectmodel/form_test_objects.h"
@@ -9,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +236,95 @@ TEST(Strings, WithoutContextsUtf8IsUsed)
     s.SetPosition(0);
     WczytajUTF8WideString(w, &s);
     EXPECT_EQ(w, QString::fromUtf8("ż"));
+}
+
+// Texts that take every branch of the UTF-8 writer: each encoded length, surrogate
+// pairs, lone surrogates at the start, inside and at the end, the one- and two-byte
+// length codes, and sizes around where the writer stops using its stack buffer.
+std::vector<QString> TrudneTeksty()
+{
+    std::vector<QString> teksty = {
+        QString(),
+        QStringLiteral("a"),
+        QString::fromUtf8("zażółć ©€ \xF0\x9F\x98\x80 x"),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)) + QStringLiteral("b"),
+        QStringLiteral("a") + QChar(0xDBFF) + QStringLiteral("b") + QChar(0xDFFF) + QChar(0xD83D),
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00),
+        QString(QChar(0)) + QChar(0x7F) + QChar(0x80) + QChar(0x7FF) + QChar(0x800) + QChar(0xFFFF),
+        QString(127, QChar('x')),
+        QString(128, QChar('x')),
+        QString(43, QChar(0x20AC)),
+    };
+    for (const qsizetype n : {1023, 1024, 1025, 5000}) {
+        QString t;
+        uint32_t x = uint32_t(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            x = x * 1664525u + 1013904223u;
+            t.append(QChar(char16_t(x >> 16)));  // any unit, surrogates included
+        }
+        teksty.push_back(t);
+        teksty.push_back(QString(n, QChar(0x0105)));
+    }
+    return teksty;
+}
+
+TEST(Strings, Utf8WriterGivesTheBytesOfToUtf8)
+{
+    for (const QString& t : TrudneTeksty()) {
+        TMemoryStream s;
+        ZapiszStringWStrumieniu(t, &s, nullptr);
+        TMemoryStream wzor;
+        ZapiszRawByteString(t.toUtf8(), &wzor);
+        ASSERT_EQ(Bajty(s).toHex().toStdString(), Bajty(wzor).toHex().toStdString()) << t.size();
+    }
+}
+
+// Memory streams are decoded in place; other streams through a copy of the bytes.
+// Both give the same text, also from bytes that are no valid UTF-8, and both refuse a
+// string the stream cannot hold.
+TEST(Strings, InPlaceAndCopyingReadersAgree)
+{
+    std::vector<QByteArray> zapisy;
+    for (const QString& t : TrudneTeksty()) {
+        TMemoryStream s;
+        ZapiszStringWStrumieniu(t, &s, nullptr);
+        zapisy.push_back(Bajty(s));
+    }
+    QByteArray wszystkie(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        wszystkie[b] = char(b);
+    for (int od = 0; od < 4; ++od) {
+        TMemoryStream s;
+        ZapiszRawByteString(wszystkie.mid(od), &s);
+        zapisy.push_back(Bajty(s));
+    }
+    for (const QByteArray& zapis : zapisy) {
+        TMemoryStream pamiec;
+        pamiec.SetBytes(zapis);
+        TQVReadOnlyRawByteStream tylkoOdczyt(zapis);
+        TFormStrumienBezRozmiaru bezRozmiaru(zapis);
+        QString a, b, c;
+        WczytajStringZeStrumienia(a, &pamiec, nullptr);
+        WczytajStringZeStrumienia(b, &tylkoOdczyt, nullptr);
+        WczytajStringZeStrumienia(c, &bezRozmiaru, nullptr);
+        QByteArray surowe;
+        TFormStrumienBezRozmiaru wzor(zapis);
+        WczytajRawByteString(surowe, &wzor);
+        EXPECT_EQ(a, QString::fromUtf8(surowe));
+        EXPECT_EQ(b, a);
+        EXPECT_EQ(c, a);
+        EXPECT_EQ(a.isNull(), surowe.isEmpty());
+        EXPECT_EQ(pamiec.Position(), zapis.size());
+
+        if (zapis.size() < 2)
+            continue;
+        TMemoryStream uciety;
+        uciety.SetBytes(zapis.left(zapis.size() - 1));
+        QString stary = QStringLiteral("old");
+        EXPECT_THROW(WczytajStringZeStrumienia(stary, &uciety, nullptr), EReadError);
+        EXPECT_EQ(stary, QStringLiteral("old"));
+    }
 }
 
 // A length read from the stream is checked against what the stream holds before the
@@ -646,6 +741,47 @@ TEST(WriteFilterErrors, NonIntegerElementIsRefused)
     }
 }
 
+// --- reader context: fields that receive references ------------------------------------
+
+// Integer fields, each its own type without its own class descriptor (they share
+// TPoleInteger's); the odd ones also receive references.
+template <int N>
+class TPoleTypu : public TPoleInteger {};
+
+template <int N>
+class TPoleTypuOdbiorca : public TPoleInteger, public TOdbiorcaReferencji {
+public:
+    bool JestListaReferencji() const override { return false; }
+    void UstawCeleReferencji(const std::vector<TObiektBazowy*>&) override {}
+    void ZerujCeleReferencji() override {}
+    TObiektBazowy* CelReferencji() const override { return nullptr; }
+};
+
+template <int... N>
+std::vector<Wlasny<TPole>> PolaTypow(std::integer_sequence<int, N...>)
+{
+    std::vector<Wlasny<TPole>> pola;
+    (pola.emplace_back(N % 2 ? static_cast<TPole*>(NewObject<TPoleTypuOdbiorca<N>>())
+                             : static_cast<TPole*>(NewObject<TPoleTypu<N>>())),
+     ...);
+    return pola;
+}
+
+TEST(ReaderFieldTypes, ReceiversAreToldApartByTheirOwnTypeAcrossManyTypes)
+{
+    // More types than the reader's first table holds, met in a scrambled order, each
+    // more than once: exactly the receivers are noted, no field counts as an object.
+    const std::vector<Wlasny<TPole>> pola = PolaTypow(std::make_integer_sequence<int, 150>());
+    TOdczytywaczDanych odczytywacz;
+    for (int runda = 0; runda < 3; ++runda)
+        for (size_t k = 0; k < pola.size(); ++k)
+            odczytywacz.OdczytywanoPole(pola[(k * 37 + size_t(runda)) % pola.size()].get());
+    EXPECT_TRUE(odczytywacz.OdczObiekty.empty());
+    ASSERT_EQ(odczytywacz.OdczRef.size(), pola.size() / 2);
+    for (const auto& wpis : odczytywacz.OdczRef)
+        EXPECT_NE(dynamic_cast<TOdbiorcaReferencji*>(wpis.Pole), nullptr);
+}
+
 // --- CRC stream ----------------------------------------------------------------------------
 
 struct CrcCase {
@@ -676,6 +812,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrcStream,
                                            // Complement of the standard check value 0xCBF43926.
                                            CrcCase{"CheckString", QByteArray("123456789"), 0x340BC6D9u}),
                          [](const ::testing::TestParamInfo<CrcCase>& info) { return std::string(info.param.name); });
+
+TEST(CrcStreamTable, EveryLengthOffsetAndSplitAgreesWithTheByteTable)
+{
+    // Every byte value, lengths and start offsets around the word-at-a-time loops,
+    // written whole and in uneven pieces.
+    QByteArray dane(4096 + 64, Qt::Uninitialized);
+    uint32_t x = 12345;
+    for (qsizetype i = 0; i < dane.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        dane[i] = char(i < 256 ? i : qsizetype(x >> 23));
+    }
+    const auto fold = [](const char* p, qsizetype n) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (qsizetype i = 0; i < n; ++i)
+            crc = CRC32Table[(crc ^ uint8_t(p[i])) & 0xFF] ^ (crc >> 8);
+        return crc;
+    };
+    for (const qsizetype offset : {0, 1, 3, 7}) {
+        for (qsizetype length = 0; length < 80; ++length) {
+            const char* p = dane.constData() + offset;
+            TQVCRCStream s;
+            s.Write(p, int32_t(length));
+            ASSERT_EQ(s.DataCRC(), fold(p, length)) << "offset " << offset << " length " << length;
+        }
+        const qsizetype length = 4096 + offset;
+        const char* p = dane.constData() + offset;
+        TQVCRCStream s;
+        for (qsizetype done = 0, piece = 1; done < length; done += piece, piece = piece * 3 % 61 + 1)
+            s.Write(p + done, int32_t(std::min(piece, length - done)));
+        EXPECT_EQ(s.DataCRC(), fold(p, length)) << "offset " << offset;
+        EXPECT_EQ(s.Position(), length);
+    }
+}
 
 TEST(CrcStreamErrors, ReadIsRefusedAndResetStartsOver)
 {

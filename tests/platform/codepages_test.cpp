@@ -1,6 +1,10 @@
 #include "platform/os/codepages.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -93,6 +97,79 @@ TEST(CodePages, CombiningMarksComposeOrAreDropped)
     EXPECT_EQ(UnicodeToCodePage(QString::fromUtf8("a\xCC\x81"), CP_WINDOWS1250, '?', &used), Bytes({0xE1}));
     EXPECT_EQ(UnicodeToCodePage(QString::fromUtf8("q\xCC\x81z"), CP_WINDOWS1250, '?', &used), QByteArray("qz"));
     EXPECT_FALSE(used);
+}
+
+// Text cut where a character is not followed by a nonspacing mark; a surrogate
+// pair stays whole.
+QStringList Clusters(const QString& text)
+{
+    QStringList out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype j = i;
+        do {
+            j += text.at(j).isHighSurrogate() && j + 1 < text.size() && text.at(j + 1).isLowSurrogate() ? 2 : 1;
+        } while (j < text.size() && QChar::category(j + 1 < text.size() && text.at(j).isHighSurrogate()
+                                                        ? QChar::surrogateToUcs4(text.at(j), text.at(j + 1))
+                                                        : char32_t(text.at(j).unicode())) == QChar::Mark_NonSpacing);
+        out.append(text.mid(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+TEST(CodePages, LongTextsEncodeAsTheirClustersOneByOne)
+{
+    // ASCII runs around the eight-at-a-time loop, letters below and above U+0300,
+    // marks after ASCII, after letters, after other marks and at the start, surrogate
+    // pairs and lone surrogates, characters without a form.
+    const QString pieces[] = {
+        QStringLiteral("abcdefg"),  QStringLiteral("Zażółć gęślą"), QStringLiteral("x"),
+        QStringLiteral("a"),        QStringLiteral("ze"),           QStringLiteral("abcdefghijklmnos"),
+        QString(QChar(0x301)),      QString(QChar(0x328)),          QString(QChar(0x30C)),
+        QStringLiteral("Ж"),        QStringLiteral("–€™"),          QString(QChar(0x81)),
+        QString(QChar(0x192)),      QString(QChar(0x2C7)),          QString::fromUtf8("\xF0\x9F\x98\x80"),
+        QString(QChar(0xD800)),     QString(QChar(0xDC00)),         QStringLiteral("0123456789abcdef"),
+        QString(QChar(0)),          QStringLiteral("\xFF\x7F"),
+    };
+    for (const uint32_t page : {CP_WINDOWS1250, CP_OEM852, CP_ISO8859_1}) {
+        uint32_t x = page;
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int count = round % 23;
+            for (int k = 0; k < count; ++k) {
+                x = x * 1664525u + 1013904223u;
+                text += pieces[(x >> 24) % std::size(pieces)];
+            }
+            QByteArray expected;
+            bool expectedUsed = false;
+            for (const QString& cluster : Clusters(text)) {
+                // One character alone; a letter with marks becomes the letter its
+                // composition starts with when the page has it (marks left over are
+                // dropped), else the bare letter; lone marks vanish.
+                const qsizetype baseLength = cluster.at(0).isHighSurrogate() && cluster.size() > 1 ? 2 : 1;
+                const QString base = cluster.left(baseLength);
+                if (QChar::category(base.toUcs4().at(0)) == QChar::Mark_NonSpacing)
+                    continue;
+                if (cluster.size() > baseLength) {
+                    const QString composed = cluster.normalized(QString::NormalizationForm_C);
+                    bool composedUsed = true;
+                    const QByteArray b = UnicodeToCodePage(composed.left(1), page, '#', &composedUsed);
+                    if (!composed.at(0).isSurrogate() && !composedUsed) {
+                        expected += b;
+                        continue;
+                    }
+                }
+                bool used = false;
+                expected += UnicodeToCodePage(base, page, '#', &used);
+                expectedUsed = expectedUsed || used;
+            }
+            bool used = !expectedUsed;
+            ASSERT_EQ(UnicodeToCodePage(text, page, '#', &used).toHex().toStdString(), expected.toHex().toStdString())
+                << page << " round " << round;
+            ASSERT_EQ(used, expectedUsed) << page << " round " << round;
+        }
+    }
 }
 
 TEST(CodePages, Utf8)

@@ -117,6 +117,25 @@ TEST(MemoryStream, SetSizeKeepsBytesAndClampsPosition)
     EXPECT_EQ(s.Position(), 0);
 }
 
+// Room taken for growth is not cleared when taken: what earlier bytes or the heap left
+// there must never show through a gap or a size change.
+TEST(MemoryStream, OldBytesNeverShowThroughGapsOrGrowth)
+{
+    TMemoryStream s;
+    const QByteArray x(1000, 'x');
+    s.WriteBuffer(x.constData(), int32_t(x.size()));
+    s.SetSize(10);
+    s.SetPosition(500);
+    s.WriteBuffer("y", 1);
+    s.SetSize(3000);
+    const QByteArray b = s.Bytes();
+    ASSERT_EQ(b.size(), 3000);
+    EXPECT_EQ(b.left(10), x.left(10));
+    EXPECT_EQ(b.mid(10, 490), QByteArray(490, '\0'));
+    EXPECT_EQ(b.at(500), 'y');
+    EXPECT_EQ(b.mid(501), QByteArray(2499, '\0'));
+}
+
 TEST(MemoryStream, ManySmallWritesKeepEveryByte)
 {
     TMemoryStream s;
