@@ -1,2 +1,15 @@
 #pragma once
 // Umbrella header of the UI toolkit.
+#include "ui/clipboard.h"
+#include "ui/cursors.h"
+#include "ui/gradients.h"
+#include "ui/gui_functions.h"
+#include "ui/neighbours.h"
+#include "ui/parameters.h"
+#include "ui/qv_bit_btn.h"
+#include "ui/qv_check_box.h"
+#include "ui/qv_edit.h"
+#include "ui/screen_events.h"
+#include "ui/toolkit.h"
+#include "ui/transparency.h"
+#include "ui/unicode_ctrls.h"
