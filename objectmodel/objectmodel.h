@@ -24,3 +24,4 @@
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/core/thread_safe_records.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/kernel/class_kernel.h"
