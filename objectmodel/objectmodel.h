@@ -25,3 +25,4 @@
 #include "objectmodel/core/thread_safe_records.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/kernel/class_kernel.h"
+#include "objectmodel/kernel/service_access.h"

@@ -180,7 +180,21 @@ bool TJadroKlas::WyrejestrujInterfejs(IInterface* p_Interfejs)
     return bool(zwalniany);   // released here, after unlocking
 }
 
+bool TJadroKlas::JestInterfejs(const TGUID& p_IID)
+{
+    void* obj = nullptr;
+    IInterface* dawca = Szukaj(p_IID, &obj);
+    if (dawca)
+        dawca->_Release();   // the query's reference, through the interface that gave it
+    return dawca != nullptr;
+}
+
 bool TJadroKlas::DajInterfejs(const TGUID& p_IID, void** p_Obj)
+{
+    return Szukaj(p_IID, p_Obj) != nullptr;
+}
+
+IInterface* TJadroKlas::Szukaj(const TGUID& p_IID, void** p_Obj)
 {
     *p_Obj = nullptr;
     // Counted copies under the lock; the implementers are asked outside it, so one
@@ -194,10 +208,10 @@ bool TJadroKlas::DajInterfejs(const TGUID& p_IID, void** p_Obj)
         void* obj = nullptr;
         if ((*it)->QueryInterface(p_IID, &obj) == S_OK && obj) {
             *p_Obj = obj;
-            return true;
+            return it->get();
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool TJadroKlas::DajInterfejsGdyBrak(const TGUID& p_IID, void** p_Obj)

@@ -54,6 +54,8 @@ public:
     bool WyrejestrujInterfejs(IInterface* p_Interfejs);
     // Newest first, each implementer's QueryInterface asked outside the registry's lock.
     bool DajInterfejs(const TGUID& p_IID, void** p_Obj);
+    // Whether DajInterfejs would find it (the reference taken for the test is given back).
+    bool JestInterfejs(const TGUID& p_IID);
     // True at once when *p_Obj already holds an interface.
     bool DajInterfejsGdyBrak(const TGUID& p_IID, void** p_Obj);
     // QVException with the missing-interface text when nobody provides it.
@@ -76,6 +78,9 @@ public:
     const TFormatSettings& FormatSettings() const;
 
 private:
+    // The registered interface that answered (its query's reference is in *p_Obj).
+    IInterface* Szukaj(const TGUID& p_IID, void** p_Obj);
+
     std::recursive_mutex FSekcja;
     QMap<QString, TClass> FListaKlas;          // upper-cased name -> first class
     QMap<QString, TFunEdycji> FListaFunEdycji; // upper-cased class name -> routine
