@@ -26,3 +26,4 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/service_access.h"
+#include "objectmodel/kernel/notice_handoff.h"
