@@ -26,3 +26,6 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/forms/xml_text.h"
+#include "objectmodel/kernel/class_kernel.h"
+#include "objectmodel/kernel/service_access.h"
+#include "objectmodel/kernel/notice_handoff.h"

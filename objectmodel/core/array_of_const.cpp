@@ -676,25 +676,7 @@ void TArrayOfConst::WykonajKopiowanie(TPole* Pole, TKopierDanych*)
 
 // --- persistence ------------------------------------------------------------
 
-void TArrayOfConst::WykonajZapis(TStream*, TZapisywaczDanych*)
-{
-    throw EAbstractError(QStringLiteral("Abstract error"));
-}
-
-void TArrayOfConst::WykonajOdczyt(TStream*, TOdczytywaczDanych*)
-{
-    throw EAbstractError(QStringLiteral("Abstract error"));
-}
-
-void TArrayOfConst::WykonajZapisTekstowy(TZapisywaczTekstu*)
-{
-    throw EAbstractError(QStringLiteral("Abstract error"));
-}
-
-void TArrayOfConst::WykonajOdczytTekstowy(TOdczytywaczTekstu*)
-{
-    throw EAbstractError(QStringLiteral("Abstract error"));
-}
+// The binary and text forms are in objectmodel/forms/array_of_const_forms.cpp.
 
 void TArrayOfConst::WykonajZapisXML(TZapisywaczXML*, const QByteArray&)
 {

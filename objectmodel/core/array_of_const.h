@@ -128,8 +128,9 @@ public:
     int16_t WykonajPorownanie(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) override;
     // Deep copies of the source's elements (the copy context is not used).
     void WykonajKopiowanie(TPole* Pole, TKopierDanych* Kopier) override;
-    // The binary and text forms belong to the array-of-const persistence; until it is
-    // built these raise EAbstractError.
+    // The binary and text forms. Pointer, interface and plain-object values travel as
+    // tokens that mean something only to the process that wrote them (see
+    // array_of_const_forms.cpp); more than 32767 elements cannot be written.
     void WykonajZapis(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
     void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;

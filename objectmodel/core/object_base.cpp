@@ -17,6 +17,16 @@
 
 TFunJestKlasaONazwie FunJestKlasaONazwie = &GetClass;
 
+namespace {
+void RejestrujWRtl(TClass p_Klasa)
+{
+    if (p_Klasa && !GetClass(p_Klasa->ClassName()))
+        RegisterClass(p_Klasa);
+}
+} // namespace
+
+TFunRejestrujKlase FunRejestrujKlase = &RejestrujWRtl;
+
 // The objects one visit has reached.
 class TOdwiedzoneObiekty {
 public:

@@ -337,3 +337,8 @@ private:
 // registry answers.
 using TFunJestKlasaONazwie = TClass (*)(const QString& p_NazwaKlasy);
 extern TFunJestKlasaONazwie FunJestKlasaONazwie;
+// The kernel's registration of a class by name (the first class under a name keeps
+// it). Until the class kernel installs its own, the run-time library's registry takes
+// the class when the name is free.
+using TFunRejestrujKlase = void (*)(TClass p_Klasa);
+extern TFunRejestrujKlase FunRejestrujKlase;

@@ -2,8 +2,10 @@
 
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/interfaces.h"
+#include "platform/rtl/object_destroy_hook.h"
 
 #include <QHash>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -108,7 +110,20 @@ const TPublishedProp* TClassDescriptor::FindProperty(const QString& name) const
     return nullptr;
 }
 
-TObject::~TObject() = default;
+namespace {
+std::atomic<TFunZniszczenieObiektu> FunZniszczeniaObiektu{nullptr};
+}
+
+void UstawFunZniszczeniaObiektu(TFunZniszczenieObiektu fun)
+{
+    FunZniszczeniaObiektu.store(fun, std::memory_order_release);
+}
+
+TObject::~TObject()
+{
+    if (TFunZniszczenieObiektu fun = FunZniszczeniaObiektu.load(std::memory_order_acquire))
+        fun(this);
+}
 
 const TObject::MetaClass* TObject::Class()
 {
