@@ -57,12 +57,14 @@ fuzz-seeds: fuzz-configure
 
 # Every test under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; the
 # reports that come from system libraries are suppressed in tests/sanitize/ (each with
-# its reason). Any other report fails the run.
+# its reason). Any other report fails the run. new_delete_type_mismatch is off because
+# Qt WebEngine's Chromium frees its own objects with a sized delete of another size
+# (inside libQt6WebEngineCore, on page destruction); ASan cannot suppress that by library.
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && \
-		ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1" \
+		ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:new_delete_type_mismatch=0" \
 		UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp" \
 		LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0" \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
