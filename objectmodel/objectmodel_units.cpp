@@ -3,10 +3,21 @@
 #include "objectmodel/core/param_object.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/fields/string_list_fields.h"
+#include "objectmodel/kernel/class_kernel.h"
+#include "objectmodel/kernel/service_access.h"
 
 namespace {
 
+// Shut-down releases a host's default provider, then frees the class kernel (warning
+// about interfaces still registered in it) once everything above has stopped.
+void ZwolnijDomyslnyDostep()
+{
+    UstawDomyslnyDostep(nullptr);
+}
+
 constinit const TUnitStep Kroki[] = {
+    {"class kernel", nullptr, &ZwolnijJadroKlas},
+    {"service access", nullptr, &ZwolnijDomyslnyDostep},
     {"string-list fields", &InicjujModulPolListTekstow, &ZakonczModulPolListTekstow},
     {"records", &InicjujModulRekordu, &ZakonczModulRekordu},
     {"parameter objects", &InicjujModulParametrow, &ZakonczModulParametrow},

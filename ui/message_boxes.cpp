@@ -94,13 +94,6 @@ private:
     int FWaitKey = 0;
 };
 
-// The tracker must see a key that goes down before the first box is asked for.
-void InstallKeyTracker()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        KeyTracker::Instance();
-}
-Q_COREAPP_STARTUP_FUNCTION(InstallKeyTracker)
 
 // Windows virtual-key codes to Qt keys, for the keys that matter here.
 std::vector<int> QtKeys(int32_t virtualKey)
@@ -297,6 +290,13 @@ struct SecondFlush {
 };
 
 } // namespace
+
+// The tracker must see a key that goes down before the first box is asked for.
+void InicjujKomunikaty()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        KeyTracker::Instance();
+}
 
 void OproznijKlawisze(int32_t Klawisz)
 {

@@ -61,5 +61,8 @@ int32_t KomunikatDlg(const QString& Tekst, TMsgDlgType Typ, TMsgDlgButtons Przyc
 // is released, and drops the key events it leaves behind, so that a held key neither
 // confirms the box nor reaches the window below it.
 void OproznijKlawisze(int32_t Klawisz);
+// Starts watching the keyboard for the held-key flush; a start-up step of the toolkit,
+// run once the QApplication exists.
+void InicjujKomunikaty();
 void OproznijEnter();
 constexpr int OproznijKlawiszeLimitMs = 2000;

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <functional>
 #include <typeinfo>
-#include <zlib.h>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczDanych, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TOdczytywaczDanych, "TypyPolBazowe")
@@ -640,7 +639,7 @@ int32_t TQVCRCStream::Write(const void* Buffer, int32_t Count)
         return 0;
     // zlib inverts on the way in and out; our running value carries no inversion,
     // so inverting around the call gives the same value as the table loop.
-    FDataCRC = ~uint32_t(crc32(~uLong(FDataCRC) & 0xFFFFFFFFu, static_cast<const Bytef*>(Buffer), uInt(Count)));
+    FDataCRC = ~ZlibCrc32(~FDataCRC, Buffer, size_t(Count));
     FZapisano += Count;
     return Count;
 }

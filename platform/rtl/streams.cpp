@@ -599,3 +599,17 @@ TAVRIX_DEFINE_CLASS(TMemoryStream, "Classes")
 TAVRIX_DEFINE_CLASS(TFileStream, "Classes")
 TAVRIX_DEFINE_CLASS(TCompressionStream, "Classes")
 TAVRIX_DEFINE_CLASS(TDecompressionStream, "Classes")
+
+uint32_t ZlibCrc32(uint32_t p_Crc, const void* p_Dane, size_t p_Count)
+{
+    uLong crc = p_Crc;
+    auto* dane = static_cast<const Bytef*>(p_Dane);
+    // zlib takes 32-bit lengths: longer buffers go in pieces.
+    while (p_Count > 0) {
+        const uInt kawalek = uInt(std::min<size_t>(p_Count, 1u << 30));
+        crc = crc32(crc, dane, kawalek);
+        dane += kawalek;
+        p_Count -= kawalek;
+    }
+    return uint32_t(crc);
+}

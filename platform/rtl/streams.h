@@ -109,6 +109,10 @@ private:
     int FHandle = -1;
 };
 
+// zlib's CRC-32 (reflected, polynomial 0xEDB88320, inverted on the way in and out),
+// continued from p_Crc over p_Count bytes; 0 starts a new sum.
+uint32_t ZlibCrc32(uint32_t p_Crc, const void* p_Dane, size_t p_Count);
+
 // zlib streams (RFC 1950, window bits 15, memory level 8, default strategy).
 // Compression writes to dest as data comes; Finish writes the end of the data and
 // raises on failure; the destructor finishes too but cannot report a failure.

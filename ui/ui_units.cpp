@@ -1,0 +1,52 @@
+#include "ui/ui_units.h"
+
+#include "objectmodel/kernel/class_kernel.h"
+#include "objectmodel/kernel/notice_handoff.h"
+#include "ui/message_boxes.h"
+#include "ui/toolkit.h"
+
+#include <QApplication>
+
+namespace {
+
+bool JestGUI()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The kernel's shut-down warning as a box while a GUI exists; without one it is logged.
+bool OstrzezenieJadraWOknie(const QString&, const QString& p_Tekst)
+{
+    if (!JestGUI())
+        return false;
+    Komunikat(p_Tekst, mtCustom);
+    return true;
+}
+
+void PokazKomunikat(const QString& p_Tekst)
+{
+    if (JestGUI())
+        Komunikat(p_Tekst, mtCustom);
+}
+
+void PodlaczKomunikatyJadra()
+{
+    FunOstrzezenieJadra = &OstrzezenieJadraWOknie;
+    FunPokazKomunikat = &PokazKomunikat;
+}
+
+// The kernel's notices are shown by the toolkit's boxes. The hooks stay after the
+// toolkit stops: the kernel's own shut-down (a lower layer, stopped later, while the
+// application still exists) warns in a box, and once the application is gone they log.
+constinit const TUnitStep Kroki[] = {
+    {"message boxes", &InicjujKomunikaty, nullptr},
+    {"toolkit", &InitToolkit, &FinalizeToolkit},
+    {"kernel notices", &PodlaczKomunikatyJadra, nullptr},
+};
+
+} // namespace
+
+TUnitSteps UiUnits()
+{
+    return Kroki;
+}
