@@ -16,25 +16,14 @@
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
 
+#include <QScopeGuard>
+
 #include <map>
 
 namespace {
 
 const QString NazwaWartosci = QStringLiteral("_Value_");
 const QString TekstSciezki = QStringLiteral("podczas odczytu pola \"%s\"");
-
-template <class T>
-class TPrzywroc {
-public:
-    explicit TPrzywroc(T& p_Zmienna) : FZmienna(p_Zmienna), FStara(p_Zmienna) {}
-    ~TPrzywroc() { FZmienna = FStara; }
-    TPrzywroc(const TPrzywroc&) = delete;
-    TPrzywroc& operator=(const TPrzywroc&) = delete;
-
-private:
-    T& FZmienna;
-    T FStara;
-};
 
 void SprawdzKoniec(TQVParser* p_Parser)
 {
@@ -135,6 +124,10 @@ private:
     void WczytajElementTekstu(int16_t p_Nr, const QByteArray& p_Nazwa);
     void WczytajElementProsty(int16_t p_Nr, const QByteArray& p_Nazwa);
     void PominElement(const QByteArray& p_Nazwa);
+    // After "<": a comment, CDATA or instruction skipped, this element's end tag read,
+    // or a child element's name as the current token.
+    enum TZnacznik { zPominiety, zKoniec, zElement };
+    TZnacznik WczytajZnacznik(const QByteArray& p_Nazwa);
     void ZapiszTeksty();
 };
 
@@ -157,29 +150,10 @@ void TOdczytElementuXML::WczytajElement(const QByteArray& p_Nazwa)
             WczytajTresc(p_Nazwa);
             return;
         }
-        P->NextToken();
-        SprawdzKoniec(P);
-        switch (P->Token()) {
-        case '!':
-            P->NextToken();
-            if (P->Token() == '[')
-                R->WczytajCDATA();
-            else
-                R->PominKomentarzLubDOCTYPE();
-            break;
-        case '?':
-            P->NextToken();
-            R->PominInstrPrzetwarzania();
-            break;
-        case '/':
-            P->NextToken();
-            SprawdzKoniec(P);
-            if (P->Token() != toSymbol || P->TokenString() != p_Nazwa)
-                P->ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {p_Nazwa});
-            P->NextToken();
-            Wymagaj(P, '>');
+        const TZnacznik znacznik = WczytajZnacznik(p_Nazwa);
+        if (znacznik == zKoniec)
             return;
-        default: {
+        if (znacznik == zElement) {
             P->CheckToken(toSymbol);
             const QByteArray nazwa = P->TokenString();
             const QString nazwaTekst = R->Przekoduj(nazwa);
@@ -192,8 +166,6 @@ void TOdczytElementuXML::WczytajElement(const QByteArray& p_Nazwa)
             }
             if (R->PrzerwijOdczyt)
                 return;
-            break;
-        }
         }
     }
 }
@@ -248,8 +220,8 @@ void TOdczytElementuXML::WczytajAtrybut()
         BlednaTresc(R->WczytajTekst(), obiekt);
     const int16_t nrWartosci = NrPolaWartosci(cel->Klasa());
     cel->ZapewnijPoleNr(nrWartosci, true);
-    TPrzywroc<TObiektBazowy*> odczObiekt(R->OdczObiekt);
-    TPrzywroc<int16_t> odczPole(R->OdczPole);
+    const auto przywroc = qScopeGuard(
+        [this, obiekt = R->OdczObiekt, pole = R->OdczPole] { R->OdczObiekt = obiekt, R->OdczPole = pole; });
     R->OdczObiekt = cel;
     R->OdczPole = nrWartosci;
     cel->IstniejacePole(nrWartosci)->WczytajXMLowo(R->Strumien, R);
@@ -290,7 +262,7 @@ void TOdczytElementuXML::WczytajTresc(const QByteArray& p_Nazwa)
     R->OdczPole = nr;
     R->OdczTunel = false;
     if (FObiekt->IstniejacePole(nr)->ClassType()->InheritsFrom(TPoleWideString::Class())) {
-        TPrzywroc<TTypKodowaniaXML> kodowanie(R->KodowanieXML);
+        const auto przywroc = qScopeGuard([this, kodowanie = R->KodowanieXML] { R->KodowanieXML = kodowanie; });
         R->KodowanieXML = tkxWin1250;
         FObiekt->SetTekstowo(nr, R->WczytajTrescPodpola(p_Nazwa, true));
         return;
@@ -383,43 +355,52 @@ void TOdczytElementuXML::PominElement(const QByteArray& p_Nazwa)
             P->NextToken();
             continue;
         }
-        P->NextToken();
-        SprawdzKoniec(P);
-        switch (P->Token()) {
-        case '!':
-            P->NextToken();
-            if (P->Token() == '[')
-                R->WczytajCDATA();
-            else
-                R->PominKomentarzLubDOCTYPE();
-            break;
-        case '?':
-            P->NextToken();
-            R->PominInstrPrzetwarzania();
-            break;
-        case '/':
-            P->NextToken();
-            SprawdzKoniec(P);
-            if (P->Token() != toSymbol || P->TokenString() != p_Nazwa)
-                P->ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {p_Nazwa});
-            P->NextToken();
-            Wymagaj(P, '>');
+        const TZnacznik znacznik = WczytajZnacznik(p_Nazwa);
+        if (znacznik == zKoniec)
             return;
-        case toSymbol: {
+        if (znacznik == zElement) {
+            if (P->Token() != toSymbol)
+                BlednyToken(P);
             const QByteArray nazwa = P->TokenString();
             P->NextToken();
             PominElement(nazwa);
-            break;
         }
-        default:
-            BlednyToken(P);
-        }
+    }
+}
+
+TOdczytElementuXML::TZnacznik TOdczytElementuXML::WczytajZnacznik(const QByteArray& p_Nazwa)
+{
+    P->NextToken();
+    SprawdzKoniec(P);
+    switch (P->Token()) {
+    case '!':
+        P->NextToken();
+        if (P->Token() == '[')
+            R->WczytajCDATA();
+        else
+            R->PominKomentarzLubDOCTYPE();
+        return zPominiety;
+    case '?':
+        P->NextToken();
+        R->PominInstrPrzetwarzania();
+        return zPominiety;
+    case '/':
+        P->NextToken();
+        SprawdzKoniec(P);
+        if (P->Token() != toSymbol || P->TokenString() != p_Nazwa)
+            P->ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {p_Nazwa});
+        P->NextToken();
+        Wymagaj(P, '>');
+        return zKoniec;
+    default:
+        return zElement;
     }
 }
 
 void TObiekt::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu)
 {
-    TPrzywroc<TObiektBazowy*> odczObiekt(Odczytywacz->OdczObiekt);
+    const auto przywroc =
+        qScopeGuard([Odczytywacz, obiekt = Odczytywacz->OdczObiekt] { Odczytywacz->OdczObiekt = obiekt; });
     Odczytywacz->OdczObiekt = this;
     TOdczytElementuXML(this, Odczytywacz).Wykonaj(p_NazwaObiektu);
 }

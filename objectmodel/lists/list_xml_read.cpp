@@ -7,6 +7,7 @@
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <vector>
 
@@ -65,22 +66,6 @@ QSet<const TPole*> PolaObiektu(TObiektBazowy* p_Obiekt)
     return pola;
 }
 
-class TPrzywrocPozycje {
-public:
-    explicit TPrzywrocPozycje(TOdczytywaczXML* p_Odczytywacz)
-        : FOdczytywacz(p_Odczytywacz), FStara(p_Odczytywacz->FPozListy)
-    {
-        FOdczytywacz->FPozListy = 0;
-    }
-    ~TPrzywrocPozycje() { FOdczytywacz->FPozListy = FStara; }
-    TPrzywrocPozycje(const TPrzywrocPozycje&) = delete;
-    TPrzywrocPozycje& operator=(const TPrzywrocPozycje&) = delete;
-
-private:
-    TOdczytywaczXML* FOdczytywacz;
-    int32_t FStara;
-};
-
 }  // namespace
 
 void TListaObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu)
@@ -116,7 +101,9 @@ void TListaObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteA
     }
     // The position may stand anywhere among the item's attributes: the item's reader
     // notes it.
-    TPrzywrocPozycje pozycja(Odczytywacz);
+    const auto przywroc =
+        qScopeGuard([Odczytywacz, stara = Odczytywacz->FPozListy] { Odczytywacz->FPozListy = stara; });
+    Odczytywacz->FPozListy = 0;
     TObiektBazowy* element = DodajObiekt(nullptr, MaxInt);
     element->WykonajOdczytXML(Odczytywacz, p_NazwaObiektu);
     const int32_t p = Odczytywacz->FPozListy;

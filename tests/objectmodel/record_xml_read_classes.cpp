@@ -15,7 +15,8 @@ TAVRIX_DEFINE_CLASS(TTestXMLKorzen, "Testy",
     {3, "Wsk", fkWskObiektu, &ClassOf<TTestXMLWezel>},
     {4, "Tekst", fkString},
     {5, "TekstW", fkWideString},
-    {6, "Data", fkDate})
+    {6, "Data", fkDate},
+    {7, "Liczby", fkObject, &ClassOf<TPoleIntList>})
 
 std::vector<QString> ZwolnioneWezly;
 

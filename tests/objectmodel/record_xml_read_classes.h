@@ -7,8 +7,9 @@
 //   TTestXMLListaWartosci owning list of TTestWartosc (items with "_Value_")
 //   TTestXMLKorzen   0 Wezly (TTestXMLListaWezlow), 1 Wartosci (TTestXMLListaWartosci),
 //                    2 Wybrane (TListaWskObiektow), 3 Wsk (pointer), 4 Tekst (string),
-//                    5 TekstW (WideString), 6 Data (Date)
+//                    5 TekstW (WideString), 6 Data (Date), 7 Liczby (TPoleIntList)
 #include "objectmodel/core/record.h"
+#include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 
@@ -62,4 +63,5 @@ public:
     TAVRIX_POLE(String, Tekst, 4)
     TAVRIX_POLE(WideString, TekstW, 5)
     TAVRIX_POLE(Date, Data, 6)
+    TAVRIX_POLE_OBIEKT(TPoleIntList, Liczby, 7)
 };

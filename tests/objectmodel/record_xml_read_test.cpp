@@ -315,6 +315,32 @@ TEST(RecordXmlRead, ReplacedItemIsFreedAfterTheFixUpWithoutItsEntries)
     EXPECT_EQ(ZwolnioneWezly, (std::vector<QString>{"A", "B"}));
 }
 
+TEST(RecordXmlRead, IntegerListsInEveryDialect)
+{
+    const struct {
+        TTypZapisuXML Dialekt;
+        QByteArray Elementy;
+        std::vector<int32_t> Wartosci;
+    } przypadki[] = {
+        {tzxWierszowy, "<Liczby>5</Liczby><Liczby/><Liczby>-7</Liczby>", {5, -7}},
+        {tzxStandard, "<Liczby>5</Liczby>", {5}},
+        {tzxCelina, "<Liczby PozId=\"3\" Txt=\"9\"/><Liczby PozId=\"1\" Txt=\"4\"/>", {4, 0, 9}},
+        {tzxOSOZ, "<Liczby ItemId=\"2\" Txt=\"1\"/>", {0, 1}},
+        {tzxECS, "<Liczby Txt=\"8\"/><Liczby Txt=\"6\"/>", {8, 6}},
+    };
+    for (const auto& p : przypadki) {
+        auto korzen = Wczytaj<TTestXMLKorzen>("<TestXMLKorzen>" + p.Elementy + "</TestXMLKorzen>", p.Dialekt);
+        EXPECT_EQ(std::vector<int32_t>(korzen->Liczby()->begin(), korzen->Liczby()->end()), p.Wartosci)
+            << p.Elementy.constData();
+    }
+    for (const QByteArray& zly : {QByteArray("<Liczby PozId=\"0\" Txt=\"1\"/>"), QByteArray("<Liczby PozId=\"-1\" Txt=\"1\"/>"),
+                                  QByteArray("<Liczby PozId=\"99999999\" Txt=\"1\"/>"),
+                                  QByteArray("<Liczby PozId=\"1\" Txt=\"x\"/>")}) {
+        EXPECT_THROW(Wczytaj<TTestXMLKorzen>("<TestXMLKorzen>" + zly + "</TestXMLKorzen>", tzxCelina), Exception)
+            << zly.constData();
+    }
+}
+
 TEST(RecordXmlRead, IE529IntoAPlainRecordIsAForeignType)
 {
     WlasnyObiekt<TObiekt> obiekt(NewObject<TObiekt>());
