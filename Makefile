@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 SAMPLE ?= examples/IE529.xml
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS ?= record_binary record_text record_xml list_binary list_text dokument_xml
+FUZZ_TARGETS ?= record_binary record_text record_xml list_binary list_text record_list_xml dokument_xml
 
 .PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds clean
 
