@@ -68,6 +68,23 @@ int16_t NrPolaWartosci(TKlasaTObiekt p_Klasa)
     PodniesWyjatekFmt(QStringLiteral("Błędna treść \"%s\", spodziewany typ %s"), {tekst, p_Pole->ClassName()});
 }
 
+// The text of a string field. A wide field's text view is its legacy 8-bit form, which
+// would garble the decoded lines: its value is taken and set as it is.
+QString TekstPola(TPole* p_Pole)
+{
+    if (auto* wide = dynamic_cast<TPoleWideString*>(p_Pole))
+        return wide->Wartosc;
+    return p_Pole->PobierzJakoString();
+}
+
+void UstawTekstPola(TPole* p_Pole, const QString& p_Tekst)
+{
+    if (auto* wide = dynamic_cast<TPoleWideString*>(p_Pole))
+        wide->Wartosc = p_Tekst;
+    else
+        p_Pole->UstawJakoString(p_Tekst);
+}
+
 // The parser error of a child element gets the element's name into its path.
 void DopiszDoSciezki(EQVParserError& e, const QString& p_Nazwa)
 {
@@ -280,7 +297,7 @@ void TOdczytElementuXML::WczytajElementTekstu(int16_t p_Nr, const QByteArray& p_
     auto it = FTeksty.find(p_Nr);
     if (it == FTeksty.end()) {
         it = FTeksty.try_emplace(p_Nr).first;
-        it->second.Linie.SetText(FObiekt->IstniejacePole(p_Nr)->PobierzJakoString());
+        it->second.Linie.SetText(TekstPola(FObiekt->IstniejacePole(p_Nr)));
         it->second.Tekst = it->second.Linie.Text();
     }
     TLinieTekstu& linie = it->second;
@@ -305,7 +322,7 @@ void TOdczytElementuXML::ZapiszTeksty()
             tekst = linie.Linie.Strings(0);
         else
             tekst = linie.Dopisywane ? linie.Tekst : linie.Linie.Text();
-        FObiekt->IstniejacePole(nr)->UstawJakoString(tekst);
+        UstawTekstPola(FObiekt->IstniejacePole(nr), tekst);
         FObiekt->UstawMaWartoscPola(nr, !tekst.isEmpty());
     }
     FTeksty.clear();

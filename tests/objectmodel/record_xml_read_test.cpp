@@ -114,6 +114,11 @@ TEST(RecordXmlRead, RepeatedTextElementsAppendLines)
         EXPECT_EQ(osoba->Uwagi(), p.Tekst) << p.Elementy.constData();
         EXPECT_EQ(osoba->PoleMaWartosc(TTestOsoba::pUwagi), !p.Tekst.isEmpty());
     }
+    // Wide text keeps its characters.
+    auto korzen = Wczytaj<TTestXMLKorzen>("<TestXMLKorzen><TekstW>\xC5\x81\xC3\xB3" "d\xC5\xBA</TekstW>"
+                                          "<TekstW>b</TekstW><Tekst>\xC5\x81" "</Tekst></TestXMLKorzen>");
+    EXPECT_EQ(korzen->TekstW(), QStringLiteral("Łódź\r\nb\r\n"));
+    EXPECT_EQ(korzen->Tekst(), QStringLiteral("Ł"));
     // Celina places lines by position; gaps stay empty.
     auto osoba = Wczytaj<TTestOsoba>("<TestOsoba><Uwagi PozId=\"3\" Txt=\"c\"/><Uwagi PozId=\"1\" Txt=\"a\"/></TestOsoba>",
                                      tzxCelina);
