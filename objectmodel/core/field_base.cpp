@@ -137,11 +137,6 @@ void TPole::ZapiszXMLowo(TStream*, TZapisywaczXML*)
     throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
 }
 
-void TPole::WczytajXMLowo(TStream*, TOdczytywaczXML*)
-{
-    throw EAbstractError(QStringLiteral("%1.WczytajXMLowo: XML form not available").arg(ClassName()));
-}
-
 TKlasaPola JakoKlasaPola(TClass p_Klasa)
 {
     if (p_Klasa && p_Klasa->InheritsFrom(TPole::Class()))

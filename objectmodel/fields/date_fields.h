@@ -27,6 +27,8 @@ public:
     // The eight bytes of the Double, little-endian; reading keeps the subclass's part.
     void ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // The XML text (a quoted value or the element text) through TekstXMLNaWartosc.
+    void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
 
     // The text of the value in the text form (kernel settings).
     virtual QString TekstDoZapisu() const = 0;

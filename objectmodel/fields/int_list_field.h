@@ -142,6 +142,8 @@ public:
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
     // An 8-bit text parsed as the text view.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // One value per element of the dialect (positions from the document checked).
+    void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
 
 private:
     // Room for one more value.

@@ -55,6 +55,8 @@ public:
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
     // A UTF-8 quoted text decoded from UTF-8, anything else through WczytajTekst.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // A quoted value (an attribute): the whole text; else one item of the dialect.
+    void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
 };
 
 class TPoleWideStrList : public TObiektBazowy, public IPoleListyTekstow {
@@ -91,6 +93,8 @@ public:
     // An 8-bit quoted text of a field that was a text field before: Windows-1250; any
     // other text: the reader's bytes through DekodujTrescUTF8.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // A quoted value (an attribute): the whole text; else one item of the dialect.
+    void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
 };
 
 // Start-up step of this unit (objectmodel/objectmodel_units.cpp): records map the

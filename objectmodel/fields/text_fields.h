@@ -45,6 +45,7 @@ public:
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) override;
     void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
 };
 
 class TPoleRawByteString : public TPole {
@@ -72,6 +73,7 @@ public:
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) override;
     void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
 };
 
 class TPoleWideString : public TPole {
@@ -98,4 +100,5 @@ public:
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) override;
     void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
 };

@@ -506,6 +506,18 @@ void TOdczytywaczDanych::ZerujReferencje()
     }
 }
 
+void TOdczytywaczDanych::UsunRefPol(const std::function<bool(const TPole*)>& p_Usun)
+{
+    const auto koniec =
+        std::remove_if(OdczRef.begin(), OdczRef.end(), [&](const TRefDoKorekty& w) { return p_Usun(w.Pole); });
+    if (koniec == OdczRef.end())
+        return;
+    OdczRef.erase(koniec, OdczRef.end());
+    FIndeksRef.clear();
+    for (size_t i = 0; i < OdczRef.size(); ++i)
+        FIndeksRef.emplace(OdczRef[i].Pole, i);
+}
+
 void TOdczytywaczDanych::BladZaglebienia()
 {
     PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"), {MaksZaglebienie});

@@ -205,6 +205,8 @@ protected:
     // obiektów (%d)" here; the text reader adds the position.
     [[noreturn]] virtual void BladZaglebienia();
     TRefDoKorekty& WpisRef(TPole* p_Pole);
+    // Drops the noted fields for which p_Usun answers True (they are going away).
+    void UsunRefPol(const std::function<bool(const TPole*)>& p_Usun);
     // The fix-up with the reader's own meaning of a noted number (-1 in a list: no item).
     void KorygujReferencjeWg(const std::function<TObiektBazowy*(int64_t)>& p_ObiektNr);
 

@@ -8,17 +8,7 @@ void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_Na
     TObiektBazowy::WykonajZapisXML(Zapisywacz, p_NazwaObiektu);
 }
 
-void TObiekt::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu)
-{
-    TObiektBazowy::WykonajOdczytXML(Odczytywacz, p_NazwaObiektu);
-}
-
 void TObiekt::ZapiszWartoscPolaXML(TPole*, TZapisywaczXML*)
 {
     throw EAbstractError(QStringLiteral("%1.ZapiszWartoscPolaXML: XML form not available").arg(ClassName()));
-}
-
-void TObiekt::WczytajIdPozycjiXML(TOdczytywaczXML*)
-{
-    throw EAbstractError(QStringLiteral("%1.WczytajIdPozycjiXML: XML form not available").arg(ClassName()));
 }

@@ -1,6 +1,7 @@
 #include "objectmodel/forms/xml_reader.h"
 
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/object_base.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/forms/parser.h"
@@ -76,7 +77,10 @@ TOdczytywaczXML::TOdczytywaczXML(TStream* p_Stream, TTypZapisuXML p_TypZapisu, T
     OnBlednyUTF8 = std::move(p_OnBlednyUTF8);
 }
 
-TOdczytywaczXML::~TOdczytywaczXML() = default;
+TOdczytywaczXML::~TOdczytywaczXML()
+{
+    ZwolnijOdlozone();
+}
 
 // ---- small steps ------------------------------------------------------------------
 
@@ -519,6 +523,27 @@ void TOdczytywaczXML::KorygujReferencje()
             return nullptr;
         return FIdentyfikatory[size_t(n - 1)].Obiekt;
     });
+    ZwolnijOdlozone();
+}
+
+void TOdczytywaczXML::ZwolnijPoKorekcie(TObiektBazowy* p_Obiekt, const QSet<const TPole*>& p_Pola)
+{
+    // Kept first, so it is freed even when what follows fails.
+    FDoZwolnienia.push_back(p_Obiekt);
+    for (TIdentyfikator& wpis : FIdentyfikatory)
+        if (wpis.Obiekt && p_Pola.contains(wpis.Obiekt))
+            wpis.Obiekt = nullptr;
+    UsunRefPol([&p_Pola](const TPole* p_Pole) { return p_Pola.contains(p_Pole); });
+    if (OstPole && p_Pola.contains(OstPole))
+        OstPole = nullptr;
+}
+
+void TOdczytywaczXML::ZwolnijOdlozone()
+{
+    std::vector<TObiektBazowy*> obiekty;
+    obiekty.swap(FDoZwolnienia);
+    for (TObiektBazowy* obiekt : obiekty)
+        FreeObject(obiekt);
 }
 
 void TOdczytywaczXML::OdczytywanoPole(TPole*)

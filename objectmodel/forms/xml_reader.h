@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -109,6 +110,12 @@ public:
     // Nothing: the XML form numbers no objects.
     void OdczytywanoPole(TPole* Pole) override;
 
+    // p_Obiekt leaves the tree being read (a list replaced it by another item): the
+    // identifiers carried by anything in p_Pola (p_Obiekt and every field and object
+    // inside it) lose their object, the pending references of those fields are dropped,
+    // and p_Obiekt is freed after KorygujReferencje, or with the reader.
+    void ZwolnijPoKorekcie(TObiektBazowy* p_Obiekt, const QSet<const TPole*>& p_Pola);
+
     // Number of identifiers in the table.
     int32_t LiczbaIDRef() const { return int32_t(FIdentyfikatory.size()); }
 
@@ -131,4 +138,7 @@ private:
     };
     std::vector<TIdentyfikator> FIdentyfikatory;
     QHash<QByteArray, int32_t> FIndeksID;
+    std::vector<TObiektBazowy*> FDoZwolnienia;
+
+    void ZwolnijOdlozone();
 };

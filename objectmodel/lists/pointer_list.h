@@ -6,8 +6,8 @@
 // In the binary and text forms each target is the 1-based number of an object written
 // in the same stream; targets not written there are left out. While a stream is read
 // the numbers stay in the reader's table and the list gets its targets at the fix-up;
-// a number is never taken for an address. The XML form waits for the XML reader and
-// writer: those steps raise EAbstractError for now.
+// a number is never taken for an address. In XML the targets are named by their
+// identifiers, which the reader resolves after the whole document.
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/lists/owning_lists.h"
@@ -50,6 +50,8 @@ public:
     // "(3,7)": the numbers, a new line when the line counter passes 64.
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // One element per call: its Ref waits in the reader for the fix-up.
+    void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
 
     // After a deep copy: targets that were copied are replaced by their copies.
     void PrzepnijReferencje(const TKopierDanych& Kopier) override;

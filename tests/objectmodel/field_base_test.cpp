@@ -402,7 +402,6 @@ TEST(PoleDomyslne, FormaXMLNiedostepnaBezKontekstow)
 {
     TPoleTekstowe pole;
     EXPECT_THROW(pole.ZapiszXMLowo(nullptr, nullptr), EAbstractError);
-    EXPECT_THROW(pole.WczytajXMLowo(nullptr, nullptr), EAbstractError);
 }
 
 } // namespace om_pole_test

@@ -548,13 +548,12 @@ TEST(XmlDocument, AcceptedRootsReachTheElementReader)
     }
 }
 
-TEST(XmlDocument, PlainRecordAcceptsItsOwnNamesThenNeedsTheRecordForm)
+TEST(XmlDocument, PlainRecordAcceptsItsOwnNames)
 {
-    // The record's own XML element is read by the record form; until then the type test
-    // passes and the element reader refuses.
     for (const char* korzen : {"Obiekt", "x:Obiekt", "TObiekt"}) {
         TObiekt* obiekt = NewObject<TObiekt>();
-        EXPECT_THROW(obiekt->WczytajZeStringuXML(QByteArray("<") + korzen + "/>"), EAbstractError) << korzen;
+        EXPECT_NO_THROW(obiekt->WczytajZeStringuXML(QByteArray("<") + korzen + " a=\"1\"><b/></" + korzen + ">"))
+            << korzen;
         FreeObject(obiekt);
     }
 }
