@@ -27,6 +27,8 @@ public:
     // The eight bytes of the Double, little-endian; reading keeps the subclass's part.
     void ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // TekstXMLDoZapisu with the writer's ZapisujPustyCzas, as Unicode text.
+    void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz) override;
 
     // The text of the value in the text form (kernel settings).
     virtual QString TekstDoZapisu() const = 0;
