@@ -8,6 +8,7 @@
 // plain structures (pure serialisation) and once from and into the records through
 // their accessors (the same object work as the forms, with Qt's encoding).
 // Each measurement is the best of three runs.
+#include "bench/bench_records.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/forms/text_form.h"
@@ -26,135 +27,12 @@
 #include <functional>
 #include <vector>
 
-class TBenchAdres : public TObiekt {
-    TAVRIX_CLASS(TBenchAdres, TObiekt)
-public:
-    using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Ulica, 0)
-    TAVRIX_POLE(String, Miasto, 1)
-    TAVRIX_POLE(String, Kod, 2)
-};
-
-TAVRIX_DEFINE_CLASS(TBenchAdres, "Bench",
-    {0, "Ulica", fkString},
-    {1, "Miasto", fkString},
-    {2, "Kod", fkString})
-
-class TBenchRekord : public TObiekt {
-    TAVRIX_CLASS(TBenchRekord, TObiekt)
-public:
-    using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwisko, 0)
-    TAVRIX_POLE(WideString, Imie, 1)
-    TAVRIX_POLE(RawByteString, Symbol, 2)
-    TAVRIX_POLE(Boolean, Aktywny, 3)
-    TAVRIX_POLE(Integer, Wiek, 4)
-    TAVRIX_POLE(Smallint, Numer, 5)
-    TAVRIX_POLE(Cardinal, Licznik, 6)
-    TAVRIX_POLE(Int64, Duzy, 7)
-    TAVRIX_POLE(Double, Kwota, 8)
-    TAVRIX_POLE(Date, Urodzony, 9)
-    TAVRIX_POLE(DateTime, Chwila, 10)
-    TAVRIX_POLE_OBIEKT(TBenchAdres, Adres, 11)
-    TAVRIX_POLE(String, Uwagi, 12)
-    enum : int16_t { pLinie = 13 };
-};
-
-TAVRIX_DEFINE_CLASS(TBenchRekord, "Bench",
-    {0, "Nazwisko", fkString},
-    {1, "Imie", fkWideString},
-    {2, "Symbol", fkRawByteString},
-    {3, "Aktywny", fkBoolean},
-    {4, "Wiek", fkInteger},
-    {5, "Numer", fkSmallint},
-    {6, "Licznik", fkCardinal},
-    {7, "Duzy", fkInt64},
-    {8, "Kwota", fkDouble},
-    {9, "Urodzony", fkDate},
-    {10, "Chwila", fkDateTime},
-    {11, "Adres", fkObject, &ClassOf<TBenchAdres>},
-    {12, "Uwagi", fkString},
-    {13, "Linie", fkStrList})
-
 namespace {
 
 // Records per run; the first argument may change it (e.g. a smaller run under a profiler),
 // the second restricts the run to one part: binary, text or qds.
 int kRekordy = 100000;
 constexpr double kMB = 1e6;
-
-// The values of one record as plain data.
-struct TDane {
-    QString Nazwisko, Imie;
-    QByteArray Symbol;
-    bool Aktywny = false;
-    qint32 Wiek = 0;
-    qint16 Numer = 0;
-    quint32 Licznik = 0;
-    qint64 Duzy = 0;
-    double Kwota = 0, Urodzony = 0, Chwila = 0;
-    QString Ulica, Miasto, Kod, Uwagi;
-    QStringList Linie;
-};
-
-bool SaListy()
-{
-    return TBenchRekord::Class()->TypPolaNr(TBenchRekord::pLinie) != nullptr;
-}
-
-std::vector<TDane> Wartosci()
-{
-    static const char* const nazwiska[] = {"Kowalski", "Wiśniewska", "Wójcik", "Kamiński", "Lewandowska",
-                                           "Zieliński", "Szymańska", "Woźniak", "Dąbrowski", "Kozłowska"};
-    static const char* const miasta[] = {"Łódź", "Kraków", "Gdańsk", "Poznań", "Wrocław", "Białystok"};
-    std::vector<TDane> dane(kRekordy);
-    for (int i = 0; i < kRekordy; ++i) {
-        TDane& d = dane[size_t(i)];
-        d.Nazwisko = QString::fromUtf8(nazwiska[i % 10]);
-        d.Imie = QString::fromUtf8("Józef ") + QString::number(i);
-        d.Symbol = "SYM-" + QByteArray::number(i % 997);
-        d.Aktywny = (i & 1) != 0;
-        d.Wiek = 18 + i % 80;
-        d.Numer = qint16(i % 30000 - 15000);
-        d.Licznik = quint32(i) * 2654435761u;
-        d.Duzy = qint64(i) * 1000003LL - 50000000000LL;
-        d.Kwota = i * 0.25 + 0.5;
-        d.Urodzony = 20000 + i % 20000;
-        d.Chwila = 45000 + (i % 1000) * 0.25;
-        d.Ulica = QString::fromUtf8("ul. Żeromskiego ") + QString::number(i % 200);
-        d.Miasto = QString::fromUtf8(miasta[i % 6]);
-        d.Kod = QString::number(10 + i % 89) + QStringLiteral("-") + QString::number(100 + i % 900);
-        d.Uwagi = (i % 3 == 0) ? QString::fromUtf8("Zażółć gęślą jaźń, uwaga nr ") + QString::number(i) : QString();
-        if (SaListy())
-            d.Linie = {QStringLiteral("pierwsza"), QString::fromUtf8("druga – ") + QString::number(i)};
-    }
-    return dane;
-}
-
-void Wpisz(TBenchRekord& r, const TDane& d)
-{
-    r.SetNazwisko(d.Nazwisko);
-    r.SetImie(d.Imie);
-    r.SetSymbol(d.Symbol);
-    r.SetAktywny(d.Aktywny ? 1 : 0);
-    r.SetWiek(d.Wiek);
-    r.SetNumer(d.Numer);
-    r.SetLicznik(d.Licznik);
-    r.SetDuzy(d.Duzy);
-    r.SetKwota(d.Kwota);
-    r.SetUrodzony(d.Urodzony);
-    r.SetChwila(d.Chwila);
-    r.Adres()->SetUlica(d.Ulica);
-    r.Adres()->SetMiasto(d.Miasto);
-    r.Adres()->SetKod(d.Kod);
-    r.SetUwagi(d.Uwagi);
-    if (!d.Linie.isEmpty()) {
-        TStringList* linie = r.GetPoleStrings(TBenchRekord::pLinie);
-        for (const QString& l : d.Linie)
-            linie->Add(l);
-        r.UstawMaWartoscPola(TBenchRekord::pLinie, true);
-    }
-}
 
 TDane Odczytaj(TBenchRekord& r)
 {
@@ -398,7 +276,7 @@ int main(int argc, char** argv)
     std::printf("%d records of %d fields%s\n", kRekordy, SaListy() ? 14 : 13,
                 SaListy() ? " (with a string list)" : " (string-list field class not linked: no list)");
     TStan st;
-    st.Dane = Wartosci();
+    st.Dane = Wartosci(kRekordy);
     st.Zrodlo.Nowe();
     for (int i = 0; i < kRekordy; ++i)
         Wpisz(*st.Zrodlo.Lista[size_t(i)], st.Dane[size_t(i)]);

@@ -26,3 +26,4 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/forms/xml_text.h"
+#include "objectmodel/forms/xml_writer.h"

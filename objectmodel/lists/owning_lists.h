@@ -8,8 +8,8 @@
 //
 // TListaObiektow names its item class (MetaClass::KlasaObiektowListy, overridden by each
 // concrete list): it creates items itself, appends copies of foreign objects, compares
-// and copies item by item and writes its items in the binary and text forms. Its XML
-// form waits for the XML reader and writer: those steps raise EAbstractError for now.
+// and copies item by item and writes its items in the binary, text and XML forms. Its
+// XML reading waits for the XML reader: that step raises EAbstractError for now.
 //
 //     class TListaPozycji : public TListaObiektow {
 //     public:
@@ -141,6 +141,9 @@ public:
     // Text: "object" <item's fields> "end" per item, one level deeper.
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // XML: one element per item, named p_NazwaObiektu; in tzxCelina / tzxOSOZ items
+    // whose class has no PozId / ItemId field get the position as that attribute.
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
 
 private:
     // A new item of the item class with no parent (QVException when the class names none).

@@ -6,8 +6,8 @@
 // In the binary and text forms each target is the 1-based number of an object written
 // in the same stream; targets not written there are left out. While a stream is read
 // the numbers stay in the reader's table and the list gets its targets at the fix-up;
-// a number is never taken for an address. The XML form waits for the XML reader and
-// writer: those steps raise EAbstractError for now.
+// a number is never taken for an address. In the XML form each target is its
+// identifier; XML reading waits for the XML reader and raises EAbstractError for now.
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/lists/owning_lists.h"
@@ -50,6 +50,9 @@ public:
     // "(3,7)": the numbers, a new line when the line counter passes 64.
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
+    // XML: an empty element with Ref (after PozId / ItemId in tzxCelina / tzxOSOZ) per
+    // target that carries an identifier in the document.
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
 
     // After a deep copy: targets that were copied are replaced by their copies.
     void PrzepnijReferencje(const TKopierDanych& Kopier) override;

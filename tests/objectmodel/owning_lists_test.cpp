@@ -419,9 +419,7 @@ TEST(OwningLists, XmlFormIsNotAvailableYet)
 {
     Lista lista = NowaLista(QStringLiteral("a"));
     WlasnyObiekt<TListaWskObiektow> wskazniki(NewObject<TListaWskObiektow>());
-    EXPECT_THROW(lista->WykonajZapisXML(nullptr, QByteArrayLiteral("Pozycje")), EAbstractError);
     EXPECT_THROW(lista->WykonajOdczytXML(nullptr, QByteArrayLiteral("Pozycje")), EAbstractError);
-    EXPECT_THROW(wskazniki->WykonajZapisXML(nullptr, QByteArrayLiteral("Wybrane")), EAbstractError);
     EXPECT_THROW(wskazniki->WykonajOdczytXML(nullptr, QByteArrayLiteral("Wybrane")), EAbstractError);
 }
 

@@ -60,3 +60,10 @@ TAVRIX_DEFINE_CLASS(TTestXmlKorzen, "Testy",
     {6, "Liczby", fkObject, &ClassOf<TPoleIntList>},
     {7, "Chwila", fkDateTime},
     {8, "Wartosc", fkObject, &ClassOf<TTestXmlWartosc>})
+
+TAVRIX_DEFINE_CLASS(TTestXmlListaWnukow, "Testy")
+
+TAVRIX_DEFINE_CLASS(TTestXmlZListami, "Testy",
+    {0, "Poz", fkObject, &ClassOf<TTestXmlListaWnukow>},
+    {1, "Ref", fkObject, &ClassOf<TListaWskObiektow>},
+    {2, "Wsk", fkWskObiektu, &ClassOf<TObiekt>})

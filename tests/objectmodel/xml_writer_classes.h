@@ -10,7 +10,11 @@
 //   TTestXmlDziecko  0 Opis (string), 1 Wsk (pointer), 2 Wnuk (TTestXmlWnuk)
 //   TTestXmlWnuk     0 Tekst (string), 1 Dalej (TTestXmlWnuk): a chain of any depth
 //   TTestXmlWartosc  0 Jezyk (string), 1 _Value_ (string)
+//   TTestXmlListaWnukow  owning list of TTestXmlWnuk
+//   TTestXmlZListami 0 Poz (TTestXmlListaWnukow), 1 Ref (pointer list), 2 Wsk (pointer)
 #include "objectmodel/core/record.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "objectmodel/lists/pointer_list.h"
 
 #include <QString>
 #include <vector>
@@ -85,4 +89,24 @@ public:
     TAVRIX_POLE_RO(Strings, Linie, 5)
     TAVRIX_POLE(DateTime, Chwila, 7)
     TAVRIX_POLE_OBIEKT(TTestXmlWartosc, Wartosc, 8)
+};
+
+class TTestXmlListaWnukow : public TListaObiektow {
+public:
+    struct MetaClass : TListaObiektow::MetaClass {
+        using TListaObiektow::MetaClass::MetaClass;
+        TKlasaObiektu KlasaObiektowListy() const override { return TTestXmlWnuk::Class(); }
+    };
+    TAVRIX_CLASS(TTestXmlListaWnukow, TListaObiektow)
+public:
+    using TListaObiektow::TListaObiektow;
+};
+
+class TTestXmlZListami : public TObiekt {
+    TAVRIX_CLASS(TTestXmlZListami, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLE_OBIEKT(TTestXmlListaWnukow, Poz, 0)
+    TAVRIX_POLE_OBIEKT(TListaWskObiektow, Ref, 1)
+    TAVRIX_POLE(WskObiektu, Wsk, 2)
 };

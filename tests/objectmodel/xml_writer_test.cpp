@@ -495,4 +495,39 @@ TEST_F(XmlWriter, ListFieldsAndDates)
     EXPECT_EQ(S(Wynik()), "<Korzen Chwila=\"2018-01-11T00:00:00\"/>");
 }
 
+TEST_F(XmlWriter, ListsPerDialect)
+{
+    auto obiekt = Nowy<TTestXmlZListami>();
+    auto* a = static_cast<TTestXmlWnuk*>(obiekt->Poz()->DodajObiekt(nullptr));
+    auto* b = static_cast<TTestXmlWnuk*>(obiekt->Poz()->DodajObiekt(nullptr));
+    a->SetTekst(QStringLiteral("a"));
+    b->SetTekst(QStringLiteral("b"));
+    auto obcy = Nowy<TTestXmlWnuk>();
+    // A target outside the document is left out of the pointer list.
+    obiekt->Ref()->DolaczObiektGdyBrak(b);
+    obiekt->Ref()->DolaczObiektGdyBrak(obcy.get());
+    obiekt->Ref()->DolaczObiektGdyBrak(a);
+    int32_t pozA = -1, pozB = -1;
+    for (int32_t i = 0; i < obiekt->Ref()->IleObiektow(); ++i) {
+        if (obiekt->Ref()->Obiekty(i) == a)
+            pozA = i;
+        if (obiekt->Ref()->Obiekty(i) == b)
+            pozB = i;
+    }
+    const bool bPrzedA = pozB < pozA;
+    // Identifiers follow the pointer list's (address) order.
+    const char* idA = bPrzedA ? "2" : "1";
+    const char* idB = bPrzedA ? "1" : "2";
+    const std::string refy = "<Ref Ref=\"1\"/>\r\n<Ref Ref=\"2\"/>";
+    EXPECT_EQ(S(Element(obiekt.get(), tzxStandard, "Z")),
+              std::string("<Z>\r\n<Poz ID=\"") + idA + "\" Tekst=\"a\"/>\r\n<Poz ID=\"" + idB +
+                  "\" Tekst=\"b\"/>\r\n" + refy + "\r\n</Z>");
+    EXPECT_EQ(S(Element(obiekt.get(), tzxCelina, "Z")),
+              std::string("<Z>\r\n<Poz PozId=\"1\" ID=\"") + idA + "\" Tekst=\"a\"/>\r\n<Poz PozId=\"2\" ID=\"" +
+                  idB + "\" Tekst=\"b\"/>\r\n<Ref PozId=\"1\" Ref=\"1\"/>\r\n<Ref PozId=\"2\" Ref=\"2\"/>\r\n</Z>");
+    EXPECT_EQ(S(Element(obiekt.get(), tzxOSOZ, "Z")),
+              std::string("<Z>\r\n<Poz ItemId=\"1\" ID=\"") + idA + "\" Tekst=\"a\"/>\r\n<Poz ItemId=\"2\" ID=\"" +
+                  idB + "\" Tekst=\"b\"/>\r\n<Ref ItemId=\"1\" Ref=\"1\"/>\r\n<Ref ItemId=\"2\" Ref=\"2\"/>\r\n</Z>");
+}
+
 }  // namespace
