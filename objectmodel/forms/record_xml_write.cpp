@@ -182,15 +182,16 @@ void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_Na
             continue;
         if (klasa->JestAtrybutem(n) || !Zapisywacz->CzyZapisacPoleObiektu(n, this))
             continue;
-        const QByteArray alias = StringNaWin1250(klasa->AliasXMLPolaNr(n, this));
         TPole* pole = GetPola(n);
-        if (JestPolemObiektowym(pole)) {
+        const bool obiektowe = JestPolemObiektowym(pole);
+        if (!obiektowe && !wierszowy)
+            continue;  // written as an attribute
+        const QByteArray alias = StringNaWin1250(klasa->AliasXMLPolaNr(n, this));
+        if (obiektowe) {
             otworz();
             static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, alias);
             continue;
         }
-        if (!wierszowy)
-            continue;
         const QByteArray nazwa = NazwaKwalifikowana(alias, prefC);
         bool wskaznik = false;
         if (IDCeluWskaznika(pole, Zapisywacz, wskaznik, id)) {

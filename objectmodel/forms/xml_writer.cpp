@@ -353,7 +353,8 @@ void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
                 break;
             }
     }
-    // Generated prefixes skip every prefix in the list, also those of later items.
+    // Generated prefixes skip the prefixes of earlier items (ASCII case ignored) and,
+    // so that none is declared twice, those that later items name exactly.
     const QByteArray podstawa = QByteArrayLiteral("qv");
     int32_t k = 0;
     for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
@@ -365,8 +366,10 @@ void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
             ++k;
             kandydat = podstawa + QByteArray::number(k);
             zajety = false;
-            for (int32_t j = 0; j < lista.IleObiektow() && !zajety; ++j)
-                zajety = PrefiksyRowne(lista.GetPrzestrzNazwXML(j).Prefiks, kandydat);
+            for (int32_t j = 0; j < lista.IleObiektow() && !zajety; ++j) {
+                const QByteArray& inny = lista.GetPrzestrzNazwXML(j).Prefiks;
+                zajety = j < i ? PrefiksyRowne(inny, kandydat) : inny == kandydat;
+            }
         }
         lista.GetPrzestrzNazwXML(i).Prefiks = kandydat;
     }

@@ -340,6 +340,10 @@ TEST_F(XmlWriter, NamespacesAndPrefixes)
          NS("urn:a", "", fdxQualified, fdxDefault), NS("urn:b", "", fdxDefault, fdxQualified), NS("urn:c", "qv1", fdxDefault, fdxQualified),
          "<Korzen xmlns=\"urn:a\" xmlns:qv1=\"urn:c\" xmlns:qv2=\"urn:b\" Nazwa=\"n\">\r\n"
          "<Dziecko qv2:Opis=\"o\">\r\n<Wnuk qv1:Tekst=\"w\"/>\r\n</Dziecko>\r\n</Korzen>"},
+        {"a later class prefix differing only in case leaves the generated one as it was",
+         NS("urn:a", "", fdxQualified, fdxDefault), NS("urn:b", "", fdxDefault, fdxQualified), NS("urn:c", "QV1", fdxDefault, fdxQualified),
+         "<Korzen xmlns=\"urn:a\" xmlns:qv1=\"urn:b\" xmlns:QV1=\"urn:c\" Nazwa=\"n\">\r\n"
+         "<Dziecko qv1:Opis=\"o\">\r\n<Wnuk QV1:Tekst=\"w\"/>\r\n</Dziecko>\r\n</Korzen>"},
         {"one class prefix named for two namespaces: the later one is generated",
          NS("urn:a", "", fdxQualified, fdxDefault), NS("urn:b", "p", fdxDefault, fdxQualified), NS("urn:c", "p", fdxDefault, fdxQualified),
          "<Korzen xmlns=\"urn:a\" xmlns:p=\"urn:b\" xmlns:qv1=\"urn:c\" Nazwa=\"n\">\r\n"
