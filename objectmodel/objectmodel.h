@@ -26,6 +26,7 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/forms/xml_text.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/kernel/class_kernel.h"
-#include "objectmodel/kernel/service_access.h"
 #include "objectmodel/kernel/notice_handoff.h"
+#include "objectmodel/kernel/service_access.h"

@@ -5,6 +5,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
 TFunEdycji DomyslnaFunEdycji = nullptr;
@@ -132,9 +133,12 @@ void TPole::WczytajTekstowo(TStream*, TOdczytywaczTekstu* Odczytywacz)
         Odczytywacz->OdczytywanoPole(this);
 }
 
-void TPole::ZapiszXMLowo(TStream*, TZapisywaczXML*)
+void TPole::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)
 {
-    throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
+    // The XML writer is a text writer: its ZapiszTekst converts and escapes.
+    if (!Zapisywacz)
+        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
+    ZapiszTekstowo(Strumien, Zapisywacz);
 }
 
 TKlasaPola JakoKlasaPola(TClass p_Klasa)

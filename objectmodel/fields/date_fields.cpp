@@ -1,6 +1,7 @@
 #include "objectmodel/fields/date_fields.h"
 
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format.h"
@@ -150,6 +151,15 @@ void TPoleDateTimeBazowe::WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDan
     uint8_t bajty[8];
     Strumien->ReadBuffer(bajty, 8);
     Wartosc = Przytnij(qFromLittleEndian<double>(bajty));
+}
+
+void TPoleDateTimeBazowe::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)
+{
+    if (!Zapisywacz) {
+        TPole::ZapiszXMLowo(Strumien, Zapisywacz);
+        return;
+    }
+    Zapisywacz->ZapiszTekst(TekstXMLDoZapisu(Zapisywacz->ZapisujPustyCzas));
 }
 
 QString TPoleDateTimeBazowe::TekstXMLDoZapisu(bool) const

@@ -29,6 +29,8 @@ public:
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // The XML text (a quoted value or the element text) through TekstXMLNaWartosc.
     void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz) override;
+    // TekstXMLDoZapisu with the writer's ZapisujPustyCzas, as Unicode text.
+    void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz) override;
 
     // The text of the value in the text form (kernel settings).
     virtual QString TekstDoZapisu() const = 0;

@@ -5,6 +5,7 @@
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/var_rec.h"
@@ -693,6 +694,31 @@ void TPoleIntList::WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz)
 {
     Zapisywacz->NowaLinia();
     Zapisywacz->ZapiszTekst(PobierzJakoString());
+}
+
+void TPoleIntList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
+    for (int32_t i = 0; i < FRozmiar; ++i) {
+        if (i > 0)
+            Zapisywacz->NowaLinia();
+        const QByteArray wartosc = QByteArray::number(FWartosci[size_t(i)]);
+        switch (Zapisywacz->TypZapisuXML) {
+        case tzxWierszowy:
+        case tzxStandard:
+            Zapisywacz->ZapiszTxt("<" + p_NazwaObiektu + ">" + wartosc + "</" + p_NazwaObiektu + ">");
+            break;
+        case tzxCelina:
+        case tzxOSOZ:
+            Zapisywacz->ZapiszTxt("<" + p_NazwaObiektu + (Zapisywacz->TypZapisuXML == tzxCelina ? " PozId" : " ItemId") +
+                                  "=\"" + QByteArray::number(i + 1) + "\" Txt=\"" + wartosc + "\"/>");
+            break;
+        case tzxECS:
+            Zapisywacz->ZapiszTxt("<" + p_NazwaObiektu + " Txt=\"" + wartosc + "\"/>");
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void TPoleIntList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)

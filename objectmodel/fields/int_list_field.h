@@ -140,6 +140,8 @@ public:
     void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // A new line and the text view as one Unicode text.
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
+    // One element per value, in the writer's dialect.
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
     // An 8-bit text parsed as the text view.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
     // One value per element of the dialect (positions from the document checked).

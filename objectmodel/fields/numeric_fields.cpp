@@ -4,6 +4,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
@@ -150,7 +151,12 @@ void TPoleBoolean::WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Od
 
 void TPoleBoolean::ZapiszTekstowo(TStream*, TZapisywaczTekstu* Zapisywacz)
 {
-    Zapisywacz->ZapiszTekst(BooleanNaTekstAnsi(Wartosc));
+    // The dialects of the customs systems take 1 and 0.
+    const auto* xml = dynamic_cast<TZapisywaczXML*>(Zapisywacz);
+    if (xml && (xml->TypZapisuXML == tzxCelina || xml->TypZapisuXML == tzxOSOZ || xml->TypZapisuXML == tzxECS))
+        Zapisywacz->ZapiszTekst(Wartosc ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+    else
+        Zapisywacz->ZapiszTekst(BooleanNaTekstAnsi(Wartosc));
 }
 
 void TPoleBoolean::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz)

@@ -6,6 +6,7 @@
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
 #include <algorithm>
@@ -173,6 +174,11 @@ void TPoleStrList::WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz)
     ZapiszTekstListy(Zapisywacz, Wartosc.Text());
 }
 
+void TPoleStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
+    Zapisywacz->ZapiszListeString(&Wartosc, p_NazwaObiektu);
+}
+
 void TPoleStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)
 {
     if (Odczytywacz->Parser->Token() == toWString)
@@ -277,6 +283,11 @@ void TPoleWideStrList::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych*)
 void TPoleWideStrList::WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz)
 {
     ZapiszTekstListy(Zapisywacz, Wartosc.Text());
+}
+
+void TPoleWideStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
+    Zapisywacz->ZapiszListeWideString(&Wartosc, p_NazwaObiektu);
 }
 
 void TPoleWideStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)

@@ -53,6 +53,8 @@ public:
     void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // One indentation step deeper, a new line, the whole text as one Unicode text.
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
+    // One element per line, in the writer's dialect (ZapiszListeString).
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
     // A UTF-8 quoted text decoded from UTF-8, anything else through WczytajTekst.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
     // A quoted value (an attribute): the whole text; else one item of the dialect.
@@ -90,6 +92,7 @@ public:
     void WykonajZapis(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
     void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) override;
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
     // An 8-bit quoted text of a field that was a text field before: Windows-1250; any
     // other text: the reader's bytes through DekodujTrescUTF8.
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;

@@ -142,6 +142,9 @@ public:
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
     // One element of the list field per call; PozId / ItemId place it in the list.
     void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    // XML: one element per item, named p_NazwaObiektu; in tzxCelina / tzxOSOZ items
+    // whose class has no PozId / ItemId field get the position as that attribute.
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
 
 private:
     // A new item of the item class with no parent (QVException when the class names none).

@@ -52,6 +52,9 @@ public:
     void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) override;
     // One element per call: its Ref waits in the reader for the fix-up.
     void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    // XML: an empty element with Ref (after PozId / ItemId in tzxCelina / tzxOSOZ) per
+    // target that carries an identifier in the document.
+    void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
 
     // After a deep copy: targets that were copied are replaced by their copies.
     void PrzepnijReferencje(const TKopierDanych& Kopier) override;

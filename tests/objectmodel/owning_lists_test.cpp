@@ -415,14 +415,6 @@ TEST(OwningLists, TextForm)
     EXPECT_TRUE(lista->ListaPusta());
 }
 
-TEST(OwningLists, XmlFormIsNotAvailableYet)
-{
-    Lista lista = NowaLista(QStringLiteral("a"));
-    WlasnyObiekt<TListaWskObiektow> wskazniki(NewObject<TListaWskObiektow>());
-    EXPECT_THROW(lista->WykonajZapisXML(nullptr, QByteArrayLiteral("Pozycje")), EAbstractError);
-    EXPECT_THROW(wskazniki->WykonajZapisXML(nullptr, QByteArrayLiteral("Wybrane")), EAbstractError);
-}
-
 TEST(OwningLists, CraftedTextRaisesCleanly)
 {
     Lista lista(NewObject<TTestListaPozycji>());

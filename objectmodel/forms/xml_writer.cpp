@@ -1,0 +1,495 @@
+#include "objectmodel/forms/xml_writer.h"
+
+#include "objectmodel/core/comparison.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "objectmodel/lists/pointer_list.h"
+#include "platform/os/codepages.h"
+#include "platform/rtl/string_list.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+TAVRIX_DEFINE_CLASS(TZapisywaczXML, "TypyPolBazowe")
+
+namespace {
+
+constexpr TFormDefaultXML FormaXMLDomyslna = fdxUnqualified;
+
+int PorownajPrzestrzenie(const QString& a, const QString& b)
+{
+    return PorownajWgWin1250BezRozm(a, b);
+}
+
+TKlasaTObiekt JakoKlasaRekordu(TClass p_Klasa)
+{
+    if (p_Klasa && p_Klasa->InheritsFrom(TObiekt::Class()))
+        return static_cast<TKlasaTObiekt>(p_Klasa);
+    return nullptr;
+}
+
+bool PrefiksyRowne(const QByteArray& a, const QByteArray& b)
+{
+    return PorownajAnsiText(a, b) == 0;
+}
+
+}  // namespace
+
+TFormDefaultXML RozwinFormeXML(TFormDefaultXML p_Forma)
+{
+    return p_Forma == fdxDefault ? FormaXMLDomyslna : p_Forma;
+}
+
+// --- namespace list -------------------------------------------------------------------
+
+bool TListaPrzestrzNazwXML::Szukaj(const QString& p_Przestrzen, int32_t& p_Gdzie) const
+{
+    int32_t l = 0;
+    int32_t h = IleObiektow() - 1;
+    while (l <= h) {
+        const int32_t m = l + (h - l) / 2;
+        const int c = PorownajPrzestrzenie(FElementy[size_t(m)].Przestrzen, p_Przestrzen);
+        if (c == 0) {
+            p_Gdzie = m;
+            return true;
+        }
+        if (c < 0)
+            l = m + 1;
+        else
+            h = m - 1;
+    }
+    p_Gdzie = l;
+    return false;
+}
+
+int32_t TListaPrzestrzNazwXML::Indeks(const QString& p_Przestrzen) const
+{
+    if (p_Przestrzen.isEmpty())
+        return -1;
+    int32_t gdzie = 0;
+    if (Szukaj(p_Przestrzen, gdzie))
+        return gdzie;
+    // The root's namespace is appended out of order when no field of the tree needed it.
+    for (int32_t i = 0; i < IleObiektow(); ++i)
+        if (PorownajPrzestrzenie(FElementy[size_t(i)].Przestrzen, p_Przestrzen) == 0)
+            return i;
+    return -1;
+}
+
+TPrzestrzNazwXML* TListaPrzestrzNazwXML::DajPrzestrzen(const QString& p_Przestrzen)
+{
+    const int32_t i = Indeks(p_Przestrzen);
+    return i < 0 ? nullptr : &FElementy[size_t(i)];
+}
+
+QByteArray TListaPrzestrzNazwXML::DajPrefiksPrzestrzNazw(const QString& p_Przestrzen) const
+{
+    const int32_t i = Indeks(p_Przestrzen);
+    return i < 0 ? QByteArray() : FElementy[size_t(i)].Prefiks;
+}
+
+void TListaPrzestrzNazwXML::DodajPrzestrzNazwXML(const TPrzestrzNazwXML& NowyElem, int32_t Gdzie)
+{
+    Gdzie = std::clamp(Gdzie, 0, IleObiektow());
+    FElementy.insert(FElementy.begin() + Gdzie, NowyElem);
+}
+
+void TListaPrzestrzNazwXML::UsunPrzestrzNazwXML(int32_t Gdzie)
+{
+    if (Gdzie >= 0 && Gdzie < IleObiektow())
+        FElementy.erase(FElementy.begin() + Gdzie);
+}
+
+void TListaPrzestrzNazwXML::DodajPrzestrzen(TClass p_Klasa, bool p_ZapisAttr, bool p_ZapisElem)
+{
+    const TKlasaTObiekt klasa = JakoKlasaRekordu(p_Klasa);
+    if (!klasa)
+        return;
+    const QString ns = klasa->PrzestrzenNazwXML();
+    if (ns.isEmpty())
+        return;
+    int32_t gdzie = 0;
+    if (!Szukaj(ns, gdzie)) {
+        TPrzestrzNazwXML nowy;
+        nowy.Przestrzen = ns;
+        DodajPrzestrzNazwXML(nowy, gdzie);
+    }
+    TPrzestrzNazwXML& elem = FElementy[size_t(gdzie)];
+    if (!elem.Qualified)
+        elem.Qualified = (p_ZapisElem && RozwinFormeXML(klasa->ElemFormDefaultXML()) == fdxQualified) ||
+                         (p_ZapisAttr && RozwinFormeXML(klasa->AttrFormDefaultXML()) == fdxQualified);
+    const QString prefiks = klasa->PrefPrzestrzNazwXML();
+    if (!prefiks.isEmpty())
+        elem.Prefiks = StringNaWin1250(prefiks);
+}
+
+// --- writer ---------------------------------------------------------------------------
+
+TZapisywaczXML::TZapisywaczXML(TStream* p_Stream) : TZapisywaczTekstu(p_Stream)
+{
+    InicjujZapisXML(tzxDomyslny, tkxDomyslny);
+}
+
+TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                               bool p_ZChwilowymi, const QString& p_SzablonXSL)
+    : TZapisywaczTekstu(nullptr)
+{
+    InicjujZapisXML(p_TypZapisu, p_TypKodowania);
+    BezPomijanych = p_BezPolPomijanych;
+    SzablonXSL = p_SzablonXSL;
+    ZapisWszystkichPol = p_ZChwilowymi;
+}
+
+TZapisywaczXML::~TZapisywaczXML() = default;
+
+void TZapisywaczXML::InicjujZapisXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania)
+{
+    TypZapisuXML = p_TypZapisu == tzxDomyslny ? DomyslnyTypZapisuXML : p_TypZapisu;
+    KodowanieXML = p_TypKodowania == tkxDomyslny ? DomyslneKodowanieXML : p_TypKodowania;
+    IDObiektow.clear();
+    FPrzestrzNazw.Czysc();
+}
+
+QByteArray TZapisywaczXML::DajNaglowekXML() const
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"%s\" ?>\r\n");
+}
+
+void TZapisywaczXML::SprawdzStrumien() const
+{
+    if (!Strumien)
+        PodniesWyjatek(QStringLiteral("%1: brak strumienia do zapisu XML").arg(ClassName()));
+}
+
+void TZapisywaczXML::ZapiszNaglowekPliku(const QString& p_SzablonXSL)
+{
+    SprawdzStrumien();
+    QByteArray naglowek = DajNaglowekXML();
+    naglowek.replace("%s", NazwaKodowaniaXML(KodowanieXML));
+    ZapiszTxt(naglowek);
+    if (p_SzablonXSL.isEmpty())
+        return;
+    QString instrukcja;
+    if (p_SzablonXSL.startsWith(QLatin1Char('<'))) {
+        instrukcja = p_SzablonXSL;
+    } else {
+        QString adres = p_SzablonXSL;
+        const QString poczatek = adres.left(5).toLower();
+        if (poczatek != QLatin1String("http:") && poczatek != QLatin1String("file:"))
+            adres.prepend(QLatin1String("file://"));
+        adres.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        instrukcja = QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") + adres + QStringLiteral("\"?>");
+    }
+    qsizetype koniec = instrukcja.size();
+    while (koniec > 0 && instrukcja[koniec - 1] <= QLatin1Char(' '))
+        --koniec;
+    instrukcja.truncate(koniec);
+    ZapiszTxt(Przekoduj(instrukcja));
+    ZapiszTxt(QByteArrayLiteral("\r\n"));
+}
+
+bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, TObiekt* p_Obiekt)
+{
+    ZapisPole = p_NrPola;
+    if (CzyZapisacPole)
+        return CzyZapisacPole(p_Obiekt, p_NrPola);
+    return p_Obiekt->PoleMaWartosc(p_NrPola) && (ZapisWszystkichPol || p_Obiekt->PoleZapisywane(p_NrPola)) &&
+           (!BezPomijanych || !p_Obiekt->Klasa()->PominPoleWXML(p_NrPola, this));
+}
+
+// --- identifiers and namespaces -------------------------------------------------------
+
+bool TZapisywaczXML::DajIDObiektu(const TObiektBazowy* p_Obiekt, QByteArray& p_ID) const
+{
+    const auto it = FIndeksID.constFind(p_Obiekt);
+    if (it == FIndeksID.constEnd())
+        return false;
+    p_ID = IDObiektow[size_t(it.value())];
+    return true;
+}
+
+bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
+{
+    if (!p_Obiekt || !FKorzen)
+        return false;
+    const TObiektBazowy* o = p_Obiekt;
+    while (o && o != FKorzen)
+        o = o->Rodzic();
+    if (!o)
+        return false;
+    if (!FIndeksID.contains(p_Obiekt)) {
+        FIndeksID.insert(p_Obiekt, int32_t(ZapObiekty.size()));
+        ZapObiekty.push_back(p_Obiekt);
+        IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
+    }
+    return true;
+}
+
+bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
+{
+    if (auto* obiekt = dynamic_cast<TObiekt*>(p_Obiekt)) {
+        if (p_Poziom > MaksZaglebienie)
+            PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
+                              {MaksZaglebienie});
+        const auto przywroc = qScopeGuard([this, stary = ZapisObiekt] { ZapisObiekt = stary; });
+        ZapisObiekt = obiekt;
+        bool attr = false;
+        bool elem = false;
+        const bool wierszowy = TypZapisuXML == tzxWierszowy;
+        for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+            if (!obiekt->IstniejacePole(n) && !obiekt->TypPolaNr(n))
+                continue;
+            if (!CzyZapisacPoleObiektu(n, obiekt))
+                continue;
+            TPole* pole = obiekt->GetPola(n);
+            bool liczy = true;
+            if (auto* wsk = dynamic_cast<TPoleWskObiektu*>(pole)) {
+                liczy = DodajIdentyfikator(wsk->CelReferencji());
+            } else if (auto* podobiekt = dynamic_cast<TObiektBazowy*>(pole)) {
+                if (Zbierz(podobiekt, p_Poziom + 1))
+                    elem = true;
+                liczy = false;
+            }
+            if (liczy) {
+                if (wierszowy && !obiekt->Klasa()->JestAtrybutem(n))
+                    elem = true;
+                else
+                    attr = true;
+            }
+        }
+        if (attr || elem)
+            FPrzestrzNazw.DodajPrzestrzen(obiekt->ClassType(), attr, elem);
+        return attr || elem;
+    }
+    if (auto* lista = dynamic_cast<TListaZObiektami*>(p_Obiekt)) {
+        if (p_Poziom > MaksZaglebienie)
+            PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
+                              {MaksZaglebienie});
+        bool cos = false;
+        for (int32_t i = 0; i < lista->IleObiektow(); ++i)
+            if (Zbierz(lista->Obiekty(i), p_Poziom + 1))
+                cos = true;
+        return cos;
+    }
+    if (auto* lista = dynamic_cast<TListaWskObiektow*>(p_Obiekt)) {
+        bool cos = false;
+        for (int32_t i = 0; i < lista->IleObiektow(); ++i)
+            if (DodajIdentyfikator(lista->Obiekty(i)))
+                cos = true;
+        return cos;
+    }
+    return false;
+}
+
+void TZapisywaczXML::PrzygotujIDObiektow(TObiektBazowy* p_Korzen)
+{
+    FPrzestrzNazw.Czysc();
+    ZapObiekty.clear();
+    Posortowane.clear();
+    OstObiekt = nullptr;
+    OstGdzie = -1;
+    IDObiektow.clear();
+    FIndeksID.clear();
+    FKorzen = p_Korzen;
+    Zbierz(p_Korzen, 0);
+    UstalPrefiksy(p_Korzen);
+}
+
+void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
+{
+    TKlasaTObiekt klasaKorzenia = nullptr;
+    if (auto* obiekt = dynamic_cast<TObiekt*>(p_Korzen))
+        klasaKorzenia = obiekt->Klasa();
+    else if (auto* lista = dynamic_cast<TListaObiektow*>(p_Korzen))
+        klasaKorzenia = JakoKlasaRekordu(lista->TypObiektowListy());
+    const QString r = klasaKorzenia ? klasaKorzenia->PrzestrzenNazwXML() : QString();
+    TListaPrzestrzNazwXML& lista = FPrzestrzNazw;
+    if (lista.IleObiektow() == 0 && r.isEmpty())
+        return;
+
+    bool kwalifikowane = false;
+    bool niekwalifikowane = false;
+    int32_t korzen = -1;
+    for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
+        const TPrzestrzNazwXML& elem = lista.GetPrzestrzNazwXML(i);
+        (elem.Qualified ? kwalifikowane : niekwalifikowane) = true;
+        if (korzen < 0 && elem.Przestrzen == r)
+            korzen = i;
+    }
+    if (!r.isEmpty() && korzen < 0) {
+        TPrzestrzNazwXML nowy;
+        nowy.Przestrzen = r;
+        nowy.Prefiks = StringNaWin1250(klasaKorzenia->PrefPrzestrzNazwXML());
+        korzen = lista.IleObiektow();
+        lista.DodajPrzestrzNazwXML(nowy, korzen);
+    }
+    for (int32_t i = lista.IleObiektow() - 1; i >= 0; --i) {
+        if (i != korzen && !lista.GetPrzestrzNazwXML(i).Qualified) {
+            lista.UsunPrzestrzNazwXML(i);
+            if (i < korzen)
+                --korzen;
+        }
+    }
+    if (korzen >= 0) {
+        const bool traciRole = (kwalifikowane && niekwalifikowane) ||
+                               RozwinFormeXML(klasaKorzenia->ElemFormDefaultXML()) == fdxUnqualified;
+        if (traciRole)
+            korzen = -1;
+        else
+            lista.GetPrzestrzNazwXML(korzen).Prefiks.clear();
+    }
+    // A prefix that a class names for a second namespace would be declared twice on the
+    // root element: the later namespace takes a generated one.
+    for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
+        QByteArray& prefiks = lista.GetPrzestrzNazwXML(i).Prefiks;
+        if (i == korzen || prefiks.isEmpty())
+            continue;
+        for (int32_t j = 0; j < i; ++j)
+            if (j != korzen && lista.GetPrzestrzNazwXML(j).Prefiks == prefiks) {
+                prefiks.clear();
+                break;
+            }
+    }
+    // Generated prefixes skip the prefixes of earlier items (ASCII case ignored) and,
+    // so that none is declared twice, those that later items name exactly.
+    const QByteArray podstawa = QByteArrayLiteral("qv");
+    int32_t k = 0;
+    for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
+        if (i == korzen || !lista.GetPrzestrzNazwXML(i).Prefiks.isEmpty())
+            continue;
+        QByteArray kandydat;
+        bool zajety = true;
+        while (zajety) {
+            ++k;
+            kandydat = podstawa + QByteArray::number(k);
+            zajety = false;
+            for (int32_t j = 0; j < lista.IleObiektow() && !zajety; ++j) {
+                const QByteArray& inny = lista.GetPrzestrzNazwXML(j).Prefiks;
+                zajety = j < i ? PrefiksyRowne(inny, kandydat) : inny == kandydat;
+            }
+        }
+        lista.GetPrzestrzNazwXML(i).Prefiks = kandydat;
+    }
+}
+
+void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
+{
+    FPrzestrzZapisana = true;
+    const int32_t ile = FPrzestrzNazw.IleObiektow();
+    if (ile == 0)
+        return;
+    std::vector<int32_t> kolejnosc(static_cast<size_t>(ile));
+    for (int32_t i = 0; i < ile; ++i)
+        kolejnosc[size_t(i)] = i;
+    std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [this](int32_t a, int32_t b) {
+        return PorownajWgWin1250BezRozm(Win1250NaString(FPrzestrzNazw.GetPrzestrzNazwXML(a).Prefiks),
+                                        Win1250NaString(FPrzestrzNazw.GetPrzestrzNazwXML(b).Prefiks)) < 0;
+    });
+    for (const int32_t i : kolejnosc) {
+        const TPrzestrzNazwXML elem = FPrzestrzNazw.GetPrzestrzNazwXML(i);
+        const QString nazwa = elem.Prefiks.isEmpty() ? QStringLiteral("xmlns")
+                                                     : QStringLiteral("xmlns:") + Win1250NaString(elem.Prefiks);
+        if (p_Obiekt) {
+            int16_t n = p_Obiekt->Klasa()->NrPolaOAliasieXML(nazwa, p_Obiekt);
+            if (n < 0 && elem.Prefiks.isEmpty())
+                n = p_Obiekt->NrPolaONazwie(nazwa);
+            if (n >= 0 && CzyZapisacPoleObiektu(n, p_Obiekt))
+                continue;
+        }
+        ZapiszTxt(QByteArrayLiteral(" "));
+        ZapiszTekst(nazwa);
+        ZapiszTxt(QByteArrayLiteral("=\""));
+        ZapiszTekst(elem.Przestrzen);
+        ZapiszTxt(QByteArrayLiteral("\""));
+    }
+}
+
+// --- text -----------------------------------------------------------------------------
+
+QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
+{
+    switch (KodowanieXML) {
+    case tkxUTF8: return p_Tekst.toUtf8();
+    case tkxISO88592: return UnicodeToCodePage(p_Tekst, CP_ISO8859_2, '?');
+    case tkxWin1251: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1251, '?');
+    case tkxISO88591: return UnicodeToCodePage(p_Tekst, CP_ISO8859_1, '?');
+    default: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1250, '?');
+    }
+}
+
+void TZapisywaczXML::ZapiszZakodowane(const QByteArray& p_Bajty)
+{
+    SprawdzStrumien();
+    const bool usunSterujace = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ || TypZapisuXML == tzxECS;
+    ZapiszTxt(KodujTekstXML(p_Bajty, Znormalizowany, usunSterujace));
+}
+
+void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
+{
+    if (p_Tekst.isEmpty())
+        return;
+    ZapiszZakodowane(Przekoduj(p_Tekst));
+}
+
+void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
+{
+    if (p_Tekst.isEmpty())
+        return;
+    switch (KodowanieXML) {
+    case tkxUTF8: ZapiszZakodowane(Win1250NaString(p_Tekst).toUtf8()); break;
+    case tkxISO88592: ZapiszZakodowane(Win1250NaISO88592(p_Tekst)); break;
+    default: ZapiszZakodowane(p_Tekst); break;
+    }
+}
+
+void TZapisywaczXML::ZapiszRef(TPole* p_Pole)
+{
+    const auto* pole = dynamic_cast<TOdbiorcaReferencji*>(p_Pole);
+    TObiektBazowy* cel = pole ? pole->CelReferencji() : nullptr;
+    if (!cel)
+        return;
+    const QString sciezka = cel->DajSciezkeDoSiebie(ZapObiekty.empty() ? nullptr : ZapObiekty.front());
+    if (!sciezka.isEmpty())
+        ZapiszTekst(StringNaWin1250(sciezka));
+}
+
+void TZapisywaczXML::ZapiszListeString(TStringList* p_Lista, const QByteArray& p_NazwaListy)
+{
+    const int32_t ile = p_Lista->Count();
+    for (int32_t i = 0; i < ile; ++i) {
+        if (i > 0)
+            NowaLinia();
+        const QString linia = p_Lista->Strings(i);
+        switch (TypZapisuXML) {
+        case tzxCelina:
+        case tzxOSOZ:
+            ZapiszTxt("<" + p_NazwaListy + (TypZapisuXML == tzxCelina ? " PozId=\"" : " ItemId=\"") +
+                      QByteArray::number(i + 1) + "\" Txt=\"");
+            ZapiszTekst(linia);
+            ZapiszTxt(QByteArrayLiteral("\"/>"));
+            break;
+        case tzxECS:
+            ZapiszTxt("<" + p_NazwaListy + " Txt=\"");
+            ZapiszTekst(linia);
+            ZapiszTxt(QByteArrayLiteral("\"/>"));
+            break;
+        default:
+            if (linia.isEmpty()) {
+                ZapiszTxt("<" + p_NazwaListy + "/>");
+            } else {
+                ZapiszTxt("<" + p_NazwaListy + ">");
+                ZapiszTekst(linia);
+                ZapiszTxt("</" + p_NazwaListy + ">");
+            }
+            break;
+        }
+    }
+}
+
+void TZapisywaczXML::ZapiszListeWideString(TStringList* p_Lista, const QByteArray& p_NazwaListy)
+{
+    ZapiszListeString(p_Lista, p_NazwaListy);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// TZapisywaczXML: the writer context of the XML form. The text writer plus the
+// declaration and stylesheet instruction, the identifiers of the objects that pointers
+// refer to, the namespaces and their prefixes, the field selection, the conversion of
+// text to the document's encoding with escaping, and the string-list items of each
+// dialect. The elements themselves are written by the objects (records, lists).
+#include "objectmodel/forms/text_form.h"
+#include "objectmodel/forms/xml_text.h"
+#include "platform/rtl/object.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TObiekt;
+class TObiektBazowy;
+class TPole;
+class TStringList;
+enum TFormDefaultXML : uint8_t;
+
+// One namespace of a document.
+struct TPrzestrzNazwXML {
+    QString Przestrzen;     // the namespace name (URI)
+    QByteArray Prefiks;     // empty for the default namespace
+    bool Qualified = false; // some element or attribute in it is written qualified
+};
+
+// The namespaces of a document, sorted by name (ASCII case ignored, Windows-1250 order).
+class TListaPrzestrzNazwXML {
+public:
+    int32_t IleObiektow() const { return int32_t(FElementy.size()); }
+    TPrzestrzNazwXML& GetPrzestrzNazwXML(int32_t i) { return FElementy[size_t(i)]; }
+    const TPrzestrzNazwXML& GetPrzestrzNazwXML(int32_t i) const { return FElementy[size_t(i)]; }
+
+    // The class's fields are written as attributes and/or elements: its namespace is
+    // entered (p_Klasa is a record class; others are ignored).
+    void DodajPrzestrzen(TClass p_Klasa, bool p_ZapisAttr, bool p_ZapisElem);
+    // The item of that namespace; nil for an empty name or when absent.
+    TPrzestrzNazwXML* DajPrzestrzen(const QString& p_Przestrzen);
+    // That item's prefix; empty when there is none.
+    QByteArray DajPrefiksPrzestrzNazw(const QString& p_Przestrzen) const;
+    // Inserts at Gdzie (clamped to the list).
+    void DodajPrzestrzNazwXML(const TPrzestrzNazwXML& NowyElem, int32_t Gdzie);
+    void UsunPrzestrzNazwXML(int32_t Gdzie);
+    void Czysc() { FElementy.clear(); }
+
+private:
+    // Bisection in the list's order: found, or the insertion point in p_Gdzie.
+    bool Szukaj(const QString& p_Przestrzen, int32_t& p_Gdzie) const;
+    int32_t Indeks(const QString& p_Przestrzen) const;
+
+    std::vector<TPrzestrzNazwXML> FElementy;
+};
+
+class TZapisywaczXML : public TZapisywaczTekstu {
+    TAVRIX_CLASS(TZapisywaczXML, TZapisywaczTekstu)
+public:
+    // Over a stream, with the process's default dialect and encoding.
+    explicit TZapisywaczXML(TStream* p_Stream);
+    // Without a stream: the caller sets Strumien before writing. 0 (tzxDomyslny,
+    // tkxDomyslny) gives the process defaults; p_ZChwilowymi writes also the fields
+    // that are not written by default.
+    TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                   bool p_ZChwilowymi, const QString& p_SzablonXSL);
+    ~TZapisywaczXML() override;
+
+    TListaPrzestrzNazwXML FPrzestrzNazw;
+    bool FPrzestrzZapisana = false;        // the root element's start tag is done
+    QString SzablonXSL;
+    TTypZapisuXML TypZapisuXML = DomyslnyTypZapisuXML;
+    TTypKodowaniaXML KodowanieXML = DomyslneKodowanieXML;
+    QByteArray PozIdObiektu;               // written by the next element's start tag
+    // The identifier text of each object in ZapObiekty, at the same position.
+    std::vector<QByteArray> IDObiektow;
+    bool Znormalizowany = false;
+    bool BezPomijanych = false;
+    bool ZapisujPustyCzas = false;
+    // Nesting of objects walked while identifiers and namespaces are collected (the
+    // readers' limit: a tree deeper than this could not be read back).
+    int32_t MaksZaglebienie = 256;
+
+    void InicjujZapisXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania);
+    // The declaration with "%s" for the encoding's name.
+    virtual QByteArray DajNaglowekXML() const;
+
+    // The declaration and, for a non-empty reference, the stylesheet instruction.
+    void ZapiszNaglowekPliku(const QString& p_SzablonXSL);
+    // Identifiers and namespaces of the tree under p_Korzen, then the prefixes.
+    void PrzygotujIDObiektow(TObiektBazowy* p_Korzen);
+    // The namespace declarations of the root start tag; p_Obiekt (may be nil) may write
+    // a declaration itself through a field.
+    void ZapiszPrzestrzenNazw(TObiekt* p_Obiekt);
+    // Whether field p_NrPola of p_Obiekt is written; sets ZapisPole.
+    bool CzyZapisacPoleObiektu(int16_t p_NrPola, TObiekt* p_Obiekt);
+    // The text in the document's encoding; what the code page lacks becomes '?'.
+    QByteArray Przekoduj(const QString& p_Tekst) const;
+    // The identifier of an object of this document; False when it has none.
+    bool DajIDObiektu(const TObiektBazowy* p_Obiekt, QByteArray& p_ID) const;
+
+    // Converted to the document's encoding, escaped (control characters dropped in
+    // tzxCelina, tzxOSOZ and tzxECS) and written; an empty text writes nothing.
+    void ZapiszTekst(const QByteArray& p_Tekst) override;
+    void ZapiszTekst(const QString& p_Tekst) override;
+    // The target's path relative to the first identified object.
+    void ZapiszRef(TPole* p_Pole) override;
+    // The lines as elements of the dialect, separated by new lines.
+    void ZapiszListeString(TStringList* p_Lista, const QByteArray& p_NazwaListy);
+    void ZapiszListeWideString(TStringList* p_Lista, const QByteArray& p_NazwaListy);
+
+    // Raises QVException when the writer was created without a stream and none was set.
+    void SprawdzStrumien() const;
+
+private:
+    // Whether anything of p_Obiekt is written; collects identifiers and namespaces.
+    bool Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom);
+    // p_Obiekt gets an identifier when it lies in the root's tree.
+    bool DodajIdentyfikator(TObiektBazowy* p_Obiekt);
+    void UstalPrefiksy(TObiektBazowy* p_Korzen);
+    void ZapiszZakodowane(const QByteArray& p_Bajty);
+
+    TObiektBazowy* FKorzen = nullptr;
+    // Object -> position in ZapObiekty.
+    QHash<const TObiektBazowy*, int32_t> FIndeksID;
+};
+
+// fdxDefault becomes the process default form (unqualified); other values stay.
+TFormDefaultXML RozwinFormeXML(TFormDefaultXML p_Forma);
