@@ -128,9 +128,9 @@ TEST(RecordXmlRead, RepeatedTextElementsAppendLines)
 TEST(RecordXmlRead, ValueFieldTakesTextAndAttributes)
 {
     auto a = Wczytaj<TTestZWartoscia>("<TestZWartoscia Pole=\"x &lt; y\"/>");
-    EXPECT_EQ(a->Pole()->Wartosc(), QStringLiteral("x < y"));
+    EXPECT_EQ(a->Pole()->_Value_(), QStringLiteral("x < y"));
     auto b = Wczytaj<TTestZWartoscia>("<TestZWartoscia><Pole>t &amp; u<b>c</b></Pole></TestZWartoscia>");
-    EXPECT_EQ(b->Pole()->Wartosc(), QStringLiteral("t & u<b>c</b>"));
+    EXPECT_EQ(b->Pole()->_Value_(), QStringLiteral("t & u<b>c</b>"));
     // A list of such items takes one item per attribute.
     auto c = Wczytaj<TTestXMLKorzen>("<TestXMLKorzen Wartosci=\"v1\"><Wartosci>v2</Wartosci></TestXMLKorzen>");
     ASSERT_EQ(c->Wartosci()->IleObiektow(), 2);
