@@ -29,19 +29,18 @@
 #include <random>
 #include <vector>
 
+#define TBENCHPOZYCJA_POLA(P) \
+    P(0, Kod, String)         \
+    P(1, Ilosc, Integer)      \
+    P(2, Cena, Double)
 class TBenchPozycja : public TObiekt {
     TAVRIX_CLASS(TBenchPozycja, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Kod, 0)
-    TAVRIX_POLE(Integer, Ilosc, 1)
-    TAVRIX_POLE(Double, Cena, 2)
+    TAVRIX_POLA(TBENCHPOZYCJA_POLA)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchPozycja, "Bench",
-    {0, "Kod", fkString},
-    {1, "Ilosc", fkInteger},
-    {2, "Cena", fkDouble})
+TAVRIX_DEFINE_RECORD(TBenchPozycja, "Bench", TBENCHPOZYCJA_POLA)
 
 class TBenchLista : public TListaObiektow {
 public:

@@ -433,8 +433,7 @@ using TKlasaTObiekt = const TObiekt::MetaClass*;
 // The class is required for Object (the accessor answers it), optional for RefObiektu
 // and WskObiektu; string lists and objects are read only, and their rows say so.
 // Published properties that are no fields follow the list in TAVRIX_DEFINE_RECORD as
-// TPublishedProp rows. From the old form: each TAVRIX_POLE line and its row become one
-// entry (the row's class too); the hand-written rows and p-enumerators go away.
+// TPublishedProp rows.
 // The kinds whose accessor only reads (the list or object is changed in place).
 constexpr bool PoleBezZapisu(TFieldKind p_Rodzaj)
 {
@@ -454,41 +453,35 @@ constexpr bool PoleBezZapisu(TFieldKind p_Rodzaj)
     TPublishedProp{Nr, #Name, fk##Kind, TClassFn(__VA_OPT__(&ClassOf<__VA_ARGS__>)), \
                    PoleBezZapisu(fk##Kind)},
 
-#define TAVRIX_POLE_AKC_String(Nr, Name) TAVRIX_POLE(String, Name, Nr)
-#define TAVRIX_POLE_AKC_WideString(Nr, Name) TAVRIX_POLE(WideString, Name, Nr)
-#define TAVRIX_POLE_AKC_RawByteString(Nr, Name) TAVRIX_POLE(RawByteString, Name, Nr)
-#define TAVRIX_POLE_AKC_Boolean(Nr, Name) TAVRIX_POLE(Boolean, Name, Nr)
-#define TAVRIX_POLE_AKC_Byte(Nr, Name) TAVRIX_POLE(Byte, Name, Nr)
-#define TAVRIX_POLE_AKC_Smallint(Nr, Name) TAVRIX_POLE(Smallint, Name, Nr)
-#define TAVRIX_POLE_AKC_Word(Nr, Name) TAVRIX_POLE(Word, Name, Nr)
-#define TAVRIX_POLE_AKC_Integer(Nr, Name) TAVRIX_POLE(Integer, Name, Nr)
-#define TAVRIX_POLE_AKC_Cardinal(Nr, Name) TAVRIX_POLE(Cardinal, Name, Nr)
-#define TAVRIX_POLE_AKC_Int64(Nr, Name) TAVRIX_POLE(Int64, Name, Nr)
-#define TAVRIX_POLE_AKC_Double(Nr, Name) TAVRIX_POLE(Double, Name, Nr)
-#define TAVRIX_POLE_AKC_DateTime(Nr, Name) TAVRIX_POLE(DateTime, Name, Nr)
-#define TAVRIX_POLE_AKC_Date(Nr, Name) TAVRIX_POLE(Date, Name, Nr)
-#define TAVRIX_POLE_AKC_Time(Nr, Name) TAVRIX_POLE(Time, Name, Nr)
-#define TAVRIX_POLE_AKC_StrList(Nr, Name) TAVRIX_POLE_RO(Strings, Name, Nr)
-#define TAVRIX_POLE_AKC_WideStrList(Nr, Name) TAVRIX_POLE_RO(WideStrings, Name, Nr)
-#define TAVRIX_POLE_AKC_RefObiektu(Nr, Name, ...) TAVRIX_POLE(RefObiektu, Name, Nr)
-#define TAVRIX_POLE_AKC_WskObiektu(Nr, Name, ...) TAVRIX_POLE(WskObiektu, Name, Nr)
-#define TAVRIX_POLE_AKC_Object(Nr, Name, Type) TAVRIX_POLE_OBIEKT(Type, Name, Nr)
+#define TAVRIX_POLE_AKC_String(Nr, Name) TAVRIX_POLE_ZAPIS_(String, Name, Nr)
+#define TAVRIX_POLE_AKC_WideString(Nr, Name) TAVRIX_POLE_ZAPIS_(WideString, Name, Nr)
+#define TAVRIX_POLE_AKC_RawByteString(Nr, Name) TAVRIX_POLE_ZAPIS_(RawByteString, Name, Nr)
+#define TAVRIX_POLE_AKC_Boolean(Nr, Name) TAVRIX_POLE_ZAPIS_(Boolean, Name, Nr)
+#define TAVRIX_POLE_AKC_Byte(Nr, Name) TAVRIX_POLE_ZAPIS_(Byte, Name, Nr)
+#define TAVRIX_POLE_AKC_Smallint(Nr, Name) TAVRIX_POLE_ZAPIS_(Smallint, Name, Nr)
+#define TAVRIX_POLE_AKC_Word(Nr, Name) TAVRIX_POLE_ZAPIS_(Word, Name, Nr)
+#define TAVRIX_POLE_AKC_Integer(Nr, Name) TAVRIX_POLE_ZAPIS_(Integer, Name, Nr)
+#define TAVRIX_POLE_AKC_Cardinal(Nr, Name) TAVRIX_POLE_ZAPIS_(Cardinal, Name, Nr)
+#define TAVRIX_POLE_AKC_Int64(Nr, Name) TAVRIX_POLE_ZAPIS_(Int64, Name, Nr)
+#define TAVRIX_POLE_AKC_Double(Nr, Name) TAVRIX_POLE_ZAPIS_(Double, Name, Nr)
+#define TAVRIX_POLE_AKC_DateTime(Nr, Name) TAVRIX_POLE_ZAPIS_(DateTime, Name, Nr)
+#define TAVRIX_POLE_AKC_Date(Nr, Name) TAVRIX_POLE_ZAPIS_(Date, Name, Nr)
+#define TAVRIX_POLE_AKC_Time(Nr, Name) TAVRIX_POLE_ZAPIS_(Time, Name, Nr)
+#define TAVRIX_POLE_AKC_StrList(Nr, Name) TAVRIX_POLE_ODCZYT_(Strings, Name, Nr)
+#define TAVRIX_POLE_AKC_WideStrList(Nr, Name) TAVRIX_POLE_ODCZYT_(WideStrings, Name, Nr)
+#define TAVRIX_POLE_AKC_RefObiektu(Nr, Name, ...) TAVRIX_POLE_ZAPIS_(RefObiektu, Name, Nr)
+#define TAVRIX_POLE_AKC_WskObiektu(Nr, Name, ...) TAVRIX_POLE_ZAPIS_(WskObiektu, Name, Nr)
+#define TAVRIX_POLE_AKC_Object(Nr, Name, Type) TAVRIX_POLE_OBIEKT_(Type, Name, Nr)
 
-// The single accessors the list expands to. Still usable alone with a hand-written row,
-// but then nothing checks the accessor against the row: prefer the list.
-//     TAVRIX_POLE(String, Nazwisko, 0)  ->  Nazwisko() and SetNazwisko(v) through
-//     GetPoleString(0) / SetPoleString(0, v).
-#define TAVRIX_POLE(Kind, Name, Nr)                  \
+// The accessors of one entry; only the list uses them, so accessors and rows stay in step.
+#define TAVRIX_POLE_ZAPIS_(Kind, Name, Nr)           \
     auto Name() { return GetPole##Kind(Nr); }        \
     template <class V>                               \
     void Set##Name(const V& Wartosc)                 \
     {                                                \
         SetPole##Kind(Nr, Wartosc);                  \
     }
-// Read only: TAVRIX_POLE_RO(Strings, Linie, 3); floating kinds read as
-// DateTime/Date/Time with the Double writer.
-#define TAVRIX_POLE_RO(Kind, Name, Nr) \
+#define TAVRIX_POLE_ODCZYT_(Kind, Name, Nr) \
     auto Name() { return GetPole##Kind(Nr); }
-// A nested object or list field of class Type.
-#define TAVRIX_POLE_OBIEKT(Type, Name, Nr) \
+#define TAVRIX_POLE_OBIEKT_(Type, Name, Nr) \
     Type* Name() { return GetPoleObiekt<Type>(Nr); }

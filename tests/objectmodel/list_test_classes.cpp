@@ -1,13 +1,8 @@
 #include "tests/objectmodel/list_test_classes.h"
 
-TAVRIX_DEFINE_CLASS(TTestPozycja, "Testy",
-    {0, "Kod", fkString},
-    {1, "Nazwa", fkString},
-    {2, "Ilosc", fkInteger},
-    {3, "Cena", fkDouble})
+TAVRIX_DEFINE_RECORD(TTestPozycja, "Testy", TTESTPOZYCJA_POLA)
 
-TAVRIX_DEFINE_CLASS(TTestInnaPozycja, "Testy",
-    {4, "Opis", fkString})
+TAVRIX_DEFINE_RECORD(TTestInnaPozycja, "Testy", TTESTINNAPOZYCJA_POLA)
 
 TAVRIX_DEFINE_CLASS(TTestListaPozycji, "Testy")
 TAVRIX_DEFINE_CLASS(TTestListaInnych, "Testy")
@@ -22,14 +17,9 @@ TKlasaObiektu TTestListaInnych::MetaClass::KlasaObiektowListy() const
     return TTestInnaPozycja::Class();
 }
 
-TAVRIX_DEFINE_CLASS(TTestZamowienie, "Testy",
-    {0, "Numer", fkString},
-    {1, "Pozycje", fkObject, &ClassOf<TTestListaPozycji>},
-    {2, "Wybrane", fkObject, &ClassOf<TListaWskObiektow>})
+TAVRIX_DEFINE_RECORD(TTestZamowienie, "Testy", TTESTZAMOWIENIE_POLA)
 
-TAVRIX_DEFINE_CLASS(TTestGalaz, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Dzieci", fkObject, &ClassOf<TTestListaGalezi>})
+TAVRIX_DEFINE_RECORD(TTestGalaz, "Testy", TTESTGALAZ_POLA)
 TAVRIX_DEFINE_CLASS(TTestListaGalezi, "Testy")
 
 TKlasaObiektu TTestListaGalezi::MetaClass::KlasaObiektowListy() const

@@ -19,24 +19,26 @@
 #include <memory>
 #include <vector>
 
+#define TTESTPOZYCJA_POLA(P) \
+    P(0, Kod, String)        \
+    P(1, Nazwa, String)      \
+    P(2, Ilosc, Integer)     \
+    P(3, Cena, Double)
 class TTestPozycja : public TObiekt {
     TAVRIX_CLASS(TTestPozycja, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Kod, 0)
-    TAVRIX_POLE(String, Nazwa, 1)
-    TAVRIX_POLE(Integer, Ilosc, 2)
-    TAVRIX_POLE(Double, Cena, 3)
+    TAVRIX_POLA(TTESTPOZYCJA_POLA)
     void BeforeDestruction() override;
-
-    enum : int16_t { pKod, pNazwa, pIlosc, pCena };
 };
 
+#define TTESTINNAPOZYCJA_POLA(P) \
+    P(4, Opis, String)
 class TTestInnaPozycja : public TTestPozycja {
     TAVRIX_CLASS(TTestInnaPozycja, TTestPozycja)
 public:
     using TTestPozycja::TTestPozycja;
-    TAVRIX_POLE(String, Opis, 4)
+    TAVRIX_POLA(TTESTINNAPOZYCJA_POLA)
 };
 
 class TTestListaPozycji : public TListaObiektow {
@@ -61,25 +63,27 @@ public:
     using TListaObiektow::TListaObiektow;
 };
 
+#define TTESTZAMOWIENIE_POLA(P)               \
+    P(0, Numer, String)                       \
+    P(1, Pozycje, Object, TTestListaPozycji)  \
+    P(2, Wybrane, Object, TListaWskObiektow)
 class TTestZamowienie : public TObiekt {
     TAVRIX_CLASS(TTestZamowienie, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Numer, 0)
-    TAVRIX_POLE_OBIEKT(TTestListaPozycji, Pozycje, 1)
-    TAVRIX_POLE_OBIEKT(TListaWskObiektow, Wybrane, 2)
-
-    enum : int16_t { pNumer, pPozycje, pWybrane };
+    TAVRIX_POLA(TTESTZAMOWIENIE_POLA)
 };
 
 class TTestListaGalezi;
 
+#define TTESTGALAZ_POLA(P) \
+    P(0, Nazwa, String)     \
+    P(1, Dzieci, Object, TTestListaGalezi)
 class TTestGalaz : public TObiekt {
     TAVRIX_CLASS(TTestGalaz, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE_OBIEKT(TTestListaGalezi, Dzieci, 1)
+    TAVRIX_POLA(TTESTGALAZ_POLA)
 };
 
 class TTestListaGalezi : public TListaObiektow {

@@ -2,21 +2,10 @@
 
 #include "tests/objectmodel/record_forms_classes.h"
 
-TAVRIX_DEFINE_CLASS(TTestXMLWezel, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Wsk", fkWskObiektu, &ClassOf<TTestXMLWezel>},
-    {2, "Dzieci", fkObject, &ClassOf<TTestXMLListaWezlow>})
+TAVRIX_DEFINE_RECORD(TTestXMLWezel, "Testy", TTESTXMLWEZEL_POLA)
 TAVRIX_DEFINE_CLASS(TTestXMLListaWezlow, "Testy")
 TAVRIX_DEFINE_CLASS(TTestXMLListaWartosci, "Testy")
-TAVRIX_DEFINE_CLASS(TTestXMLKorzen, "Testy",
-    {0, "Wezly", fkObject, &ClassOf<TTestXMLListaWezlow>},
-    {1, "Wartosci", fkObject, &ClassOf<TTestXMLListaWartosci>},
-    {2, "Wybrane", fkObject, &ClassOf<TListaWskObiektow>},
-    {3, "Wsk", fkWskObiektu, &ClassOf<TTestXMLWezel>},
-    {4, "Tekst", fkString},
-    {5, "TekstW", fkWideString},
-    {6, "Data", fkDate},
-    {7, "Liczby", fkObject, &ClassOf<TPoleIntList>})
+TAVRIX_DEFINE_RECORD(TTestXMLKorzen, "Testy", TTESTXMLKORZENODCZYTU_POLA)
 
 std::vector<QString> ZwolnioneWezly;
 

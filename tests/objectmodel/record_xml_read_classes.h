@@ -18,13 +18,15 @@
 
 class TTestXMLListaWezlow;
 
+#define TTESTXMLWEZEL_POLA(P)          \
+    P(0, Nazwa, String)                \
+    P(1, Wsk, WskObiektu, TTestXMLWezel) \
+    P(2, Dzieci, Object, TTestXMLListaWezlow)
 class TTestXMLWezel : public TObiekt {
     TAVRIX_CLASS(TTestXMLWezel, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE(WskObiektu, Wsk, 1)
-    TAVRIX_POLE_OBIEKT(TTestXMLListaWezlow, Dzieci, 2)
+    TAVRIX_POLA(TTESTXMLWEZEL_POLA)
     void BeforeDestruction() override;
 };
 
@@ -52,16 +54,20 @@ public:
     using TListaObiektow::TListaObiektow;
 };
 
+// Named apart from the list of TTestXmlKorzen (xml_writer_classes.h): the class names
+// differ only in letter case.
+#define TTESTXMLKORZENODCZYTU_POLA(P)         \
+    P(0, Wezly, Object, TTestXMLListaWezlow)    \
+    P(1, Wartosci, Object, TTestXMLListaWartosci) \
+    P(2, Wybrane, Object, TListaWskObiektow)    \
+    P(3, Wsk, WskObiektu, TTestXMLWezel)        \
+    P(4, Tekst, String)                         \
+    P(5, TekstW, WideString)                    \
+    P(6, Data, Date)                            \
+    P(7, Liczby, Object, TPoleIntList)
 class TTestXMLKorzen : public TObiekt {
     TAVRIX_CLASS(TTestXMLKorzen, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_OBIEKT(TTestXMLListaWezlow, Wezly, 0)
-    TAVRIX_POLE_OBIEKT(TTestXMLListaWartosci, Wartosci, 1)
-    TAVRIX_POLE_OBIEKT(TListaWskObiektow, Wybrane, 2)
-    TAVRIX_POLE(WskObiektu, Wsk, 3)
-    TAVRIX_POLE(String, Tekst, 4)
-    TAVRIX_POLE(WideString, TekstW, 5)
-    TAVRIX_POLE(Date, Data, 6)
-    TAVRIX_POLE_OBIEKT(TPoleIntList, Liczby, 7)
+    TAVRIX_POLA(TTESTXMLKORZENODCZYTU_POLA)
 };

@@ -1,7 +1,5 @@
 #include "tests/objectmodel/xml_writer_classes.h"
 
-#include "objectmodel/fields/int_list_field.h"
-
 #include <algorithm>
 
 #define TAVRIX_XML_TEST_META_DEF(Klasa)                                                               \
@@ -37,33 +35,9 @@ TAVRIX_XML_TEST_META_DEF(TTestXmlWnuk)
 TAVRIX_XML_TEST_META_DEF(TTestXmlDziecko)
 TAVRIX_XML_TEST_META_DEF(TTestXmlKorzen)
 
-TAVRIX_DEFINE_CLASS(TTestXmlWnuk, "Testy",
-    {0, "Tekst", fkString},
-    {1, "Dalej", fkObject, &ClassOf<TTestXmlWnuk>})
-
-TAVRIX_DEFINE_CLASS(TTestXmlDziecko, "Testy",
-    {0, "Opis", fkString},
-    {1, "Wsk", fkWskObiektu, &ClassOf<TObiekt>},
-    {2, "Wnuk", fkObject, &ClassOf<TTestXmlWnuk>})
-
-TAVRIX_DEFINE_CLASS(TTestXmlWartosc, "Testy",
-    {0, "Jezyk", fkString},
-    {1, "_Value_", fkString})
-
-TAVRIX_DEFINE_CLASS(TTestXmlKorzen, "Testy",
-    {0, "Nazwa", fkString},
-    {1, "Kod", fkInteger},
-    {2, "Dziecko", fkObject, &ClassOf<TTestXmlDziecko>},
-    {3, "Wsk", fkWskObiektu, &ClassOf<TObiekt>},
-    {4, "Flaga", fkBoolean},
-    {5, "Linie", fkStrList},
-    {6, "Liczby", fkObject, &ClassOf<TPoleIntList>},
-    {7, "Chwila", fkDateTime},
-    {8, "Wartosc", fkObject, &ClassOf<TTestXmlWartosc>})
-
+TAVRIX_DEFINE_RECORD(TTestXmlWnuk, "Testy", TTESTXMLWNUK_POLA)
+TAVRIX_DEFINE_RECORD(TTestXmlDziecko, "Testy", TTESTXMLDZIECKO_POLA)
+TAVRIX_DEFINE_RECORD(TTestXmlWartosc, "Testy", TTESTXMLWARTOSC_POLA)
+TAVRIX_DEFINE_RECORD(TTestXmlKorzen, "Testy", TTESTXMLKORZEN_POLA)
 TAVRIX_DEFINE_CLASS(TTestXmlListaWnukow, "Testy")
-
-TAVRIX_DEFINE_CLASS(TTestXmlZListami, "Testy",
-    {0, "Poz", fkObject, &ClassOf<TTestXmlListaWnukow>},
-    {1, "Ref", fkObject, &ClassOf<TListaWskObiektow>},
-    {2, "Wsk", fkWskObiektu, &ClassOf<TObiekt>})
+TAVRIX_DEFINE_RECORD(TTestXmlZListami, "Testy", TTESTXMLZLISTAMI_POLA)

@@ -13,6 +13,7 @@
 //   TTestXmlListaWnukow  owning list of TTestXmlWnuk
 //   TTestXmlZListami 0 Poz (TTestXmlListaWnukow), 1 Ref (pointer list), 2 Wsk (pointer)
 #include "objectmodel/core/record.h"
+#include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 
@@ -46,49 +47,58 @@ struct TUstawieniaXmlTestu {
     static TUstawieniaXmlTestu Ustawienia;                                              \
     static void Przywroc() { Ustawienia = TUstawieniaXmlTestu(); }
 
+#define TTESTXMLWNUK_POLA(P) \
+    P(0, Tekst, String)      \
+    P(1, Dalej, Object, TTestXmlWnuk)
 class TTestXmlWnuk : public TObiekt {
 public:
     TAVRIX_XML_TEST_META
     TAVRIX_CLASS(TTestXmlWnuk, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Tekst, 0)
-    TAVRIX_POLE_OBIEKT(TTestXmlWnuk, Dalej, 1)
+    TAVRIX_POLA(TTESTXMLWNUK_POLA)
 };
 
+#define TTESTXMLDZIECKO_POLA(P)     \
+    P(0, Opis, String)              \
+    P(1, Wsk, WskObiektu, TObiekt)  \
+    P(2, Wnuk, Object, TTestXmlWnuk)
 class TTestXmlDziecko : public TObiekt {
 public:
     TAVRIX_XML_TEST_META
     TAVRIX_CLASS(TTestXmlDziecko, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Opis, 0)
-    TAVRIX_POLE(WskObiektu, Wsk, 1)
-    TAVRIX_POLE_OBIEKT(TTestXmlWnuk, Wnuk, 2)
+    TAVRIX_POLA(TTESTXMLDZIECKO_POLA)
 };
 
+#define TTESTXMLWARTOSC_POLA(P) \
+    P(0, Jezyk, String)         \
+    P(1, _Value_, String)
 class TTestXmlWartosc : public TObiekt {
     TAVRIX_CLASS(TTestXmlWartosc, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Jezyk, 0)
-    TAVRIX_POLE(String, Tekst, 1)
+    TAVRIX_POLA(TTESTXMLWARTOSC_POLA)
 };
 
+#define TTESTXMLKORZEN_POLA(P)           \
+    P(0, Nazwa, String)                  \
+    P(1, Kod, Integer)                   \
+    P(2, Dziecko, Object, TTestXmlDziecko) \
+    P(3, Wsk, WskObiektu, TObiekt)       \
+    P(4, Flaga, Boolean)                 \
+    P(5, Linie, StrList)                 \
+    P(6, Liczby, Object, TPoleIntList)   \
+    P(7, Chwila, DateTime)               \
+    P(8, Wartosc, Object, TTestXmlWartosc)
 class TTestXmlKorzen : public TObiekt {
 public:
     TAVRIX_XML_TEST_META
     TAVRIX_CLASS(TTestXmlKorzen, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE(String, Nazwa, 0)
-    TAVRIX_POLE(Integer, Kod, 1)
-    TAVRIX_POLE_OBIEKT(TTestXmlDziecko, Dziecko, 2)
-    TAVRIX_POLE(WskObiektu, Wsk, 3)
-    TAVRIX_POLE(Boolean, Flaga, 4)
-    TAVRIX_POLE_RO(Strings, Linie, 5)
-    TAVRIX_POLE(DateTime, Chwila, 7)
-    TAVRIX_POLE_OBIEKT(TTestXmlWartosc, Wartosc, 8)
+    TAVRIX_POLA(TTESTXMLKORZEN_POLA)
 };
 
 class TTestXmlListaWnukow : public TListaObiektow {
@@ -102,11 +112,13 @@ public:
     using TListaObiektow::TListaObiektow;
 };
 
+#define TTESTXMLZLISTAMI_POLA(P)              \
+    P(0, Poz, Object, TTestXmlListaWnukow)    \
+    P(1, Ref, Object, TListaWskObiektow)      \
+    P(2, Wsk, WskObiektu, TObiekt)
 class TTestXmlZListami : public TObiekt {
     TAVRIX_CLASS(TTestXmlZListami, TObiekt)
 public:
     using TObiekt::TObiekt;
-    TAVRIX_POLE_OBIEKT(TTestXmlListaWnukow, Poz, 0)
-    TAVRIX_POLE_OBIEKT(TListaWskObiektow, Ref, 1)
-    TAVRIX_POLE(WskObiektu, Wsk, 2)
+    TAVRIX_POLA(TTESTXMLZLISTAMI_POLA)
 };

@@ -400,7 +400,7 @@ TEST_F(XmlWriter, ValueFieldIsTheElementText)
 {
     auto korzen = Nowy<TTestXmlKorzen>();
     TTestXmlWartosc* wartosc = korzen->Wartosc();
-    wartosc->SetTekst(QStringLiteral("a<b"));
+    wartosc->Set_Value_(QStringLiteral("a<b"));
     EXPECT_EQ(S(Element(korzen.get(), tzxStandard)), "<Korzen>\r\n<Wartosc>a&lt;b</Wartosc>\r\n</Korzen>");
     wartosc->SetJezyk(QStringLiteral("pl"));
     EXPECT_EQ(S(Element(korzen.get(), tzxStandard)),
