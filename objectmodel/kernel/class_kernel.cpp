@@ -3,6 +3,7 @@
 #include "foundation/error_log.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
+#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 
@@ -24,8 +25,7 @@ QString Klucz(const QString& p_Nazwa)
 {
     QString k = p_Nazwa;
     for (QChar& c : k)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
+        c = QChar(UpCaseAscii(c.unicode()));
     return k;
 }
 
