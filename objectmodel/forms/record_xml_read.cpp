@@ -44,6 +44,22 @@ void Wymagaj(TQVParser* p_Parser, char c)
     p_Parser->ErrorFmt(QStringLiteral("Błędny token = %s"), {QByteArray(1, p_Parser->Token())});
 }
 
+// After the start tag's attributes: True for an empty element ("/>"); else the '>' is
+// taken and the element's content follows.
+bool KoniecZnacznikaStartowego(TQVParser* p_Parser)
+{
+    SprawdzKoniec(p_Parser);
+    if (p_Parser->Token() == '/') {
+        p_Parser->NextToken();
+        Wymagaj(p_Parser, '>');
+        return true;
+    }
+    if (p_Parser->Token() != '>')
+        BlednyToken(p_Parser);
+    p_Parser->NextToken();
+    return false;
+}
+
 // "/", the element's name and ">".
 void WczytajZnacznikKonca(TQVParser* p_Parser, const QByteArray& p_Nazwa)
 {
@@ -152,15 +168,8 @@ void TOdczytElementuXML::WczytajElement(const QByteArray& p_Nazwa)
 {
     while (P->Token() == toSymbol)
         WczytajAtrybut();
-    SprawdzKoniec(P);
-    if (P->Token() == '/') {
-        P->NextToken();
-        Wymagaj(P, '>');
+    if (KoniecZnacznikaStartowego(P))
         return;
-    }
-    if (P->Token() != '>')
-        BlednyToken(P);
-    P->NextToken();
     for (;;) {
         SprawdzKoniec(P);
         if (P->Token() != '<') {
@@ -356,15 +365,8 @@ void TOdczytElementuXML::PominElement(const QByteArray& p_Nazwa)
     TOdczytywaczDanych::TZaglebienie zaglebienie(R);
     while (P->Token() == toSymbol)
         FObiekt->WczytajIdPozycjiXML(R);
-    SprawdzKoniec(P);
-    if (P->Token() == '/') {
-        P->NextToken();
-        Wymagaj(P, '>');
+    if (KoniecZnacznikaStartowego(P))
         return;
-    }
-    if (P->Token() != '>')
-        BlednyToken(P);
-    P->NextToken();
     for (;;) {
         SprawdzKoniec(P);
         if (P->Token() != '<') {
