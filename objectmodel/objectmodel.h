@@ -1,6 +1,6 @@
 #pragma once
 // Umbrella header of the object model: fields, records, comparison, the binary and text
-// forms, the parameter objects and the object lists.
+// forms, the parameter objects, the object lists and the platform monitor.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/core/comparison.h"
@@ -30,3 +30,4 @@
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/notice_handoff.h"
 #include "objectmodel/kernel/service_access.h"
+#include "objectmodel/monitor/platform_monitor.h"

@@ -5,6 +5,7 @@
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/service_access.h"
+#include "objectmodel/monitor/platform_monitor.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constinit const TUnitStep Kroki[] = {
     {"string-list fields", &InicjujModulPolListTekstow, &ZakonczModulPolListTekstow},
     {"records", &InicjujModulRekordu, &ZakonczModulRekordu},
     {"parameter objects", &InicjujModulParametrow, &ZakonczModulParametrow},
+    // Its exit file is the program entry's explicit ZapiszPlikMonitora; the stop row
+    // only frees it, before the rest of the object model goes.
+    {"platform monitor", &InicjujMonitorPlatformy, &ZwolnijMonitorPlatformy},
 };
 
 } // namespace
