@@ -203,12 +203,37 @@ TEST(StylesheetResources, ReadInBlocksUntilAShortRead)
         EXPECT_EQ(CzytajTrescSzablonu(stream), text) << c.Length;
         EXPECT_EQ(stream.Reads, c.Reads) << c.Length;
     }
-    // The length field is never checked: a shorter payload than it claims still reads.
-    RecordingStream stream;
-    const QByteArray payload = LengthField(999999) + QByteArray("abc");
-    stream.WriteBuffer(payload.constData(), payload.size());
-    stream.SetPosition(0);
-    EXPECT_EQ(CzytajTrescSzablonu(stream), QByteArray("abc"));
+}
+
+// A text that disagrees with its length field, or no whole length field, is damaged.
+TEST(StylesheetResources, LengthFieldMustMatchTheText)
+{
+    const struct {
+        const char* Case;
+        QByteArray Payload;
+    } cases[] = {
+        {"text shorter than its length", LengthField(999999) + QByteArray("abc")},
+        {"text longer than its length", LengthField(2) + QByteArray("abc")},
+        {"a block more than the length", LengthField(0) + QByteArray(1024, 'a')},
+        {"length field cut short", QByteArray("\x03\x00", 2)},
+        {"nothing at all", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream;
+        stream.SetBytes(c.Payload);
+        try {
+            CzytajTrescSzablonu(stream);
+            ADD_FAILURE() << c.Case << ": no exception";
+        } catch (const EDecompressionError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Uszkodzony szablon"))) << c.Case;
+        }
+    }
+    // Through the resource as well: the unpacked text is not handed out.
+    static const QByteArray packed = Deflate(LengthField(10) + QByteArray(9, 'x'));
+    RegisterResource(QStringLiteral("KROTSZY"), RT_RCDATA, packed.constData(), std::size_t(packed.size()));
+    QString text = QStringLiteral("unchanged");
+    EXPECT_THROW(RozpakujPlikZRes(QStringLiteral("Krotszy"), text), EDecompressionError);
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
 }
 
 TEST(MessageTypes, RootNameChoosesTheStylesheet)

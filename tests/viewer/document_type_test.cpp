@@ -1,0 +1,128 @@
+// Recognising a message by its root element: the name as written, empty text for a
+// document the reader takes as a plain object, the reader's own errors passed on, and
+// files that are not regular files refused before they are opened.
+#include "viewer/message_types.h"
+
+#include "objectmodel/core/library_exceptions.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/support/test_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+TEST(DocumentType, RootNameAsWritten)
+{
+    const struct {
+        const char* Case;
+        QByteArray Bytes;
+        const char* Type;        // what OdczytajTypDokumentu answers
+        const char* Resource;    // what the message table makes of it
+    } cases[] = {
+        {"IE529 sample", {}, "IE529", "Szablon529"},
+        {"IE599 sample", {}, "IE599", "Szablon599"},
+        {"prefixed root", "<?xml version=\"1.0\"?>\r\n<ns:IE599 xmlns:ns=\"urn:x\"><ns:A/></ns:IE599>", "ns:IE599",
+         ""},
+        {"other letter case", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ie529/>", "ie529", ""},
+        {"no declaration", "<IE529 NrWlasny=\"1\"/>", "IE529", "Szablon529"},
+        {"byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><IE599/>", "IE599", "Szablon599"},
+        {"comment before the root", "<?xml version=\"1.0\"?><!-- c --><IE529/>", "IE529", "Szablon529"},
+        // The reader stops at the root: what follows it is never looked at.
+        {"root followed by no XML", "<?xml version=\"1.0\"?><IE529>\x01\x02<<<>>>&&&", "IE529", "Szablon529"},
+        {"a plain object", "<?xml version=\"1.0\"?><Obiekt/>", "", ""},
+        {"a plain object by class name", "<?xml version=\"1.0\"?><TObiekt/>", "", ""},
+    };
+    auto dir = testsupport::ScratchDir();
+    int n = 0;
+    for (const auto& c : cases) {
+        QString path;
+        if (c.Bytes.isEmpty())
+            path = testsupport::DataFile(QStringLiteral("%1_minimal.xml").arg(QString::fromLatin1(c.Type)));
+        else
+            path = WriteFile(*dir, QStringLiteral("d%1.xml").arg(++n), c.Bytes);
+        const QString type = OdczytajTypDokumentu(path);
+        EXPECT_EQ(type.toStdString(), c.Type) << c.Case;
+        EXPECT_EQ(NazwaZasobuSzablonu(type).toStdString(), c.Resource) << c.Case;
+    }
+}
+
+TEST(DocumentType, ReaderErrorsPassOn)
+{
+    auto dir = testsupport::ScratchDir();
+    const QString missing = dir->filePath(QStringLiteral("brak.xml"));
+    try {
+        OdczytajTypDokumentu(missing);
+        ADD_FAILURE() << "missing file: no exception";
+    } catch (const EFCreateError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd otwarcia pliku ") + missing + QStringLiteral(":\r")))
+            << e.Message().toStdString();
+    }
+    // Not well formed before any root element: the reader's own error, with the file's
+    // name, and not the foreign-type error.
+    const QString broken = WriteFile(*dir, QStringLiteral("zly.xml"), "<?xml version=\"1.0\"?>\r\n<<");
+    try {
+        OdczytajTypDokumentu(broken);
+        ADD_FAILURE() << "broken file: no exception";
+    } catch (const EQVObcyTypError&) {
+        ADD_FAILURE() << "broken file: foreign type";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + broken)) << e.Message().toStdString();
+    }
+}
+
+// A name ending in ".xml" may lead to a FIFO, a device or a folder: opening a FIFO
+// would wait for a writer and a device may never end, so none of them is opened.
+TEST(DocumentType, OnlyRegularFilesAreRead)
+{
+    auto dir = testsupport::ScratchDir();
+    const QString fifo = dir->filePath(QStringLiteral("kolejka.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir->filePath(QStringLiteral("zera.xml"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = dir->filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    for (const QString& path : {fifo, device, folder}) {
+        auto reading = std::async(std::launch::async, [path]() -> QString {
+            try {
+                OdczytajTypDokumentu(path);
+                return QStringLiteral("(no exception)");
+            } catch (const EFCreateError& e) {
+                return e.Message();
+            } catch (const Exception& e) {
+                return QStringLiteral("(other) ") + e.Message();
+            }
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << path.toStdString() << ": still reading";
+            // Let a reader blocked on the FIFO go, so the test ends.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(reading.get().toStdString(), (QStringLiteral("Błąd otwarcia pliku ") +
+                                                QFileInfo(path).absoluteFilePath() +
+                                                QStringLiteral(":\rTo nie jest zwykły plik")).toStdString());
+    }
+}
+
+} // namespace
