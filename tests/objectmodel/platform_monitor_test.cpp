@@ -4,6 +4,7 @@
 
 #include "foundation/error_log.h"
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/string_list.h"
 #include "tests/foundation/environment_sandbox.h"
@@ -225,6 +226,31 @@ TEST_F(PlatformMonitor, ExitWithoutMonitorDoesNothing)
     EXPECT_EQ(TQVMonitorPlatformy::Monitor(), nullptr);
     EXPECT_TRUE(ZapiszPlikMonitora());
     EXPECT_EQ(PlikiMonitora(), QStringList());
+}
+
+// The object model's start-up creates the monitor with the switch off; its shut-down row
+// frees it (the exit file is the program entry's explicit call, not this row's).
+TEST_F(PlatformMonitor, UnitRowCreatesAndFreesTheMonitor)
+{
+    const TUnitStep* wiersz = nullptr;
+    for (const TUnitStep& krok : ObjectModelUnits())
+        if (std::string(krok.Name) == "platform monitor")
+            wiersz = &krok;
+    ASSERT_NE(wiersz, nullptr);
+    ASSERT_TRUE(wiersz->Start && wiersz->Stop);
+    EXPECT_FALSE(wiersz->ProgramOnly);
+
+    UtworzOkno(QStringLiteral("Okno"), 12);
+    wiersz->Stop();
+    EXPECT_EQ(TQVMonitorPlatformy::Monitor(), nullptr);
+    EXPECT_FALSE(MonitorWlaczony());
+    EXPECT_EQ(PlikiMonitora(), QStringList());
+
+    UstawMonitorWlaczony(true);
+    wiersz->Start();
+    ASSERT_NE(TQVMonitorPlatformy::Monitor(), nullptr);
+    EXPECT_FALSE(MonitorWlaczony());
+    EXPECT_FALSE(TQVMonitorPlatformy::Monitor()->PoleMaWartosc(-1));
 }
 
 // --- recording -----------------------------------------------------------------------------
