@@ -395,8 +395,8 @@ TQVNaglowek::TQVNaglowek(QWidget* parent) : TQVGradientBazowy(parent)
 TQVNaglowek::~TQVNaglowek()
 {
     OdepnijWndProc();
-    if (parentWidget())
-        parentWidget()->setAcceptDrops(false);
+    if (FPrzyjmujacy)
+        FPrzyjmujacy->setAcceptDrops(false);
 }
 
 void TQVNaglowek::SetColor1(TColor p_Color)
@@ -453,8 +453,13 @@ void TQVNaglowek::SetOnDropFiles(std::function<void(const QStringList&)> p_Handl
 
 void TQVNaglowek::UstawPrzyjmowaniePlikow()
 {
-    if (QWidget* rodzic = parentWidget())
-        rodzic->setAcceptDrops(bool(FOnDropFiles));
+    // Only the window that took drops for this header's handler is turned back.
+    QWidget* cel = FOnDropFiles ? parentWidget() : nullptr;
+    if (FPrzyjmujacy && FPrzyjmujacy != cel)
+        FPrzyjmujacy->setAcceptDrops(false);
+    FPrzyjmujacy = cel;
+    if (cel)
+        cel->setAcceptDrops(true);
 }
 
 void TQVNaglowek::PrzypnijWndProc()
@@ -618,15 +623,13 @@ bool TQVNaglowek::event(QEvent* event)
     switch (event->type()) {
     case QEvent::ParentAboutToChange:
         OdepnijWndProc();
-        if (parentWidget())
-            parentWidget()->setAcceptDrops(false);
         break;
     case QEvent::ParentChange:
         if (QWidget* rodzic = parentWidget()) {
             if (!rodzic->inherits("TQVForm"))
                 PrzypnijWndProc();
-            UstawPrzyjmowaniePlikow();
         }
+        UstawPrzyjmowaniePlikow();
         break;
     default:
         break;

@@ -217,6 +217,7 @@ private:
     QString FOldCaption;
     bool FBezPluginow = false;
     QPointer<QWidget> FHakNa;
+    QPointer<QWidget> FPrzyjmujacy;
     // A manual move when the window system will not move the window itself.
     bool FPrzesuwa = false;
     QPoint FPrzesuwOd;

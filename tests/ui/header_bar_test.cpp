@@ -1,6 +1,7 @@
 // The header bar: its painting against the bands' formulas, the caption cut, the tiled
 // background text, and the hook on its window (drag, crosshair, F1, drops, the
 // secondary-window answer, modal close, plug-in loading).
+#include "platform/os/process_info.h"
 #include "platform/os/window_messages.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/clipboard.h"
@@ -98,6 +99,7 @@ protected:
         ObslugaCelownika = nullptr;
         SkokDoPomocy = nullptr;
         LadowaniePluginow = nullptr;
+        DostawcaKolorowKodu = nullptr;
         QCoreApplication::instance()->setProperty("MainForm", QVariant());
     }
 };
@@ -187,6 +189,21 @@ TEST_F(HeaderTest, DefaultsAndHeights)
     EXPECT_FALSE(header.CzyRysowacSzklo(true));
 }
 
+TEST_F(HeaderTest, SwitchVKeepsColoursAndDropsTheGlass)
+{
+    for (const char* arg : {"-v", "/V", "-x"}) {
+        SetCommandLineArguments(QStringList({QStringLiteral("/opt/tavrix/tavrix"), QString::fromUtf8(arg)}));
+        InicjujNaglowek();
+        const bool on = arg[1] != 'x';
+        EXPECT_EQ(BezWyszarzania, on) << arg;
+        EXPECT_EQ(StylSzkla, on ? 1 : 2) << arg;
+    }
+    SetCommandLineArguments(std::nullopt);
+    InicjujNaglowek();
+    EXPECT_FALSE(LogoNaglowka(true).isNull());
+    EXPECT_FALSE(LogoNaglowka(false).isNull());
+}
+
 QImage Shot(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 QRgb Rgb(TColor c) { return TColorToQColor(c).rgb(); }
@@ -214,8 +231,21 @@ TEST_F(HeaderTest, RectanglesLogoAndCompanyNeedRoomRightOfTheCaption)
     auto other = uitest::ActiveWindow(100, 100);
     EXPECT_EQ(Shot(header).pixel(r + 7, 20), Rgb(header->Wyszarz(header->Color1())));
 
-    // A caption too long for the bar: cut, and nothing else is drawn.
+    // Glass: a lighter top part, and a line in the band's colour down the right edge
+    // and along the bottom (the bar is 38 high: rows 7..13 light, bottom row 30).
     QApplication::setActiveWindow(window.get());
+    header->SetTloNaglowka(ttSzklo);
+    shown = Shot(header);
+    const TColor c = 0x601000;  // the glass stand-in for the default colour
+    EXPECT_EQ(shown.pixel(r + 7, 13), Rgb(RozjasnijKolor(header->Color1(), 32)));
+    EXPECT_EQ(shown.pixel(r + 7, 14), Rgb(header->Color1()));
+    EXPECT_EQ(shown.pixel(r + 7, 29), Rgb(header->Color1()));
+    EXPECT_EQ(shown.pixel(r + 7, 30), Rgb(c));
+    EXPECT_EQ(shown.pixel(r + 14, 20), Rgb(c));
+    EXPECT_EQ(shown.pixel(r + 7, 31), Shot(header).pixel(r + 16, 31));
+    header->SetTloNaglowka(ttGradient);
+
+    // A caption too long for the bar: cut, and nothing else is drawn.
     header->SetCaption(QString(200, QLatin1Char('W')));
     const QImage withAll = Shot(header);
     header->SetOpcje(0);
@@ -245,6 +275,37 @@ TEST_F(HeaderTest, HeaderCodeColumn)
         for (int x = 0; x < lineX; ++x)
             inked += shown.pixel(x, y) != shown.pixel(lineX + 2, y);
     EXPECT_GT(inked, 10);
+
+    // A provider may colour the column.
+    DostawcaKolorowKodu = [](TQVNaglowek*, TColor& tlo, TColor& tekst) {
+        tlo = clRed;
+        tekst = clYellow;
+    };
+    const QImage coloured = Shot(header);
+    EXPECT_EQ(coloured.pixel(1, 0), Rgb(clRed));
+    EXPECT_EQ(coloured.pixel(lineX, 0), Rgb(clYellow));
+    EXPECT_EQ(coloured.pixel(lineX + 2, 0), shown.pixel(lineX + 2, 0));
+}
+
+TEST_F(HeaderTest, BackgroundTextIsTiledInTheEndColour)
+{
+    auto window = uitest::ActiveWindow(400, 100);
+    auto* header = new TQVNaglowek(window.get());
+    header->SetCaption(QStringLiteral("A"));
+    const QImage plain = Shot(header);
+    header->SetNapisTla(QStringLiteral("KOPIA"));
+    const QImage tiled = Shot(header);
+    // No glass with a background text: the gradient, with the text over it.
+    const QImage gradient = Reference(tiled.size(), false, header->Color(), header->EndColor());
+    int text = 0, differs = 0;
+    for (int y = 0; y < tiled.height(); ++y)
+        for (int x = 80; x < tiled.width(); ++x) {
+            text += tiled.pixel(x, y) == Rgb(header->EndColor()) && gradient.pixel(x, y) != Rgb(header->EndColor());
+            differs += tiled.pixel(x, y) != gradient.pixel(x, y);
+        }
+    EXPECT_GT(text, 50);
+    EXPECT_GT(differs, 400);
+    EXPECT_NE(plain, tiled);
 }
 
 // --- the hook on the window ---------------------------------------------------------------------
@@ -283,6 +344,11 @@ TEST_F(HeaderTest, DraggingByTheStrip)
     auto window = uitest::ActiveWindow(400, 200);
     window->move(100, 100);
     auto* header = new TQVNaglowek(window.get());
+    // Without a layout the header keeps to the top edge at the window's width.
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 400, 38));
+    window->resize(450, 200);
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 450, 38));
+    window->resize(400, 200);
     auto* speed = new QToolButton(window.get());
     speed->setGeometry(300, 5, 24, 24);
     speed->show();
@@ -435,8 +501,14 @@ TEST_F(HeaderTest, DroppedFilesReachTheHandlerWhole)
     EXPECT_EQ(got, QStringList({longName, QStringLiteral("/tmp/b.xml")}));
     EXPECT_EQ(header->MouseDropPos(), QPoint(40, 60));
 
-    header->SetOnDropFiles(nullptr);
+    // The acceptance follows the header to another window.
+    QWidget second;
+    header->setParent(&second);
     EXPECT_FALSE(window->acceptDrops());
+    EXPECT_TRUE(second.acceptDrops());
+    header->SetOnDropFiles(nullptr);
+    EXPECT_FALSE(second.acceptDrops());
+    header->setParent(window.get());
 }
 
 TEST_F(HeaderTest, ClosingAModalFormStopsItsTimersAndFiresOnce)
