@@ -1,0 +1,198 @@
+#include "ui/open_dialog.h"
+
+#include "objectmodel/core/value_text.h"
+#include "objectmodel/kernel/class_kernel.h"
+#include "platform/rtl/string_list.h"
+#include "ui/save_formats.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+// From the last "." after the last "/", the dot included; empty without one.
+QString RozszerzeniePliku(const QString& p_Nazwa)
+{
+    const qsizetype kropka = p_Nazwa.lastIndexOf(QLatin1Char('.'));
+    return kropka > p_Nazwa.lastIndexOf(QLatin1Char('/')) ? p_Nazwa.mid(kropka) : QString();
+}
+
+IntfPtr<ICentrumWiad> CentrumWiad()
+{
+    IntfPtr<ICentrumWiad> centrum;
+    DajJadroKlas()->DajInterfejs(centrum);
+    return centrum;
+}
+
+} // namespace
+
+QStringList FiltryQt(const QString& p_Filter)
+{
+    QStringList filtry;
+    const QStringList czesci = p_Filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < czesci.size(); i += 2) {
+        QStringList maski = czesci[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& m : maski)
+            m = m.trimmed();
+        filtry.append(czesci[i] + QStringLiteral(" (") + maski.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filtry;
+}
+
+int32_t PozycjaFiltra(int32_t p_FilterIndex, int32_t p_Ile)
+{
+    return p_FilterIndex >= 1 && p_FilterIndex <= p_Ile ? p_FilterIndex - 1 : 0;
+}
+
+TQVOpenDialog::TQVOpenDialog(QObject* parent) : QObject(parent) {}
+
+TQVOpenDialog::~TQVOpenDialog() { delete FDialog; }
+
+int32_t TQVOpenDialog::QueryInterface(const TGUID& iid, void** obj)
+{
+    return QueryInterfaceOf<TQVOpenDialog, IOdbiorcaWiad>(this, iid, obj);
+}
+
+TListaFormatowZapisu* TQVOpenDialog::ListaFormatow()
+{
+    if (!FListaFormatow)
+        FListaFormatow.reset(NewObject<TListaFormatowZapisu>());
+    return FListaFormatow.get();
+}
+
+int32_t TQVOpenDialog::IleDefFormatow() const
+{
+    TStringList linie;
+    LinieFiltra(Filter, linie);
+    int32_t ile = linie.Count() / 2;
+    for (int32_t i = 1; i < linie.Count(); ++i)
+        if (linie[i] == QLatin1String("*.*")) {
+            --ile;
+            break;
+        }
+    return ile;
+}
+
+QFileDialog* TQVOpenDialog::PrzygotujDialog(QWidget* p_Wlasciciel)
+{
+    delete FDialog;
+    FDialog = new QFileDialog(p_Wlasciciel ? p_Wlasciciel : QApplication::activeWindow());
+    FDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    FDialog->setFileMode(QFileDialog::ExistingFile);
+    if (!Title.isEmpty())
+        FDialog->setWindowTitle(Title);
+    if (!InitialDir.isEmpty())
+        FDialog->setDirectory(InitialDir);
+    FDialog->setDefaultSuffix(DefaultExt);
+    const QStringList filtry = FiltryQt(Filter);
+    if (!filtry.isEmpty()) {
+        FDialog->setNameFilters(filtry);
+        FDialog->selectNameFilter(filtry.at(PozycjaFiltra(FilterIndex, int32_t(filtry.size()))));
+    }
+    if (!FileName.isEmpty())
+        FDialog->selectFile(FileName);
+    return FDialog;
+}
+
+bool TQVOpenDialog::PrzejmijWynik()
+{
+    if (!FDialog || FDialog->result() != QDialog::Accepted)
+        return false;
+    Files = FDialog->selectedFiles();
+    FileName = Files.value(0);
+    const qsizetype wybrany = FDialog->nameFilters().indexOf(FDialog->selectedNameFilter());
+    if (wybrany >= 0)
+        FilterIndex = int32_t(wybrany) + 1;
+    return true;
+}
+
+int TQVOpenDialog::PokazDialog(QFileDialog* p_Dialog) { return p_Dialog->exec(); }
+
+bool TQVOpenDialog::WykonajDialog(QWidget* p_Wlasciciel)
+{
+    PokazDialog(PrzygotujDialog(p_Wlasciciel));
+    return PrzejmijWynik();
+}
+
+bool TQVOpenDialog::Execute(QWidget* p_Wlasciciel)
+{
+    IntfPtr<ICentrumWiad> centrum;
+    if (!IDTypuDanych.isEmpty())
+        centrum = CentrumWiad();
+    if (!centrum)
+        return WykonajDialog(p_Wlasciciel);
+
+    TListaFormatowZapisu* lista = ListaFormatow();
+    lista->ZerujDane();
+    lista->DodajTypyPlikow(Filter);
+    centrum->WyslijWiadomosc(QStringLiteral("ImportDanych.%1.DajTypyPlikow").arg(IDTypuDanych), QString(), this);
+    lista->Uporzadkuj();
+    const QString staryFiltr = Filter;
+    Filter = lista->OpisTekstowy();
+    int32_t indeks = 0;
+    if (lista->WyznaczFilterIndex(indeks, DefaultExt, DefIDFormatu))
+        FilterIndex = indeks;
+    bool wynik = false;
+    try {
+        wynik = WykonajDialog(p_Wlasciciel);
+        if (wynik && FilterIndex >= 1 && FilterIndex <= lista->IleObiektow()) {
+            TFormatZapisu* wybrany = lista->GetFormatyZapisu(FilterIndex - 1);
+            DefIDFormatu = wybrany->IDFormatu();
+            const QString rozszerzenie = Files.isEmpty() ? QString() : RozszerzeniePliku(Files.first());
+            if (!rozszerzenie.isEmpty()) {
+                const QString maska = QLatin1Char('*') + rozszerzenie;
+                if (!wybrany->ZawieraMaske(maska) && lista->WyznaczFilterIndex(indeks, maska, QString()))
+                    FilterIndex = indeks;
+            }
+        }
+    } catch (...) {
+        Filter = staryFiltr;
+        throw;
+    }
+    Filter = staryFiltr;
+    return wynik;
+}
+
+void TQVOpenDialog::DefImportDanych(const QString& NazwaPliku)
+{
+    if (IntfPtr<ICentrumWiad> centrum = CentrumWiad())
+        centrum->WyslijWiadomosc(
+            QStringLiteral("ImportDanych.%1.ImportujDane%2").arg(IDTypuDanych, RozszerzeniePliku(NazwaPliku)),
+            NazwaPliku, this);
+}
+
+int32_t TQVOpenDialog::OdbierzWiadomosc(const QString& p_Nazwa, const QByteArray& p_Dane, IInterface*)
+{
+    if (IDTypuDanych.isEmpty())
+        return 0;
+    const QStringList czesci = p_Nazwa.split(QLatin1Char('.'));
+    if (czesci.size() < 3 || czesci[0].compare(QLatin1String("ImportDanych"), Qt::CaseInsensitive) != 0 ||
+        czesci[1].compare(IDTypuDanych, Qt::CaseInsensitive) != 0)
+        return 0;
+    const QString operacja = czesci.mid(2).join(QLatin1Char('.'));
+    if (operacja.compare(QLatin1String("TypyPlikow"), Qt::CaseInsensitive) == 0) {
+        ListaFormatow()->DodajTypyPlikow(Win1250NaString(p_Dane));
+        return 1;
+    }
+    if (operacja.compare(QLatin1String("FormatZapisu"), Qt::CaseInsensitive) == 0) {
+        TObjectPtr<TFormatZapisu> format(NewObject<TFormatZapisu>());
+        try {
+            format->SetJakoQVAnsiString(p_Dane);
+        } catch (...) {
+            return 2;
+        }
+        ListaFormatow()->DodajFormat(format.release());
+        return 1;
+    }
+    if (operacja.compare(QLatin1String("Dane"), Qt::CaseInsensitive) == 0) {
+        if (!OnDaneGotowe)
+            return 0;
+        try {
+            OnDaneGotowe(this, Win1250NaString(p_Dane));
+        } catch (...) {
+            return 2;
+        }
+        return 1;
+    }
+    return 0;
+}
