@@ -1,12 +1,15 @@
 #pragma once
 // Umbrella header of the UI toolkit.
+#include "ui/application.h"
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
+#include "ui/forms.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"
 #include "ui/message_boxes.h"
 #include "ui/neighbours.h"
 #include "ui/parameters.h"
+#include "ui/placement.h"
 #include "ui/qv_bit_btn.h"
 #include "ui/qv_check_box.h"
 #include "ui/qv_edit.h"

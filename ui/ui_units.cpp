@@ -2,6 +2,7 @@
 
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/notice_handoff.h"
+#include "ui/forms.h"
 #include "ui/message_boxes.h"
 #include "ui/toolkit.h"
 
@@ -41,6 +42,7 @@ void PodlaczKomunikatyJadra()
 constinit const TUnitStep Kroki[] = {
     {"message boxes", &InicjujKomunikaty, nullptr},
     {"toolkit", &InitToolkit, &FinalizeToolkit},
+    {"forms", &InicjujFormatki, &ZakonczFormatki},
     {"kernel notices", &PodlaczKomunikatyJadra, nullptr},
 };
 
