@@ -520,6 +520,10 @@ void TQVForm::VisibleChanging() { FTrwaZamykanie = false; }
 
 void TQVForm::PrzedPokazaniem()
 {
+    // The platform window first, so that the frame's size is known where the platform
+    // can tell it before the window appears.
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
     if (!FTrwaZamykanie)
         OdtworzStanOkna();
 }
