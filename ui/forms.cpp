@@ -35,6 +35,9 @@ namespace {
 // How long a window-manager drag of a limited-maximised form may pause before it counts
 // as ended: the manager does not tell the window when the button goes up.
 constexpr int KoniecPrzeciaganiaMs = 400;
+// Moves the window manager reports this soon after the form placed itself are the
+// placement settling (frames added, positions adjusted), not the user's drag.
+constexpr int UstalanieMs = 300;
 
 QString TekstFormy(const QWidget* w)
 {
@@ -650,6 +653,7 @@ void TQVForm::PrzedZapisemStanu(TParameters& p_Parametry) { StanKontrolek(this, 
 void TQVForm::UstawGraniceWlasne(const TGranice& p_Granice)
 {
     FOczekiwanaPozycja = QPoint(p_Granice.Left, p_Granice.Top);
+    FOdUstawienia.start();
     UstawGraniceFormatki(this, p_Granice);
 }
 
@@ -662,6 +666,7 @@ void TQVForm::OdtworzStanOkna()
         FPosition = poDesigned;
         WysrodkujFormatke(this);
         FOczekiwanaPozycja = frameGeometry().topLeft();
+        FOdUstawienia.start();
     } else {
         TObjectPtr<TParameters> P(WczytajStan(DajKluczStanuOkna()));
         stan = P->GetInteger(QStringLiteral("State"), FDefWindowState);
@@ -682,6 +687,7 @@ void TQVForm::OdtworzStanOkna()
             FPosition = poDesigned;
             WysrodkujFormatke(this);
             FOczekiwanaPozycja = frameGeometry().topLeft();
+            FOdUstawienia.start();
         }
         FLimitedMax = DomyslnieLimitedMax ? P->GetBoolean(QStringLiteral("Limited"), true) : false;
         PoOdczycieStanu(*P);
@@ -808,7 +814,8 @@ void TQVForm::moveEvent(QMoveEvent* p_Event)
 {
     TQVFormBazowe::moveEvent(p_Event);
     const QPoint teraz = frameGeometry().topLeft();
-    if (teraz == FOczekiwanaPozycja || !isVisible()) {
+    const bool ustala = FOdUstawienia.isValid() && FOdUstawienia.elapsed() < UstalanieMs;
+    if (teraz == FOczekiwanaPozycja || !isVisible() || (ustala && !FMaxMove) || !isActiveWindow()) {
         FLastPosition = teraz;
         return;
     }

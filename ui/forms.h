@@ -13,6 +13,7 @@
 #include "platform/rtl/datetime.h"
 #include "ui/placement.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -244,6 +245,7 @@ private:
     TProstokat FNormalPosition;
     QPoint FLastPosition;
     QPoint FOczekiwanaPozycja{INT32_MIN, INT32_MIN};
+    QElapsedTimer FOdUstawienia;   // since the form last placed itself
     QTimer* FKoniecPrzeciagania = nullptr;
     TQVFormOptions FQVFormOptions = qvfAutoConfig;
     TWindowState FDefWindowState = wsNormal;

@@ -281,6 +281,13 @@ TEST_F(FormPlacement, DraggingALimitedFormMovesItsWorkingWindow)
     f->PrzeciagnijMaxMove(0, 0);   // a press without a move starts nothing
     EXPECT_FALSE(f->MaxMove());
 
+    f->move(52, 60);   // the placement settling right after the maximise is no drag
+    EXPECT_FALSE(f->MaxMove());
+    EXPECT_EQ(GraniceOkna(w.get()), (TGranice{50, 60, 400, 300}));
+    f->move(50, 60);
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    QTest::qWait(350);
     f->move(80, 70);   // the window manager drags it by (30, 10)
     EXPECT_TRUE(f->MaxMove());
     EXPECT_EQ(GraniceOkna(w.get()), (TGranice{80, 70, 400, 300}));
