@@ -527,8 +527,12 @@ void TQVForm::PrzedPokazaniem()
     // can tell it before the window appears.
     if (!testAttribute(Qt::WA_WState_Created))
         create();
-    if (!FTrwaZamykanie)
-        OdtworzStanOkna();
+    if (FTrwaZamykanie)
+        return;
+    OdtworzStanOkna();
+    // Set before the window appears: changing the flag later would hide it again.
+    if (ZawszeNaWierzchu)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 void TQVForm::DoShow()
@@ -536,10 +540,6 @@ void TQVForm::DoShow()
     if (FTrwaZamykanie)
         return;
     TQVFormBazowe::DoShow();
-    if (ZawszeNaWierzchu && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
-    }
 }
 
 void TQVForm::SetBorderIcons(TBorderIcons p_Ikony)
@@ -558,29 +558,29 @@ bool TQVForm::event(QEvent* p_Event)
             OnEveryActivate(this);
         return wynik;
     }
-    if (auto* m = dynamic_cast<TMessageEvent*>(p_Event)) {
-        if (typ == int(KomunikatStartMaxMove)) {
-            if (!FPrzekazujeRuch && CzyLimitedMaxAktywny())
-                RozpocznijMaxMove();
+    if (typ == int(KomunikatStartMaxMove)) {
+        if (!FPrzekazujeRuch && CzyLimitedMaxAktywny())
+            RozpocznijMaxMove();
+        return true;
+    }
+    if (typ == int(KomunikatMaxMove)) {
+        // A step this form sent itself, come back round a loop of working windows: stop.
+        auto* m = dynamic_cast<TMessageEvent*>(p_Event);
+        if (FPrzekazujeRuch || !m)
             return true;
+        const auto dx = int32_t(m->WParam), dy = int32_t(m->LParam);
+        if (FMaxMove) {
+            PrzesunMaxMove(dx, dy, true);
+        } else {
+            const TGranice g = GraniceOkna(this);
+            UstawGraniceWlasne({g.Left + dx, g.Top + dy, g.Width, g.Height});
         }
-        if (typ == int(KomunikatMaxMove)) {
-            if (FPrzekazujeRuch)
-                return true;
-            const auto dx = int32_t(m->WParam), dy = int32_t(m->LParam);
-            if (FMaxMove) {
-                PrzesunMaxMove(dx, dy, true);
-            } else {
-                const TGranice g = GraniceOkna(this);
-                UstawGraniceWlasne({g.Left + dx, g.Top + dy, g.Width, g.Height});
-            }
-            return true;
-        }
-        if (typ == int(KomunikatEndMaxMove)) {
-            if (!FPrzekazujeRuch && FMaxMove)
-                ZakonczMaxMove();
-            return true;
-        }
+        return true;
+    }
+    if (typ == int(KomunikatEndMaxMove)) {
+        if (!FPrzekazujeRuch && FMaxMove)
+            ZakonczMaxMove();
+        return true;
     }
     return TQVFormBazowe::event(p_Event);
 }
@@ -892,7 +892,7 @@ void TQVForm::ZakonczMaxMove()
 
 void InicjujFormatki()
 {
-    TrybDiagnostyczny = DiagFlag;
+    TrybDiagnostyczny = FindCmdLineSwitchEx(QStringLiteral("(diag)"), false);
     DomyslnieLimitedMax = PlatformCapabilities().VistaOrLater &&
                           !QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"));
     if (!StanyOkien)

@@ -63,7 +63,7 @@ intptr_t Uchwyt(QWidget* w) { return SendMessage(w, KomunikatCzyOknoPodpowiedzi)
 void Aktywuj(QWidget* w)
 {
     w->show();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
@@ -119,6 +119,17 @@ TEST(FormHandshake, CreationStepsRunOnceAlsoWithoutTheCreationFunction)
     EXPECT_EQ(utworzenia, 1);
     EXPECT_TRUE(form.KeyPreview());
     EXPECT_EQ(Uchwyt(&form), WartoscOknaPodpowiedzi);
+}
+
+TEST(FormHandshake, EveryActivationIsReported)
+{
+    std::unique_ptr<TQVForm> a(Utworz<TQVForm>()), b(Utworz<TQVForm>());
+    int aktywacje = 0;
+    a->OnEveryActivate = [&](QObject* kto) { aktywacje += kto == a.get(); };
+    Aktywuj(a.get());
+    Aktywuj(b.get());
+    Aktywuj(a.get());
+    EXPECT_EQ(aktywacje, 2);
 }
 
 // --- keys ------------------------------------------------------------------------------------
