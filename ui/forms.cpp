@@ -810,9 +810,17 @@ bool TQVForm::CzyLimitedMaxAktywny() const
     return FOknoRobocze && FWindowState == wsMaximized && FLimitedMax && !WypelniaObszarRoboczy();
 }
 
+void TQVForm::resizeEvent(QResizeEvent* p_Event)
+{
+    TQVFormBazowe::resizeEvent(p_Event);
+    ZapamietajNormalne();
+}
+
 void TQVForm::moveEvent(QMoveEvent* p_Event)
 {
     TQVFormBazowe::moveEvent(p_Event);
+    // The restore rectangle follows the normal window, whoever maximises it later.
+    ZapamietajNormalne();
     const QPoint teraz = frameGeometry().topLeft();
     const bool ustala = FOdUstawienia.isValid() && FOdUstawienia.elapsed() < UstalanieMs;
     if (teraz == FOczekiwanaPozycja || !isVisible() || (ustala && !FMaxMove) || !isActiveWindow()) {

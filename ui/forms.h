@@ -228,6 +228,7 @@ protected:
     bool event(QEvent* p_Event) override;
     void changeEvent(QEvent* p_Event) override;
     void moveEvent(QMoveEvent* p_Event) override;
+    void resizeEvent(QResizeEvent* p_Event) override;
 
 private:
     void PodpowiedzPrzycisku(const QString& p_Nazwa, const QString& p_Tekst);

@@ -267,6 +267,14 @@ TEST_F(FormPlacement, AMaximiseTheWindowManagerStartsCountsAsTheButton)
     f->setWindowState(Qt::WindowNoState);
     EXPECT_EQ(f->WindowState(), wsNormal);
     EXPECT_TRUE(f->LimitedMax());   // re-armed once normal again
+
+    // Closed while maximised, the form keeps its normal size for next time.
+    f->setWindowState(Qt::WindowMaximized);
+    f->close();
+    const QString stan = StanyOkien->Values(QStringLiteral("fWM"));
+    EXPECT_TRUE(stan.startsWith(QStringLiteral("State=2|"))) << stan.toStdString();
+    EXPECT_TRUE(stan.contains(QStringLiteral("|Width=200|Height=100|"))) << stan.toStdString();
+    EXPECT_TRUE(stan.endsWith(QStringLiteral("|Limited=false"))) << stan.toStdString();
 }
 
 TEST_F(FormPlacement, DraggingALimitedFormMovesItsWorkingWindow)
