@@ -1,6 +1,6 @@
 // Window placement: the geometry tables, the working window, the window-state memory of
 // the run and the limited maximise, with real forms on the offscreen screen.
-#include "platform/os/window_messages.h"
+#include "platform/os/capabilities.h"
 #include "platform/rtl/string_list.h"
 #include "ui/forms.h"
 #include "ui/placement.h"
@@ -337,6 +337,18 @@ TEST_F(FormPlacement, TwoFormsThatAreEachOthersWorkingWindowDoNotRelayForever)
     a->ZakonczPrzeciaganie();
     EXPECT_FALSE(a->MaxMove());
     EXPECT_FALSE(b->MaxMove());
+}
+
+TEST(FormPlacementBranch, TheLimitedMaximiseFollowsTheCapabilityNotTheKernelVersion)
+{
+    TPlatformCapabilities starsze;
+    starsze.VistaOrLater = false;
+    SetPlatformCapabilities(starsze);
+    InicjujFormatki();
+    EXPECT_FALSE(DomyslnieLimitedMax);
+    ResetPlatformCapabilities();
+    InicjujFormatki();
+    EXPECT_TRUE(DomyslnieLimitedMax);   // offscreen places windows, as X11 does
 }
 
 TEST_F(FormPlacement, HintPreviewsAreNoWorkingWindows)
