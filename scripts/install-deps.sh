@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev libssl-dev
   xvfb xauth fonts-dejavu-core
+  # the window manager of the placement smoke test under Xvfb
+  openbox
   # shell open hands documents and addresses to xdg-open
   xdg-utils
   # pdftotext reads the printed pages back in the render tests

@@ -27,6 +27,8 @@ enum TOpcjaWymagalnosci { wBrak, wWymagane, wZabronione };
 extern QString PlikUpdateActions;
 // The id of the registered message "CzyOknoPodpowiedzi".
 extern uint32_t KomunikatCzyOknoPodpowiedzi;
+// The answer to it of a non-modal secondary window, from a form or its header bar.
+constexpr intptr_t WartoscOknaPodpowiedzi = 0x51565050;
 extern bool KolorujWymagalnosc;
 extern int32_t GlebokoscUpdateActions;
 // Called with a form by WywolajLadowaniePluginow; nothing in this program sets it.

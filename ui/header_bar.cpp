@@ -3,6 +3,8 @@
 #include "foundation/environment.h"
 #include "platform/os/window_messages.h"
 #include "ui/clipboard.h"
+#include "ui/application.h"
+#include "ui/forms.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"
 
@@ -66,13 +68,6 @@ const char* const DaneFirmyTekst[6] = {
 void TekstOd(QPainter& p_Canvas, int x, int y, const QString& p_Tekst)
 {
     p_Canvas.drawText(x, y + p_Canvas.fontMetrics().ascent(), p_Tekst);
-}
-
-// The application object publishes its main form as the property "MainForm".
-bool JestOknemGlownym(const QWidget* p_Okno)
-{
-    const QObject* app = QCoreApplication::instance();
-    return app && app->property("MainForm").value<QObject*>() == p_Okno;
 }
 
 bool JestModalne(const QWidget* p_Okno) { return p_Okno->windowModality() != Qt::NonModal; }
@@ -650,9 +645,9 @@ bool TQVNaglowek::FiltrOkna(QWidget* p_Okno, QEvent* event)
     QWidget* forma = Forma();
     const auto typ = event->type();
     if (KomunikatCzyOknoPodpowiedzi != 0 && typ == QEvent::Type(KomunikatCzyOknoPodpowiedzi)) {
-        if (JestModalne(forma) || JestOknemGlownym(forma))
+        if (JestModalne(forma) || FormatkaModalnaLubGlowna(forma))
             return false;
-        static_cast<TMessageEvent*>(event)->Result = OdpowiedzCzyOknoPodpowiedzi;
+        static_cast<TMessageEvent*>(event)->Result = WartoscOknaPodpowiedzi;
         return true;
     }
     switch (typ) {

@@ -31,10 +31,6 @@ enum TTloNaglowka : uint8_t { ttDomyslne, ttGradient, ttSzklo };
 using TOpcjeNaglowkaSAD = uint8_t;
 constexpr TOpcjeNaglowkaSAD Prostokaty = 1, LogoFirmy = 2, DaneFirmy = 4;
 
-// The value a non-modal secondary window answers to "CzyOknoPodpowiedzi".
-// TODO(lead): one constant with the form bases, which answer the same value.
-constexpr intptr_t OdpowiedzCzyOknoPodpowiedzi = 0x51564F50;
-
 // --- the unit's process-wide state --------------------------------------------------------------
 // 2: glass whatever the activation, 1: never glass, 0: glass while active (ttDomyslne).
 extern int32_t StylSzkla;

@@ -1,7 +1,9 @@
 #pragma once
 // Umbrella header of the UI toolkit.
+#include "ui/application.h"
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
+#include "ui/forms.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"
 #include "ui/header_bar.h"
@@ -9,6 +11,7 @@
 #include "ui/neighbours.h"
 #include "ui/open_dialog.h"
 #include "ui/parameters.h"
+#include "ui/placement.h"
 #include "ui/qv_bit_btn.h"
 #include "ui/qv_check_box.h"
 #include "ui/qv_edit.h"

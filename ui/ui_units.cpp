@@ -2,6 +2,7 @@
 
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/notice_handoff.h"
+#include "ui/forms.h"
 #include "ui/header_bar.h"
 #include "ui/message_boxes.h"
 #include "ui/toolkit.h"
@@ -43,6 +44,7 @@ constinit const TUnitStep Kroki[] = {
     {"message boxes", &InicjujKomunikaty, nullptr},
     {"toolkit", &InitToolkit, &FinalizeToolkit},
     {"header bar", &InicjujNaglowek, &ZakonczNaglowek},
+    {"forms", &InicjujFormatki, &ZakonczFormatki},
     {"kernel notices", &PodlaczKomunikatyJadra, nullptr},
 };
 

@@ -4,6 +4,8 @@
 #include "platform/os/process_info.h"
 #include "platform/os/window_messages.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/application.h"
+#include "ui/forms.h"
 #include "ui/clipboard.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"
@@ -100,7 +102,7 @@ protected:
         SkokDoPomocy = nullptr;
         LadowaniePluginow = nullptr;
         DostawcaKolorowKodu = nullptr;
-        QCoreApplication::instance()->setProperty("MainForm", QVariant());
+        Application()->SetMainForm(nullptr);
     }
 };
 
@@ -316,11 +318,11 @@ TEST_F(HeaderTest, AnswersTheSecondaryWindowQuestion)
     auto window = uitest::ActiveWindow();
     auto* header = new TQVNaglowek(window.get());
     EXPECT_TRUE(header->Przypiety());
-    EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), OdpowiedzCzyOknoPodpowiedzi);
+    EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), WartoscOknaPodpowiedzi);
 
-    QCoreApplication::instance()->setProperty("MainForm", QVariant::fromValue<QObject*>(window.get()));
+    Application()->SetMainForm(window.get());
     EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), 0) << "main form";
-    QCoreApplication::instance()->setProperty("MainForm", QVariant());
+    Application()->SetMainForm(nullptr);
 
     window->setWindowModality(Qt::ApplicationModal);
     EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), 0) << "modal";
@@ -330,13 +332,29 @@ TEST_F(HeaderTest, AnswersTheSecondaryWindowQuestion)
     ASSERT_TRUE(QMetaObject::invokeMethod(header, "OdepnijWndProc"));
     EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), 0) << "unhooked";
     ASSERT_TRUE(QMetaObject::invokeMethod(header, "PrzypnijWndProc"));
-    EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), OdpowiedzCzyOknoPodpowiedzi);
+    EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), WartoscOknaPodpowiedzi);
 
     // Moved to another window, the hook follows.
     QWidget second;
     header->setParent(&second);
     EXPECT_EQ(SendMessage(window.get(), KomunikatCzyOknoPodpowiedzi), 0);
-    EXPECT_EQ(SendMessage(&second, KomunikatCzyOknoPodpowiedzi), OdpowiedzCzyOknoPodpowiedzi);
+    EXPECT_EQ(SendMessage(&second, KomunikatCzyOknoPodpowiedzi), WartoscOknaPodpowiedzi);
+}
+
+TEST_F(HeaderTest, OnAToolkitFormTheFormHooksItsHeader)
+{
+    auto* form = new TQVForm;
+    auto* header = new TQVNaglowek(form);
+    EXPECT_FALSE(header->Przypiety()) << "left for the form";
+    form->AfterConstruction();
+    EXPECT_TRUE(header->Przypiety());
+    EXPECT_EQ(form->Naglowek(), header);
+    form->show();
+    EXPECT_EQ(SendMessage(form, KomunikatCzyOknoPodpowiedzi), WartoscOknaPodpowiedzi);
+    Application()->SetMainForm(form);
+    EXPECT_EQ(SendMessage(form, KomunikatCzyOknoPodpowiedzi), 0) << "main form";
+    Application()->SetMainForm(nullptr);
+    delete form;
 }
 
 TEST_F(HeaderTest, DraggingByTheStrip)

@@ -1,0 +1,190 @@
+// Smoke test of window placement under a real X server and window manager: Xvfb on a
+// free display with openbox. Maximising (limited and by the manager) and moving forms
+// must come out where the toolkit asks. Skipped only when the binaries are missing.
+#include "platform/rtl/string_list.h"
+#include "ui/forms.h"
+#include "ui/placement.h"
+#include "ui/ui_units.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString Brak;   // why the session could not start; empty when it runs
+
+// Processes events until the condition holds or the time is up.
+bool Czekaj(const std::function<bool()>& warunek, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!warunek()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class X11Smoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Brak.isEmpty())
+            GTEST_SKIP() << Brak.toStdString();
+        StanyOkien->Clear();
+    }
+    static std::unique_ptr<TQVForm> Forma(const char* nazwa, int w, int h)
+    {
+        std::unique_ptr<TQVForm> f(Utworz<TQVForm>());
+        f->setObjectName(QString::fromLatin1(nazwa));
+        f->resize(w, h);
+        return f;
+    }
+    static bool Odwzorowana(QWidget* w)
+    {
+        return QTest::qWaitForWindowExposed(w) &&
+               Czekaj([w] { return w->frameGeometry().height() > w->height(); });   // framed by the manager
+    }
+};
+
+TEST_F(X11Smoke, AMovedFormLandsWhereAsked)
+{
+    auto w = Forma("fRobocze", 500, 400);
+    w->show();
+    ASSERT_TRUE(Odwzorowana(w.get()));
+    w->move(120, 90);
+    EXPECT_TRUE(Czekaj([&] { return w->frameGeometry().topLeft() == QPoint(120, 90); }))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    // A form opened over it is centred in it, its frame included.
+    auto f = Forma("fDialog", 200, 150);
+    f->show();
+    ASSERT_TRUE(Odwzorowana(f.get()));
+    const QRect r = w->frameGeometry();
+    EXPECT_TRUE(Czekaj([&] {
+        const QRect g = f->frameGeometry();
+        return std::abs(g.center().x() - r.center().x()) <= g.width() - f->width() &&
+               std::abs(g.center().y() - r.center().y()) <= g.height() - f->height();
+    })) << f->frameGeometry().x() << "," << f->frameGeometry().y();
+    EXPECT_EQ(f->OknoRobocze(), w.get());
+}
+
+TEST_F(X11Smoke, LimitedAndFullMaximise)
+{
+    auto w = Forma("fRobocze", 600, 450);
+    w->show();
+    ASSERT_TRUE(Odwzorowana(w.get()));
+    w->move(100, 80);
+    ASSERT_TRUE(Czekaj([&] { return w->frameGeometry().topLeft() == QPoint(100, 80); }));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    auto f = Forma("fMaks", 300, 200);
+    f->show();
+    ASSERT_TRUE(Odwzorowana(f.get()));
+    f->SetWindowState(wsMaximized);
+    EXPECT_TRUE(Czekaj([&] { return f->frameGeometry() == w->frameGeometry(); }))
+        << "limited maximise: " << f->frameGeometry().width() << "x" << f->frameGeometry().height();
+    EXPECT_TRUE(f->CzyLimitedMaxAktywny());
+    EXPECT_EQ(f->OknoRobocze(), w.get());
+    QTest::qWait(500);   // a settled window: no drag was started by the manager's adjustments
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(100, 80));
+
+    // The manager's maximise counts as the button: the whole work area.
+    f->setWindowState(Qt::WindowMaximized);
+    const QRect obszar = f->screen()->availableGeometry();
+    EXPECT_TRUE(Czekaj([&] { return f->frameGeometry().width() >= obszar.width() - 2; }))
+        << f->frameGeometry().width() << " of " << obszar.width();
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    EXPECT_FALSE(f->LimitedMax());
+
+    f->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(Czekaj([&] { return f->frameGeometry().width() < obszar.width() - 50; }));
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    EXPECT_TRUE(f->LimitedMax());
+}
+
+// The X server and the window manager live as long as the test program.
+class TSesjaX {
+public:
+    bool Uruchom()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            Brak = QStringLiteral("Xvfb or openbox is not installed (scripts/install-deps.sh installs both)");
+            return false;
+        }
+        // Xvfb picks a free display itself and writes its number to the descriptor.
+        FSerwer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (!FSerwer.waitForStarted(5000)) {
+            Brak = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        QByteArray numer;
+        QElapsedTimer t;
+        t.start();
+        while (!numer.contains('\n') && t.elapsed() < 10000 && FSerwer.state() == QProcess::Running) {
+            FSerwer.waitForReadyRead(200);
+            numer += FSerwer.readAllStandardOutput();
+        }
+        if (!numer.contains('\n')) {
+            Brak = QStringLiteral("Xvfb gave no display");
+            return false;
+        }
+        const QByteArray display = ':' + numer.trimmed();
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        FManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FManager.start(openbox, {QStringLiteral("--sm-disable")});
+        if (!FManager.waitForStarted(5000)) {
+            Brak = QStringLiteral("openbox did not start");
+            return false;
+        }
+        QTest::qSleep(800);   // the manager takes over the root window
+        return true;
+    }
+    ~TSesjaX()
+    {
+        for (QProcess* p : {&FManager, &FSerwer})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(1000);
+            }
+    }
+
+private:
+    QProcess FSerwer;
+    QProcess FManager;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    TSesjaX sesja;
+    if (!sesja.Uruchom())
+        return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
+    int wynik = 0;
+    {
+        TUnitsRunning units(UnitsThroughUI(), false);
+        wynik = RUN_ALL_TESTS();
+    }
+    return wynik;
+}
