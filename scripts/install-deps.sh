@@ -11,7 +11,7 @@ packages=(
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev libssl-dev
   xvfb xauth fonts-dejavu-core
   # the window manager of the placement smoke test under Xvfb
-  openbox
+  openbox libxcb1-dev
   # shell open hands documents and addresses to xdg-open
   xdg-utils
   # pdftotext reads the printed pages back in the render tests

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <xcb/xcb.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +20,7 @@
 namespace {
 
 QString Brak;   // why the session could not start; empty when it runs
+bool BrakProgramow = false;   // only missing programs skip; any other start failure fails
 
 // Processes events until the condition holds or the time is up.
 bool Czekaj(const std::function<bool()>& warunek, int ms = 5000)
@@ -37,8 +39,9 @@ class X11Smoke : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Brak.isEmpty())
+        if (BrakProgramow)
             GTEST_SKIP() << Brak.toStdString();
+        ASSERT_TRUE(Brak.isEmpty()) << Brak.toStdString();
         StanyOkien->Clear();
     }
     static std::unique_ptr<TQVForm> Forma(const char* nazwa, int w, int h)
@@ -50,8 +53,18 @@ protected:
     }
     static bool Odwzorowana(QWidget* w)
     {
-        return QTest::qWaitForWindowExposed(w) &&
-               Czekaj([w] { return w->frameGeometry().height() > w->height(); });   // framed by the manager
+        // Framed by the manager. On a loaded machine Qt can miss the frame of a window
+        // mapped while the manager is busy; mapping it again makes the manager re-send it.
+        for (int proba = 0; proba < 4; ++proba) {
+            if (proba > 0) {
+                w->hide();
+                w->show();
+            }
+            if (QTest::qWaitForWindowExposed(w, 5000) &&
+                Czekaj([w] { return w->frameGeometry().height() > w->height(); }, 5000))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -114,6 +127,34 @@ TEST_F(X11Smoke, LimitedAndFullMaximise)
     EXPECT_TRUE(f->LimitedMax());
 }
 
+// A loaded machine can start the manager slowly: wait until it has published its
+// features on the root window (it does so after taking over the screen), or the first
+// windows could be mapped before it manages them.
+bool CzekajNaMenedzera()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);   // $DISPLAY, set by the session
+    bool jest = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t korzen = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char nazwa[] = "_NET_SUPPORTED";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nazwa - 1, nazwa), nullptr);
+        QElapsedTimer t;
+        t.start();
+        while (atom && !jest && t.elapsed() < 30000) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, korzen, atom->atom, XCB_ATOM_ATOM, 0, 1), nullptr);
+            jest = r && xcb_get_property_value_length(r) > 0;
+            free(r);
+            if (!jest)
+                QTest::qSleep(20);
+        }
+        free(atom);
+    }
+    xcb_disconnect(c);
+    return jest;
+}
+
 // The X server and the window manager live as long as the test program.
 class TSesjaX {
 public:
@@ -123,6 +164,7 @@ public:
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (xvfb.isEmpty() || openbox.isEmpty()) {
             Brak = QStringLiteral("Xvfb or openbox is not installed (scripts/install-deps.sh installs both)");
+            BrakProgramow = true;
             return false;
         }
         // Xvfb picks a free display itself and writes its number to the descriptor.
@@ -153,7 +195,11 @@ public:
             Brak = QStringLiteral("openbox did not start");
             return false;
         }
-        QTest::qSleep(800);   // the manager takes over the root window
+        // Qt reads the manager's features when it connects: the manager must be there first.
+        if (!CzekajNaMenedzera()) {
+            Brak = QStringLiteral("openbox did not take over the screen");
+            return false;
+        }
         return true;
     }
     ~TSesjaX()
