@@ -583,7 +583,7 @@ TEST_F(HeaderTest, PlugInsLoadAtTheFirstActivationOnly)
 
 TEST_F(HeaderTest, DemoFormLooksWhole)
 {
-    auto window = uitest::ActiveWindow(640, 220);
+    std::unique_ptr<TQVForm> window(Utworz<TQVForm>());
     window->setWindowTitle(QStringLiteral("Tavrix"));
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -604,10 +604,15 @@ TEST_F(HeaderTest, DemoFormLooksWhole)
     buttons->addWidget(new TQVBitBtn(QStringLiteral("Anuluj"), window.get()));
     layout->addLayout(buttons);
     window->resize(640, 220);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QApplication::processEvents();
 
     const QImage shot = window->grab().toImage();
-    shot.save(QStringLiteral("/tmp/header_demo.png"));
+    // A look at it by hand: TAVRIX_SHOT_DIR=/tmp build/tests/test_ui --gtest_filter='*Demo*'
+    if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/header_demo.png"));
     EXPECT_EQ(shot.size(), QSize(640, 220));
     EXPECT_EQ(header->geometry(), QRect(0, 0, 640, 38));
     // The strip is painted edge to edge and the caption, rectangles, logo and company
