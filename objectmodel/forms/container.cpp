@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -114,6 +115,55 @@ void ZapiszWPorcjach(TMemoryStream& p_Zrodlo, TStream* p_Cel)
         zostalo -= ile;
     }
 }
+
+// Reads its source in large pieces and hands them out in small ones: the forms read a
+// few bytes at a time, which a decompressing stream or a file serves slowly. It goes
+// forwards only and reads ahead, so it stands only in front of a source that is read
+// to its end.
+class TBuforOdczytu : public TStream {
+public:
+    explicit TBuforOdczytu(TStream& p_Zrodlo) : FZrodlo(p_Zrodlo), FBufor(Porcja, Qt::Uninitialized) {}
+
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        auto* cel = static_cast<char*>(buffer);
+        int32_t dane = 0;
+        while (dane < count) {
+            if (FPoz == FKoniec) {
+                // A large request goes straight through.
+                if (count - dane >= Porcja) {
+                    dane += std::max(0, FZrodlo.Read(cel + dane, count - dane));
+                    break;
+                }
+                FKoniec = std::max(0, FZrodlo.Read(FBufor.data(), Porcja));
+                FPoz = 0;
+                if (FKoniec == 0)
+                    break;
+            }
+            const int32_t ile = std::min(count - dane, FKoniec - FPoz);
+            std::memcpy(cel + dane, FBufor.constData() + FPoz, size_t(ile));
+            FPoz += ile;
+            dane += ile;
+        }
+        FPozycja += dane;
+        return dane;
+    }
+    int32_t Write(const void*, int32_t) override { throw EStreamError(QStringLiteral("Stream write error")); }
+    // Answers the position; moving is not possible.
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
+    {
+        if (Offset != 0 || Origin != TSeekOrigin::soCurrent)
+            throw EStreamError(QStringLiteral("Unexpected call to Seek method"));
+        return FPozycja;
+    }
+
+private:
+    TStream& FZrodlo;
+    QByteArray FBufor;
+    int32_t FPoz = 0;
+    int32_t FKoniec = 0;
+    int64_t FPozycja = 0;
+};
 
 }  // namespace
 
@@ -247,6 +297,12 @@ void TObiektBazowy::WczytajZPliku(const QString& p_NazwaPliku, const QString& p_
         if (p_TypZapisu & OpcjaKompresji) {
             dekompresja = std::make_unique<TDecompressionStream>(*zrodlo);
             zrodlo = dekompresja.get();
+        }
+        // The XML reader takes large pieces itself (and names the position in a file).
+        std::unique_ptr<TBuforOdczytu> bufor;
+        if (forma != 2 && (dekompresja || (wlasnyPlik && zrodlo == plik))) {
+            bufor = std::make_unique<TBuforOdczytu>(*zrodlo);
+            zrodlo = bufor.get();
         }
         switch (forma) {
         case 0: WykonajOdczytCalosci(zrodlo, ansi); break;
