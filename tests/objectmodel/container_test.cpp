@@ -266,6 +266,17 @@ TEST_F(Kontener, FileRoundTripEveryFormAndOption)
     EXPECT_EQ(PlikiWKatalogu(), QStringList{QStringLiteral("osoba.dat")});
 }
 
+TEST_F(Kontener, EmptyKeyMeansTheDefaultKeySetting)
+{
+    auto o = Osoba();
+    SetDefaultCipherKey("klucz z ustawien");
+    TMemoryStream s;
+    o->ZapiszWPliku(QString(), QString(), 0x41, QString(), QByteArray(), &s);
+    const QByteArray odszyfrowane = Odszyfruj(s.Bytes(), "klucz z ustawien");
+    SetDefaultCipherKey(QByteArray());
+    EXPECT_TRUE(odszyfrowane.startsWith("object TTestOsoba")) << odszyfrowane.left(40).toStdString();
+}
+
 // A source that cannot go back nor tell its size: the mark test, the encrypted rest and
 // the decompression all manage with reading forwards.
 TEST_F(Kontener, ForwardOnlySourcesReadEveryOption)
