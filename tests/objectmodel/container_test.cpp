@@ -8,6 +8,7 @@
 #include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/list_test_classes.h"
+#include "tests/objectmodel/record_forms_classes.h"
 #include "tests/objectmodel/test_classes.h"
 #include "tests/objectmodel/value_field_support.h"
 #include "tests/support/file_faults.h"
@@ -115,9 +116,10 @@ std::string Tekst(TObiektBazowy* o)
     return o->JakoStringZChwilowymi(false).toStdString();
 }
 
-// Reads a compressed binary container with 256 MB of address space to spare: 0 when
-// it fails with a read error, else a code telling what happened. For a death test.
-int CzytajZMalaPamiecia(const QByteArray& p_Plik)
+// Reads a compressed binary container into an object of the class with 256 MB of
+// address space to spare: 0 when it fails with a read error, else a code telling what
+// happened. For a death test.
+int CzytajZMalaPamiecia(const QByteArray& p_Plik, TKlasaObiektu p_Klasa)
 {
     FILE* statm = std::fopen("/proc/self/statm", "r");
     long strony = 0;
@@ -129,7 +131,7 @@ int CzytajZMalaPamiecia(const QByteArray& p_Plik)
     setrlimit(RLIMIT_AS, &r);
     TMemoryStream s;
     s.SetBytes(p_Plik);
-    Wlasny<TTestOsoba> w = Nowy<TTestOsoba>();
+    Wlasny<TObiektBazowy> w(p_Klasa->TworzInstancje(nullptr));
     try {
         w->WczytajZPliku(QString(), QString(), 0x80, QByteArray(), &s);
     } catch (const EReadError&) {
@@ -406,22 +408,37 @@ TEST_F(Kontener, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(PlikiWKatalogu(), QStringList{QStringLiteral("k.dat")});
 }
 
-// A compressed binary container whose one string claims a gigabyte: reading fails at the
-// end of the data without ever holding more than the data (the child has little memory).
-TEST_F(Kontener, HugeDeclaredStringsThroughDecompressionAllocateWhatArrives)
+// Compressed binary containers whose one string claims a gigabyte, or whose string list
+// claims 2^31 - 1 lines: reading fails at the end of the data without ever holding more
+// than the data (the child has little memory).
+TEST_F(Kontener, HugeDeclaredSizesThroughDecompressionAllocateWhatArrives)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Wlasny<TTestOsoba> o = Nowy<TTestOsoba>();
-    o->SetNazwisko(QStringLiteral("ZNACZNIK"));
-    TMemoryStream binarny;
-    o->ZapiszWStrumieniu(&binarny, nullptr);
-    QByteArray forma = binarny.Bytes();
-    ASSERT_TRUE(forma.contains("\x08ZNACZNIK"));
-    // The length code of 0x3FFFFFFF bytes.
-    forma.replace("\x08ZNACZNIK", "\xFF\xFF\xFF\xFFZNACZNIK");
-    const QByteArray plik = Zlib(forma);
-
-    EXPECT_EXIT(_exit(CzytajZMalaPamiecia(plik)), ::testing::ExitedWithCode(0), "");
+    Wlasny<TTestOsoba> osoba = Nowy<TTestOsoba>();
+    osoba->SetNazwisko(QStringLiteral("ZNACZNIK"));
+    Wlasny<TTestZWartoscia> zLinia = Nowy<TTestZWartoscia>();
+    zLinia->Linie()->Add(QStringLiteral("ZNACZNIK"));
+    const struct {
+        const char* Nazwa;
+        TObiekt* Obiekt;
+        QByteArray Bylo, Jest;
+    } przypadki[] = {
+        // The length code of 0x3FFFFFFF bytes.
+        {"string", osoba.get(), QByteArray("\x08ZNACZNIK"), QByteArray("\xFF\xFF\xFF\xFFZNACZNIK")},
+        // The index code of 0x7FFFFFFF lines.
+        {"string list", zLinia.get(), QByteArray("\x01\x00\x08ZNACZNIK", 11),
+         QByteArray("\xFF\xFF\xFF\xFF\x08ZNACZNIK")},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        TMemoryStream binarny;
+        p.Obiekt->ZapiszWStrumieniu(&binarny, nullptr);
+        QByteArray forma = binarny.Bytes();
+        ASSERT_TRUE(forma.contains(p.Bylo)) << Hex(forma);
+        forma.replace(p.Bylo, p.Jest);
+        const QByteArray plik = Zlib(forma);
+        EXPECT_EXIT(_exit(CzytajZMalaPamiecia(plik, p.Obiekt->Klasa())), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(Kontener, ForeignXmlRootKeepsItsClassAndName)
