@@ -821,29 +821,6 @@ void TObiektBazowy::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczy
     WykonajOdczytTekstowy(Odczytywacz);
 }
 
-void TObiektBazowy::ZapiszXMLowo(TStream*, TZapisywaczXML* Zapisywacz)
-{
-    // A whole document needs the XML writer, which the XML forms provide.
-    if (!Zapisywacz)
-        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
-    WykonajZapisXML(Zapisywacz, NazwaKlasyObiektu(this));
-}
-
-void TObiektBazowy::WczytajXMLowo(TStream*, TOdczytywaczXML* Odczytywacz)
-{
-    if (!Odczytywacz)
-        throw EAbstractError(QStringLiteral("%1.WczytajXMLowo: XML form not available").arg(ClassName()));
-    QByteArray nazwa = NazwaKlasyObiektu(this).mid(1);
-    while (nazwa.startsWith('_'))
-        nazwa.remove(0, 1);
-    WykonajOdczytXML(Odczytywacz, nazwa);
-}
-
-void TObiektBazowy::WykonajZapisDokumentuXML(TZapisywaczXML*)
-{
-    throw EAbstractError(QStringLiteral("%1.WykonajZapisDokumentuXML: XML form not available").arg(ClassName()));
-}
-
 void TObiektBazowy::WykonajZapisXML(TZapisywaczXML*, const QByteArray&)
 {
     throw EAbstractError(QStringLiteral("%1.WykonajZapisXML: XML form not available").arg(ClassName()));

@@ -158,10 +158,13 @@ public:
     virtual bool PoleMaWartoscDoZapisu(int16_t p_NrPola);
     virtual void UstawMaWartoscPola(int16_t p_NrPola, bool Ma) = 0;
 
-    // A whole XML document. Writing: the XML writer completes it (EAbstractError here).
-    // Reading: lock, ZerujDane, the prologue, the root element's type test (a foreign
-    // root raises EQVObcyTypError with its name as written, prefix included), the
-    // element (WykonajOdczytXML), the references; a failure clears the pointers read.
+    // A whole XML document. Writing: lock, the declaration (with the writer's
+    // SzablonXSL), the identifiers and namespaces, the root element named by the
+    // class's XML alias (else the class name without its first letter and leading '_');
+    // a TListaObiektow writes its items as "Item" elements. Reading: lock, ZerujDane,
+    // the prologue, the root element's type test (a foreign root raises EQVObcyTypError
+    // with its name as written, prefix included), the element, the references; a
+    // failure clears the pointers read.
     virtual void WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz);
     virtual void WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz);
     // Whether a document whose root element is p_NazwaKorzenia can be read into this
@@ -169,7 +172,8 @@ public:
     // local part of the class's XML alias (ASCII case ignored).
     bool MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia);
     // The document from the file (opened for reading, others may read) or, when given,
-    // from p_Strumien at its position. A failure on a file stream gets the message
+    // from p_Strumien at its position. The file cannot be opened: EFCreateError
+    // "Błąd otwarcia pliku %s:\r%s". A failure on a file stream gets the message
     // "Błąd odczytu pliku %s:\r%s at %d / %d (%s)" and passes on as the same exception.
     virtual void WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu = tzxDomyslny,
                                   TStream* p_Strumien = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
@@ -177,6 +181,42 @@ public:
     // The document from the bytes; failures pass on unchanged.
     void WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu = tzxDomyslny,
                              TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
+    // The document to p_Strumien at its position (left open), or as the whole new
+    // content of the file (written beside it and renamed over it: a failure leaves the
+    // old file). The file cannot be made: EFCreateError "Błąd utworzenia pliku %s:\r%s";
+    // any other failure gets "Błąd zapisu pliku %s:\r%s" and passes on.
+    void ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL = QString(),
+                         TTypZapisuXML p_TypZapisu = tzxDomyslny, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                         TStream* p_Strumien = nullptr, bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false);
+    // The document's bytes (in its encoding). The second form writes through the given
+    // writer, which afterwards has no stream until the caller gives it one.
+    QByteArray ZapiszWStringuXML(TTypZapisuXML p_TypZapisu = tzxDomyslny, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                 bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
+                                 const QString& p_SzablonXSL = QString());
+    QByteArray ZapiszWStringuXML(TZapisywaczXML* p_Zapisywacz);
+
+    // The file container: an optional prefix (a resource header in form 3; else the
+    // identifier in Windows-1250, after EF BB BF in form 0 without 0x100; none in form
+    // 2), then the form's bytes, zlib-compressed with 0x80 and Blowfish-encrypted with
+    // 0x40. p_TypZapisu and 0xFE0F: 0 binary, 1 text, 2 XML, 3 text in a resource file;
+    // 0x10 XML lines dialect; 0x20 every field; 0x100 binary strings in Windows-1250.
+    // With p_Plik the container goes there at its position; otherwise the file is
+    // written whole beside the target and renamed over it (a failure leaves the old
+    // file). A form outside 0-3 raises. Failures: EFCreateError "Błąd utworzenia
+    // pliku %s:\r%s", else the exception with "Błąd zapisu pliku %s:\r%s".
+    void ZapiszWPliku(const QString& p_NazwaPliku, const QString& p_Identyfikator, int16_t p_TypZapisu,
+                      const QString& p_SzablonXSL = QString(), const QByteArray& p_Haslo = QByteArray(),
+                      TStream* p_Plik = nullptr);
+    // Reads a container (from p_Plik at its position, or the file opened read-only).
+    // A prefix that differs raises QVException "Niewłaściwy typ pliku: "%s" zamiast
+    // "%s""; any failure after opening gets "Błąd odczytu pliku %s:\r%s" and passes on
+    // as the same exception (an EQVObcyTypError stays one).
+    void WczytajZPliku(const QString& p_NazwaPliku, const QString& p_Identyfikator, int16_t p_TypZapisu,
+                       const QByteArray& p_Haslo = QByteArray(), TStream* p_Plik = nullptr,
+                       TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
+    // A resource constant: the RCDATA resource p_NazwaStalej of the program (the only
+    // module here, whatever p_Uchwyt says) holds the zlib-compressed text form.
+    virtual void WczytajStalaRES(const QString& p_NazwaStalej, uintptr_t p_Uchwyt = 0);
 
     // Field-wise comparison; raise QVException "Błędne wywołanie %s.%s" here.
     virtual int16_t WykonajPorownWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola,

@@ -184,25 +184,27 @@ void ZapiszRawByteString(const QByteArray& s, TStream* p_Strumien)
         p_Strumien->WriteBuffer(s.constData(), static_cast<int32_t>(s.size()));
 }
 
-void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
+namespace {
+
+// The p_Dlugosc bytes of a string whose length code was read.
+void WczytajBajtyNapisu(QByteArray& s, int32_t p_Dlugosc, TStream* p_Strumien)
 {
-    const int32_t dl = WczytajDlugosc(p_Strumien);
-    if (dl == 0) {
+    if (p_Dlugosc == 0) {
         s.clear();
         return;
     }
     const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
     if (dostepne >= 0) {
-        if (dostepne < dl)
+        if (dostepne < p_Dlugosc)
             BladOdczytu();
-        QByteArray wynik(dl, Qt::Uninitialized);
-        p_Strumien->ReadBuffer(wynik.data(), dl);
+        QByteArray wynik(p_Dlugosc, Qt::Uninitialized);
+        p_Strumien->ReadBuffer(wynik.data(), p_Dlugosc);
         s = wynik;
         return;
     }
     // The stream cannot tell its size: grow with what really arrives.
     QByteArray wynik;
-    int32_t zostalo = dl;
+    int32_t zostalo = p_Dlugosc;
     while (zostalo > 0) {
         const int32_t porcja = std::min(zostalo, PorcjaOdczytu);
         const qsizetype byloDotad = wynik.size();
@@ -211,6 +213,16 @@ void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
         zostalo -= porcja;
     }
     s = wynik;
+}
+
+// Strings up to this many bytes are decoded from the stack (streams other than memory).
+constexpr int32_t MaksNapisNaStosie = 1024;
+
+}  // namespace
+
+void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
+{
+    WczytajBajtyNapisu(s, WczytajDlugosc(p_Strumien), p_Strumien);
 }
 
 void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
@@ -259,12 +271,21 @@ void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDany
         p_Strumien->Seek(dl, TSeekOrigin::soCurrent);
         return;
     }
+    const int32_t dl = WczytajDlugosc(p_Strumien);
+    if (dl == 0) {
+        s = QString();
+        return;
+    }
+    if (dl <= MaksNapisNaStosie) {
+        // Short strings, the most of them, without a buffer of their own on the heap.
+        char bufor[MaksNapisNaStosie];
+        p_Strumien->ReadBuffer(bufor, dl);
+        s = ansi ? Win1250NaString(QByteArray::fromRawData(bufor, dl)) : QString::fromUtf8(bufor, dl);
+        return;
+    }
     QByteArray bajty;
-    WczytajRawByteString(bajty, p_Strumien);
-    if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI)
-        s = Win1250NaString(bajty);
-    else
-        s = QString::fromUtf8(bajty);
+    WczytajBajtyNapisu(bajty, dl, p_Strumien);
+    s = ansi ? Win1250NaString(bajty) : QString::fromUtf8(bajty);
 }
 
 void WczytajUTF8WideString(QString& s, TStream* p_Strumien)

@@ -1,17 +1,25 @@
-// TObiektBazowy: reading a whole XML document, from a file, a stream or bytes.
+// TObiektBazowy: whole XML documents, written to and read from a file, a stream or
+// bytes, and the whole-element forms of ZapiszXMLowo / WczytajXMLowo.
 //
-// What the element itself holds is read by the object's WykonajOdczytXML (records and
-// lists); this file frames it: the prologue, the root element's type test, the fix-up
-// of identifiers, and the file's name and position in the message of a failure.
+// What an element holds is written and read by the object's WykonajZapisXML /
+// WykonajOdczytXML (records and lists); this file frames it: the declaration, the
+// identifiers and namespaces, the root element's name and type test, the fix-up of
+// identifiers, and the file's name (and position) in the message of a failure.
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
+#include "objectmodel/core/record.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/forms/entry_point_files.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "platform/os/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -23,7 +31,151 @@ QString TekstBleduOtwarcia(const EFOpenError& e)
     return koniecNazwy < 0 ? e.Message() : e.Message().mid(koniecNazwy + 3);
 }
 
+// The class name without its first letter and without the '_' that follow it.
+QByteArray NazwaElementuKlasy(const TObiektBazowy* p_Obiekt)
+{
+    QByteArray nazwa = NazwaKlasyObiektu(p_Obiekt).mid(1);
+    while (nazwa.startsWith('_'))
+        nazwa.remove(0, 1);
+    return nazwa;
+}
+
+// The writer over the caller's stream, with the text writer's buffer in front of a file.
+void UstawStrumienZapisu(TZapisywaczXML& p_Zapisywacz, TStream* p_Strumien)
+{
+    p_Zapisywacz.Strumien = p_Strumien;
+    if (dynamic_cast<TFileStream*>(p_Strumien)) {
+        p_Zapisywacz.BuforZapisu = new TBuforZapisu(p_Strumien, RozmiarBuforaZapisuTekstu);
+        p_Zapisywacz.Strumien = p_Zapisywacz.BuforZapisu;
+    }
+}
+
+// The items of a list document: "Item" elements, comments between them, the end tag.
+void WczytajPozycjeDokumentuXML(TListaObiektow* p_Lista, TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia)
+{
+    TQVParser* parser = Odczytywacz->Parser;
+    TOdczytywaczDanych::TZaglebienie zaglebienie(Odczytywacz);
+    if (parser->Token() == '/') {
+        parser->NextToken();
+        Odczytywacz->Wymagaj('>');
+        return;
+    }
+    Odczytywacz->Wymagaj('>');
+    for (;;) {
+        Odczytywacz->Wymagaj('<');
+        if (parser->Token() == '!') {
+            parser->NextToken();
+            Odczytywacz->PominKomentarzLubDOCTYPE();
+            continue;
+        }
+        if (parser->Token() == '/') {
+            parser->NextToken();
+            parser->CheckTokenSymbol(p_NazwaKorzenia);
+            parser->NextToken();
+            parser->CheckToken('>');
+            break;
+        }
+        Odczytywacz->SprawdzKoniec();
+        parser->CheckTokenSymbol(QByteArrayLiteral("Item"));
+        parser->NextToken();
+        p_Lista->DodajObiekt(nullptr, MaxInt)->WykonajOdczytXML(Odczytywacz, QByteArrayLiteral("Item"));
+    }
+}
+
 }  // namespace
+
+// ---- files opened here ----
+
+std::unique_ptr<TFileStream> OtworzPlikDoOdczytu(const QString& p_NazwaPliku)
+{
+    try {
+        return std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
+    } catch (const EFOpenError& e) {
+        throw EFCreateError(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"),
+                                   {QFileInfo(p_NazwaPliku).absoluteFilePath(), TekstBleduOtwarcia(e)}));
+    }
+}
+
+void ZapiszPlikWCalosci(const QString& p_NazwaPliku, const QByteArray& p_Bajty, const QString& p_NazwaWBledzie)
+{
+    TFileStep krok = TFileStep::Create;
+    if (OsSaveFile(p_NazwaPliku, p_Bajty, true, &krok))
+        return;
+    const QString tekst = OsErrorText(OsLastError());
+    if (krok == TFileStep::Create)
+        throw EFCreateError(Format(QStringLiteral("Błąd utworzenia pliku %s:\r%s"), {p_NazwaWBledzie, tekst}));
+    throw EWriteError(Format(QStringLiteral("Błąd zapisu pliku %s:\r%s"), {p_NazwaPliku, tekst}));
+}
+
+// ---- whole elements ----
+
+void TObiektBazowy::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)
+{
+    if (Zapisywacz) {
+        WykonajZapisXML(Zapisywacz, NazwaKlasyObiektu(this));
+        return;
+    }
+    TZapisywaczXML zapisywacz(Strumien);
+    WykonajZapisDokumentuXML(&zapisywacz);
+    zapisywacz.Flush();
+}
+
+void TObiektBazowy::WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz)
+{
+    if (Odczytywacz) {
+        WykonajOdczytXML(Odczytywacz, NazwaElementuKlasy(this));
+        return;
+    }
+    TOdczytywaczXML odczytywacz(Strumien, tzxDomyslny, tkxDomyslny);
+    TBlokadaObiektu blokada(this);
+    ZerujDane();
+    TQVParser* parser = odczytywacz.Parser;
+    parser->CheckToken(toSymbol);
+    const QByteArray nazwa = parser->TokenString();
+    const QString nazwaTekst = Win1250NaString(nazwa);
+    if (!MoznaCzytacDaneTypu(QLatin1Char('T') + nazwaTekst))
+        throw EQVObcyTypError(nazwaTekst, ClassName());
+    try {
+        parser->NextToken();
+        WykonajOdczytXML(&odczytywacz, nazwa);
+        odczytywacz.KorygujReferencje();
+    } catch (...) {
+        odczytywacz.ZerujReferencje();
+        throw;
+    }
+}
+
+// ---- whole documents ----
+
+void TObiektBazowy::WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz)
+{
+    TBlokadaObiektu blokada(this);
+    Zapisywacz->ZapiszNaglowekPliku(Zapisywacz->SzablonXSL);
+    Zapisywacz->PrzygotujIDObiektow(this);
+    QByteArray nazwa;
+    if (auto* rekord = dynamic_cast<TObiekt*>(this))
+        nazwa = Zapisywacz->Przekoduj(Klasa()->AliasXMLPolaNr(-1, rekord));
+    if (nazwa.isEmpty())
+        nazwa = NazwaElementuKlasy(this);
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) {
+        WykonajZapisXML(Zapisywacz, nazwa);
+        return;
+    }
+    Zapisywacz->ZapiszTxt("<" + nazwa);
+    Zapisywacz->ZapiszPrzestrzenNazw(nullptr);
+    Zapisywacz->ZapiszTxt(QByteArrayLiteral(">"));
+    Zapisywacz->ZwiekszAkapit();
+    for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
+        if (TObiektBazowy* obiekt = lista->GetObiekty(i)) {
+            Zapisywacz->NowaLinia();
+            obiekt->WykonajZapisXML(Zapisywacz, QByteArrayLiteral("Item"));
+        }
+    }
+    Zapisywacz->ZmniejszAkapit();
+    Zapisywacz->NowaLinia();
+    Zapisywacz->ZapiszTxt("</" + nazwa + ">");
+}
 
 void TObiektBazowy::WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz)
 {
@@ -41,7 +193,10 @@ void TObiektBazowy::WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz)
         throw EQVObcyTypError(nazwaTekst, ClassName());
     try {
         parser->NextToken();
-        WykonajOdczytXML(Odczytywacz, nazwa);
+        if (auto* lista = dynamic_cast<TListaObiektow*>(this))
+            WczytajPozycjeDokumentuXML(lista, Odczytywacz, nazwa);
+        else
+            WykonajOdczytXML(Odczytywacz, nazwa);
         Odczytywacz->KorygujReferencje();
     } catch (...) {
         Odczytywacz->ZerujReferencje();
@@ -55,12 +210,7 @@ void TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML 
     std::unique_ptr<TFileStream> plik;
     TStream* strumien = p_Strumien;
     if (!strumien) {
-        try {
-            plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
-        } catch (const EFOpenError& e) {
-            throw EFCreateError(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"),
-                                       {QFileInfo(p_NazwaPliku).absoluteFilePath(), TekstBleduOtwarcia(e)}));
-        }
+        plik = OtworzPlikDoOdczytu(p_NazwaPliku);
         strumien = plik.get();
     }
     // The reader lives until the message is made: the position shows how far it read.
@@ -69,6 +219,7 @@ void TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML 
         odczytywacz = std::make_unique<TOdczytywaczXML>(strumien, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
         WykonajOdczytDokumentuXML(odczytywacz.get());
     } catch (Exception& e) {
+        // Only a file can tell its size without being read again.
         if (dynamic_cast<TFileStream*>(strumien)) {
             const int64_t pozycja = strumien->Position();
             const int64_t rozmiar = strumien->Size();
@@ -89,4 +240,40 @@ void TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
     TMemoryStream strumien;
     strumien.SetBytes(p_Zawartosc);
     WczytajZPlikuXML(QString(), p_TypZapisu, &strumien, p_TypKodowania);
+}
+
+void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL,
+                                    TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien,
+                                    bool p_BezPolPomijanych, bool p_ZChwilowymi)
+{
+    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    // A file named here is written whole beside the target and then takes its place.
+    TMemoryStream pamiec;
+    try {
+        UstawStrumienZapisu(zapisywacz, p_Strumien ? p_Strumien : &pamiec);
+        WykonajZapisDokumentuXML(&zapisywacz);
+        zapisywacz.Flush();
+    } catch (Exception& e) {
+        e.SetMessage(Format(QStringLiteral("Błąd zapisu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
+        throw;
+    }
+    if (!p_Strumien)
+        ZapiszPlikWCalosci(p_NazwaPliku, pamiec.TakeBytes(), p_NazwaPliku);
+}
+
+QByteArray TObiektBazowy::ZapiszWStringuXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
+                                            bool p_BezPolPomijanych, bool p_ZChwilowymi, const QString& p_SzablonXSL)
+{
+    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    return ZapiszWStringuXML(&zapisywacz);
+}
+
+QByteArray TObiektBazowy::ZapiszWStringuXML(TZapisywaczXML* p_Zapisywacz)
+{
+    TMemoryStream strumien;
+    // The memory stream goes with this call: the writer must not keep pointing at it.
+    const auto odlacz = qScopeGuard([p_Zapisywacz] { p_Zapisywacz->Strumien = nullptr; });
+    p_Zapisywacz->Strumien = &strumien;
+    WykonajZapisDokumentuXML(p_Zapisywacz);
+    return strumien.TakeBytes();
 }

@@ -119,13 +119,14 @@ public:
     // Number of identifiers in the table.
     int32_t LiczbaIDRef() const { return int32_t(FIdentyfikatory.size()); }
 
-protected:
-    // The declaration's attributes up to "?>".
-    void WczytajTypKodowaniaTekstu();
     // The current token must be c; then the next token.
     void Wymagaj(char c);
     // The end of input where more must come.
     void SprawdzKoniec();
+
+protected:
+    // The declaration's attributes up to "?>".
+    void WczytajTypKodowaniaTekstu();
     // One item; p_Wide: the content and values of a WideString list.
     void WczytajElementListy(TStringList* p_Lista, const QByteArray& p_NazwaListy, bool p_Wide);
     // An item of a list in tzxCelina / tzxOSOZ / tzxECS: the position and "Txt".

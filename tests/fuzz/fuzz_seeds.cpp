@@ -2,7 +2,7 @@
 // (root class and stream kind, see fuzz_records.h) followed by a binary stream or a text
 // written from records built here, plus hand-written texts for the paths the writer never
 // takes (unknown fields and objects, previous names, simple values for object fields).
-// Usage: fuzz_seeds <directory>   (writes <directory>/record_binary and /record_text)
+// Usage: fuzz_seeds <directory>   (writes <directory>/record_binary, /record_text and /container)
 #include "objectmodel/core/record.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
@@ -46,6 +46,17 @@ void Nasiono(const QString& p_Nazwa, uint8_t p_Wybor, const std::function<void(T
     TMemoryStream tekst;
     o->ZapiszTekstowo(&tekst, nullptr);
     ZapiszPlik("record_text", p_Nazwa, p_Wybor, tekst.Bytes());
+    // Containers (see container_fuzz.cpp): the options byte, then the selector and the file.
+    for (const uint8_t bajt : {0x00, 0x41, 0x42, 0x43, 0x08, 0x4C, 0x50, 0x2A, 0x45}) {
+        int16_t opcje = int16_t(bajt & 3);
+        opcje |= int16_t((bajt & 0x04 ? 0x40 : 0) | (bajt & 0x08 ? 0x80 : 0) | (bajt & 0x10 ? 0x100 : 0) |
+                         (bajt & 0x20 ? 0x10 : 0));
+        const QString id = (bajt & 0x40) ? QStringLiteral("ABC") : QString();
+        TMemoryStream kontener;
+        o->ZapiszWPliku(QString(), id, opcje, QString(), QByteArrayLiteral("klucz fuzz"), &kontener);
+        ZapiszPlik("container", p_Nazwa + QStringLiteral("_%1").arg(bajt, 2, 16, QLatin1Char('0')), bajt,
+                   QByteArray(1, char(p_Wybor)) + kontener.Bytes());
+    }
 }
 
 void WypelnijOsobe(TObiekt& r)

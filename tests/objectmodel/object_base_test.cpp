@@ -1258,14 +1258,6 @@ TEST_F(ObiektBazowy, ZagniezdzenieZeStrumieniaJestOgraniczone)
     EXPECT_EQ(odczytywacz.Zaglebienie, 0);
 }
 
-TEST_F(ObiektBazowy, FormaXMLNiedostepnaBezKontekstow)
-{
-    Wlasny obiekt(NewObject<TObiekt>());
-    TMemoryStream strumien;
-    EXPECT_THROW(obiekt->ZapiszXMLowo(&strumien, nullptr), EAbstractError);
-    EXPECT_THROW(obiekt->WczytajXMLowo(&strumien, nullptr), EAbstractError);
-}
-
 TEST_F(ObiektBazowy, OpisyIDomyslneOdpowiedzi)
 {
     Wlasny obiekt = Nowy(1);
