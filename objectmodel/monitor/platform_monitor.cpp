@@ -5,7 +5,6 @@
 #include "foundation/os_version.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/int_list_field.h"
-#include "objectmodel/forms/xml_writer.h"
 #include "platform/os/files.h"
 #include "platform/os/process_info.h"
 #include "platform/rtl/datetime.h"
@@ -32,25 +31,11 @@ std::recursive_mutex& BlokadaMonitora()
     return blokada;
 }
 
-// The object's whole XML document with the default options, as the file and string
-// entry points would write it.
+// The object's whole XML document with the default options, written under its lock.
 QByteArray MonitorXMLText(TObiekt* p_Obiekt)
 {
     TBlokadaObiektu blokada(p_Obiekt);
-    TMemoryStream strumien;
-    TZapisywaczXML zapisywacz(tzxDomyslny, tkxDomyslny, false, false, QString());
-    zapisywacz.Strumien = &strumien;
-    zapisywacz.ZapiszNaglowekPliku(zapisywacz.SzablonXSL);
-    zapisywacz.PrzygotujIDObiektow(p_Obiekt);
-    QString nazwa = p_Obiekt->Klasa()->AliasXMLPolaNr(-1, p_Obiekt);
-    if (nazwa.isEmpty()) {
-        nazwa = p_Obiekt->ClassName().mid(1);
-        while (nazwa.startsWith(QLatin1Char('_')))
-            nazwa.remove(0, 1);
-    }
-    p_Obiekt->WykonajZapisXML(&zapisywacz, nazwa.toLatin1());
-    zapisywacz.Flush();
-    return strumien.Bytes();
+    return p_Obiekt->ZapiszWStringuXML();
 }
 
 // A part of the exit file's name: no folder separator or NUL may come from outside data
