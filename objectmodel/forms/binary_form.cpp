@@ -184,11 +184,17 @@ void ZapiszRawByteString(const QByteArray& s, TStream* p_Strumien)
         p_Strumien->WriteBuffer(s.constData(), static_cast<int32_t>(s.size()));
 }
 
-void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
+namespace {
+
+// The p_Dl bytes of a string whose length code has been read.
+void WczytajBajtyTekstu(QByteArray& s, int32_t dl, TStream* p_Strumien)
 {
-    const int32_t dl = WczytajDlugosc(p_Strumien);
     if (dl == 0) {
         s.clear();
+        return;
+    }
+    if (const char* bajty = p_Strumien->ReadInPlace(dl)) {
+        s = QByteArray(bajty, dl);
         return;
     }
     const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
@@ -211,6 +217,13 @@ void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
         zostalo -= porcja;
     }
     s = wynik;
+}
+
+}  // namespace
+
+void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
+{
+    WczytajBajtyTekstu(s, WczytajDlugosc(p_Strumien), p_Strumien);
 }
 
 void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
@@ -243,14 +256,23 @@ void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczD
 
 void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
 {
-    const bool ansi = p_Odczytywacz && p_Odczytywacz->FOdczytANSI;
-    if (const TMemoryStream* pamiec = ansi ? nullptr : PamiecDoOdczytu(p_Strumien)) {
-        // Decoded where the bytes lie, without a copy of them first.
-        const int32_t dl = WczytajDlugosc(p_Strumien);
-        if (dl == 0) {
-            s = QString();
-            return;
-        }
+    if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI) {
+        QByteArray bajty;
+        WczytajRawByteString(bajty, p_Strumien);
+        s = Win1250NaString(bajty);
+        return;
+    }
+    const int32_t dl = WczytajDlugosc(p_Strumien);
+    if (dl == 0) {
+        s = QString();
+        return;
+    }
+    // Decoded where the bytes lie, without a copy of them first.
+    if (const char* bajty = p_Strumien->ReadInPlace(dl)) {
+        s = QString::fromUtf8(bajty, dl);
+        return;
+    }
+    if (const TMemoryStream* pamiec = PamiecDoOdczytu(p_Strumien)) {
         const int64_t poz = p_Strumien->Position();
         const int64_t koniec = p_Strumien->Size();
         if (poz < 0 || koniec - poz < dl)
@@ -260,11 +282,8 @@ void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDany
         return;
     }
     QByteArray bajty;
-    WczytajRawByteString(bajty, p_Strumien);
-    if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI)
-        s = Win1250NaString(bajty);
-    else
-        s = QString::fromUtf8(bajty);
+    WczytajBajtyTekstu(bajty, dl, p_Strumien);
+    s = QString::fromUtf8(bajty);
 }
 
 void WczytajUTF8WideString(QString& s, TStream* p_Strumien)
