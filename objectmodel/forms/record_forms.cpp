@@ -224,6 +224,7 @@ void TObiekt::WykonajOdczyt(TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywa
     while (najwyzsze >= 0 && !(bity[size_t(najwyzsze) >> 3] & (1u << (najwyzsze & 7))))
         --najwyzsze;
     FPola.reserve(size_t(std::min(najwyzsze, ostDeklarowane) + 1));
+    FMaWartosc.reserve(size_t(std::min(najwyzsze, ostDeklarowane) + 8) >> 3);
     for (int32_t b = 0; b < n; ++b) {
         const uint8_t bajt = bity[size_t(b)];
         if (bajt == 0)
