@@ -297,13 +297,15 @@ void Sprawdz(const bench::Side& p_Strona, const std::function<void()>& p_Sprawdz
 // Medians of alternating rounds of ours, the peer and the anchor, and the figures.
 void Zmierz(const TPorownanie& p, int p_Rundy)
 {
-    std::vector<bench::Side> strony{Strona("ours", p.PrzygotujNasze, p.Nasze),
-                                    Strona("peer", p.PrzygotujRywala, p.Rywal)};
+    const std::vector<bench::Side> strony{Strona("ours", p.PrzygotujNasze, p.Nasze),
+                                          Strona("peer", p.PrzygotujRywala, p.Rywal)};
     Sprawdz(strony[0], p.SprawdzNasze);
     Sprawdz(strony[1], p.SprawdzRywala);
+    // Ours and the peer alone in their rounds: a third side between them would leave
+    // each a different heap to start from.
+    std::vector<double> m = bench::Alternate(strony, p_Rundy);
     if (p.Kotwica)
-        strony.push_back(Strona(p.NazwaKotwicy, p.PrzygotujKotwice, p.Kotwica));
-    const std::vector<double> m = bench::Alternate(strony, p_Rundy);
+        m.push_back(bench::Alternate({Strona(p.NazwaKotwicy, p.PrzygotujKotwice, p.Kotwica)}, p_Rundy)[0]);
     const double nasze = p.Ilosc / m[0];
     const double rywal = p.Ilosc / m[1];
     std::printf("%-28s %12.0f %12.0f %s\n", p.Nazwa, nasze, rywal, p.Jednostka);

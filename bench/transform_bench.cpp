@@ -16,6 +16,7 @@
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
 #include "viewer/stylesheet_resources.h"
+#include "viewer/viewer_units.h"
 #include "viewer/xml_document.h"
 
 #include <QByteArray>
@@ -148,6 +149,11 @@ int RunOnce(const char* which, const QString& data, const QString& xsl, const QS
 
 int main(int argc, char** argv)
 {
+    // The built-in stylesheets are registered when the viewer's units start; the
+    // window layer is left out (no windows here).
+    TUnitLayers layers = UnitsThroughObjectModel();
+    layers.push_back(ViewerUnits());
+    TUnitsRunning units(layers, false);
     if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
         return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]));
