@@ -351,9 +351,14 @@ void TZapisywaczDanych::SortujListe()
     Posortowane.resize(ZapObiekty.size());
     for (size_t i = 0; i < Posortowane.size(); ++i)
         Posortowane[i] = static_cast<int32_t>(i);
+    // By identity, an object listed twice in write order: the order a stable sort gives,
+    // without its buffer.
     const std::less<const TObiektBazowy*> mniejszy;
-    std::stable_sort(Posortowane.begin(), Posortowane.end(),
-                     [&](int32_t a, int32_t b) { return mniejszy(ZapObiekty[a], ZapObiekty[b]); });
+    std::sort(Posortowane.begin(), Posortowane.end(), [&](int32_t a, int32_t b) {
+        const TObiektBazowy* pa = ZapObiekty[size_t(a)];
+        const TObiektBazowy* pb = ZapObiekty[size_t(b)];
+        return mniejszy(pa, pb) || (pa == pb && a < b);
+    });
     OstObiekt = nullptr;
     OstGdzie = -1;
 }
