@@ -41,23 +41,33 @@ inline double TimeOnce(const Side& s)
     return Seconds(s.run);
 }
 
-// Median seconds per run of each side: one warm-up round, then `rounds` rounds in
-// which the order flips every round (a b, b a, ...), so drift hits both sides alike.
-inline std::vector<double> Alternate(const std::vector<Side>& sides, int rounds)
+// Median figure of each side, for sides that measure themselves (a child process that
+// reports its own time): one warm-up round, then `rounds` rounds in which the order
+// flips every round (a b, b a, ...), so drift hits both sides alike.
+inline std::vector<double> AlternateFigures(const std::vector<std::function<double()>>& sides, int rounds)
 {
-    std::vector<std::vector<double>> times(sides.size());
+    std::vector<std::vector<double>> figures(sides.size());
     for (int round = -1; round < rounds; ++round) {
         for (size_t k = 0; k < sides.size(); ++k) {
             const size_t i = round % 2 == 0 ? k : sides.size() - 1 - k;
-            const double t = TimeOnce(sides[i]);
+            const double f = sides[i]();
             if (round >= 0)
-                times[i].push_back(t);
+                figures[i].push_back(f);
         }
     }
     std::vector<double> medians;
-    for (const auto& t : times)
-        medians.push_back(Median(t));
+    for (const auto& f : figures)
+        medians.push_back(Median(f));
     return medians;
+}
+
+// Median seconds per run of each side, in rounds as AlternateFigures runs them.
+inline std::vector<double> Alternate(const std::vector<Side>& sides, int rounds)
+{
+    std::vector<std::function<double()>> timed;
+    for (const Side& s : sides)
+        timed.push_back([&s] { return TimeOnce(s); });
+    return AlternateFigures(timed, rounds);
 }
 
 // "what: ratio x (goal >= g) met/MISSED". For speeds pass higher-is-better figures

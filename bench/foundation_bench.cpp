@@ -2,12 +2,13 @@
 // same run: Windows-1250 conversion both ways (ICU and iconv, each allocating its
 // output as ours does: a new string of the input's length) on one 64 MiB text and on
 // a million short ones, and Blowfish (OpenSSL's bf-ecb on the same bytes, in place)
-// with its key set-up. Every figure is the median of interleaved rounds, each round
-// running ours, peer, peer, ours (odd rounds the other way), after one round to warm up.
+// with its key set-up. Every figure is the median of rounds in which ours and the peers
+// run in turn, the order flipping every round, after one round to warm up.
 // The checksum stream's CRC-32 lives in the object model and is measured by
 // objectmodel_bench.
 //
 // foundation_bench [rounds]
+#include "bench/bench_timing.h"
 #include "foundation/cipher.h"
 #include "foundation/text_conversion.h"
 #include "platform/rtl/streams.h"
@@ -20,12 +21,12 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iconv.h>
 #include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,65 +34,17 @@ namespace {
 constexpr qsizetype kMiB = 1024 * 1024;
 int gRounds = 7;
 
-double Seconds(const std::function<void()>& run)
+// Medians of seconds per run: [0] ours, then each peer, all in the same rounds.
+std::vector<double> Measure(const bench::Side& ours, const std::vector<bench::Side>& peers)
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Side {
-    const char* name;
-    std::function<void()> prepare;  // outside the clock
-    std::function<void()> run;
-};
-
-// Medians of seconds per run: [0] ours, then each peer.
-std::vector<double> Measure(const Side& ours, const std::vector<Side>& peers)
-{
-    std::vector<std::vector<double>> times(1 + peers.size());
-    auto once = [](const Side& s) {
-        if (s.prepare)
-            s.prepare();
-        return Seconds(s.run);
-    };
-    for (int round = -1; round < gRounds; ++round) {
-        for (size_t p = 0; p < peers.size(); ++p) {
-            double a = 0, b = 0;
-            if (round % 2 == 0) {
-                a += once(ours);
-                b += once(peers[p]);
-                b += once(peers[p]);
-                a += once(ours);
-            } else {
-                b += once(peers[p]);
-                a += once(ours);
-                a += once(ours);
-                b += once(peers[p]);
-            }
-            if (round < 0)
-                continue;
-            times[0].push_back(a / 2);
-            times[1 + p].push_back(b / 2);
-        }
-    }
-    std::vector<double> medians;
-    for (const auto& t : times)
-        medians.push_back(Median(t));
-    return medians;
+    std::vector<bench::Side> sides{ours};
+    sides.insert(sides.end(), peers.begin(), peers.end());
+    return bench::Alternate(sides, gRounds);
 }
 
 // One line per figure: ours, each peer, the ratio to the first peer with its goal.
 void Report(const char* what, const char* includes, double amount, const char* unit, double goal,
-            const Side& ours, const std::vector<Side>& peers)
+            const bench::Side& ours, const std::vector<bench::Side>& peers)
 {
     const std::vector<double> m = Measure(ours, peers);
     const double oursRate = amount / m[0];
@@ -99,11 +52,13 @@ void Report(const char* what, const char* includes, double amount, const char* u
     std::printf("%-40s ours %10.1f %s", what, oursRate, unit);
     for (size_t p = 0; p < peers.size(); ++p)
         std::printf(" | %s %10.1f", peers[p].name, amount / m[1 + p]);
+    std::printf("\n");
+    const std::string against = std::string("ratio to ") + peers[0].name;
     if (goal > 0)
-        std::printf("\n    ratio to %s %.2f  goal >= %.2f  %s\n    %s\n", peers[0].name, ratio, goal,
-                    ratio >= goal ? "met" : "MISSED", includes);
+        bench::PrintRatio(against.c_str(), ratio, goal);
     else
-        std::printf("\n    ratio to %s %.2f  no goal set\n    %s\n", peers[0].name, ratio, includes);
+        std::printf("  %-52s %6.2f x   (no goal set)\n", against.c_str(), ratio);
+    std::printf("    %s\n", includes);
 }
 
 QByteArray Windows1250Text(qsizetype size, uint32_t seed)

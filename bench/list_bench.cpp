@@ -1,8 +1,9 @@
 // Speed of the object lists at growing sizes, so that the growth of each cost shows.
 //
-// Each figure is the median of alternating rounds (list, reference, list, ...), in
-// milliseconds for the whole batch of n operations; the reference runs on the same
-// pointers with the same comparisons:
+// Each figure is the median of alternating rounds (list and reference in turn, the
+// order flipping every round, after one round to warm up), in milliseconds for the
+// whole batch of n operations; the reference runs on the same pointers with the same
+// comparisons:
 //   append             n DodajObiekt at the end        / std::vector::push_back
 //   insert at front    n DodajObiekt at 0              / std::vector::insert(begin)
 //   sort 1 field       PosortujWgPol (Ilosc)           / std::stable_sort, same field comparison
@@ -15,6 +16,7 @@
 // Goals: append and binary search near the vector's order of cost; sorts within a small
 // factor of std::stable_sort with the same comparison; the pointer set like the vector
 // insert; removal by predicate linear.
+#include "bench/bench_timing.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/lists/owning_lists.h"
@@ -22,7 +24,6 @@
 #include "platform/rtl/streams.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -57,36 +58,16 @@ TAVRIX_DEFINE_CLASS(TBenchLista, "Bench")
 
 namespace {
 
-using Zegar = std::chrono::steady_clock;
-
-double Ms(const std::function<void()>& f)
-{
-    const auto t0 = Zegar::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Zegar::now() - t0).count();
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Rounds alternate: prepare, list, prepare, reference, ... Each side's median.
+// Each side's median in milliseconds; the list and the reference run in turn, the
+// order flipping every round, each after its preparation.
 std::pair<double, double> Porownaj(int p_Rundy, const std::function<void()>& p_Przygotuj,
                                    const std::function<void()>& p_Lista, const std::function<void()>& p_Wzor)
 {
-    std::vector<double> a;
-    std::vector<double> b;
-    for (int r = 0; r < p_Rundy; ++r) {
-        p_Przygotuj();
-        a.push_back(Ms(p_Lista));
-        if (p_Wzor) {
-            p_Przygotuj();
-            b.push_back(Ms(p_Wzor));
-        }
-    }
-    return {Mediana(a), b.empty() ? -1.0 : Mediana(b)};
+    std::vector<bench::Side> strony{{"list", p_Przygotuj, p_Lista}};
+    if (p_Wzor)
+        strony.push_back({"reference", p_Przygotuj, p_Wzor});
+    const std::vector<double> m = bench::Alternate(strony, p_Rundy);
+    return {m[0] * 1000, m.size() > 1 ? m[1] * 1000 : -1.0};
 }
 
 void Wiersz(const char* p_Co, int p_N, std::pair<double, double> p_Czasy, const char* p_Wzor)

@@ -9,15 +9,16 @@
 // The peer of a record form is QDataStream from and into the same records through
 // their accessors (the same object work, Qt's encoding); QDataStream over plain
 // structures is printed beside it as the neutral anchor. Reads go into records made
-// before the clock starts, the heap of the previous round trimmed first, for both
-// sides alike. Every figure is the median of interleaved rounds (ours and the peer
-// alternate which runs first); the two formats differ in size, so the unit is records
-// per second.
+// before the clock starts, the heap of the previous round put in order first, for all
+// sides alike. Every figure is the median of alternating rounds (the order flips every
+// round, after one round to warm up); the two formats differ in size, so the unit is
+// records per second.
 //
 // objectmodel_bench [records [rounds [case]]]: a case name (binary-write, binary-read,
 // text-write, text-read, fingerprint, crc) runs only our side of it, for a profiler;
 // with ":peer" after it, only the peer.
 #include "bench/bench_records.h"
+#include "bench/bench_timing.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/forms/parser.h"
@@ -33,7 +34,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -249,23 +249,8 @@ uint32_t QdsWyrozniki(const std::vector<TBenchRekord*>& rekordy)
 
 // ---- timing ----
 
-double Sekundy(const std::function<void()>& wykonaj)
-{
-    const auto start = std::chrono::steady_clock::now();
-    wykonaj();
-    const std::chrono::duration<double> trwalo = std::chrono::steady_clock::now() - start;
-    return trwalo.count();
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // One comparison: our side, the peer, optionally the anchor, each with its preparation
-// (outside the clock) and the check of its result (outside the clock, first round).
+// (outside the clock) and the check of its result (outside the clock, before the rounds).
 struct TPorownanie {
     const char* Nazwa;
     const char* Jednostka;  // "records/s" or "MiB/s"
@@ -278,10 +263,6 @@ struct TPorownanie {
     std::function<void()> PrzygotujKotwice, Kotwica;
 };
 
-struct TCzasy {
-    std::vector<double> Nasze, Rywala, Kotwicy;
-};
-
 // Makes what a preparation freed ready for reuse before the clock starts: a request
 // of the large kind merges the small free blocks and files up to 10 000 of them in
 // the allocator's size bins, so it is repeated. The heap is kept, not handed back to
@@ -292,58 +273,50 @@ void UporzadkujSterte()
         free(malloc(64 * 1024));
 }
 
-// One round runs each side twice, in the order ours, peer, peer, ours (odd rounds the
-// other way round), so neither side is always the first after another case; the
-// round's figure of a side is the mean of its two runs.
-void Runda(const TPorownanie& p, TCzasy& c, int runda)
+// A side of a comparison: its preparation, then the heap put in order, off the clock.
+bench::Side Strona(const char* p_Nazwa, const std::function<void()>& p_Przygotuj, const std::function<void()>& p_Wykonaj)
 {
-    // Round -1 only warms up: the heap grows to its size, the results are checked.
-    auto jeden = [&](const std::function<void()>& przygotuj, const std::function<void()>& wykonaj,
-                     const std::function<void()>& sprawdz) {
-        if (przygotuj)
-            przygotuj();
-        UporzadkujSterte();
-        const double t = Sekundy(wykonaj);
-        if (runda < 0 && sprawdz)
-            sprawdz();
-        return t;
-    };
-    auto nasze = [&] { return jeden(p.PrzygotujNasze, p.Nasze, p.SprawdzNasze); };
-    auto rywal = [&] { return jeden(p.PrzygotujRywala, p.Rywal, p.SprawdzRywala); };
-    double a = 0, b = 0;
-    if (runda % 2 == 0) {
-        a += nasze();
-        b += rywal();
-        b += rywal();
-        a += nasze();
-    } else {
-        b += rywal();
-        a += nasze();
-        a += nasze();
-        b += rywal();
-    }
-    const double k = p.Kotwica ? jeden(p.PrzygotujKotwice, p.Kotwica, nullptr) : 0;
-    if (runda < 0)
-        return;
-    c.Nasze.push_back(a / 2);
-    c.Rywala.push_back(b / 2);
-    c.Kotwicy.push_back(k);
+    return {p_Nazwa,
+            [p_Przygotuj] {
+                if (p_Przygotuj)
+                    p_Przygotuj();
+                UporzadkujSterte();
+            },
+            p_Wykonaj};
 }
 
-void Drukuj(const TPorownanie& p, const TCzasy& c)
+// Runs a side once and checks what it made.
+void Sprawdz(const bench::Side& p_Strona, const std::function<void()>& p_Sprawdz)
 {
-    const double nasze = p.Ilosc / Mediana(c.Nasze);
-    const double rywal = p.Ilosc / Mediana(c.Rywala);
-    const double stosunek = nasze / rywal;
-    char cel[48] = "no goal set";
+    if (!p_Sprawdz)
+        return;
+    bench::TimeOnce(p_Strona);
+    p_Sprawdz();
+}
+
+// Medians of alternating rounds of ours, the peer and the anchor, and the figures.
+void Zmierz(const TPorownanie& p, int p_Rundy)
+{
+    const std::vector<bench::Side> strony{Strona("ours", p.PrzygotujNasze, p.Nasze),
+                                          Strona("peer", p.PrzygotujRywala, p.Rywal)};
+    Sprawdz(strony[0], p.SprawdzNasze);
+    Sprawdz(strony[1], p.SprawdzRywala);
+    // Ours and the peer alone in their rounds: a third side between them would leave
+    // each a different heap to start from.
+    std::vector<double> m = bench::Alternate(strony, p_Rundy);
+    if (p.Kotwica)
+        m.push_back(bench::Alternate({Strona(p.NazwaKotwicy, p.PrzygotujKotwice, p.Kotwica)}, p_Rundy)[0]);
+    const double nasze = p.Ilosc / m[0];
+    const double rywal = p.Ilosc / m[1];
+    std::printf("%-28s %12.0f %12.0f %s\n", p.Nazwa, nasze, rywal, p.Jednostka);
     if (p.Cel > 0)
-        std::snprintf(cel, sizeof cel, ">= %.2f  %s", p.Cel, stosunek >= p.Cel ? "met" : "MISSED");
-    std::printf("%-28s %12.0f %12.0f %-9s  ratio %5.2f  goal %s\n", p.Nazwa, nasze, rywal, p.Jednostka, stosunek,
-                cel);
+        bench::PrintRatio("ours / peer", nasze / rywal, p.Cel);
+    else
+        std::printf("  %-52s %6.2f x   (no goal set)\n", "ours / peer", nasze / rywal);
     std::printf("    %s\n", p.Zawiera);
     if (p.Kotwica)
-        std::printf("    anchor, %s: %.0f %s (ours / anchor %.2f)\n", p.NazwaKotwicy,
-                    p.Ilosc / Mediana(c.Kotwicy), p.Jednostka, nasze / (p.Ilosc / Mediana(c.Kotwicy)));
+        std::printf("    anchor, %s: %.0f %s (ours / anchor %.2f)\n", p.NazwaKotwicy, p.Ilosc / m[2], p.Jednostka,
+                    nasze / (p.Ilosc / m[2]));
 }
 
 QByteArray LosoweBajty(qsizetype rozmiar)
@@ -461,7 +434,6 @@ int main(int argc, char** argv)
 
     if (!tylko.isEmpty()) {
         for (TPorownanie& p : porownania) {
-            TCzasy c;
             QByteArray nazwa = QByteArray(p.Nazwa).replace("binary form: ", "binary-").replace("text form: ", "text-");
             if (nazwa.startsWith("fingerprint"))
                 nazwa = "fingerprint";
@@ -470,16 +442,11 @@ int main(int argc, char** argv)
             const bool rywal = tylko == nazwa + ":peer";
             if (nazwa != tylko && !rywal)
                 continue;
-            for (int r = -1; r < rundy; ++r) {
-                if (const auto& przygotuj = rywal ? p.PrzygotujRywala : p.PrzygotujNasze)
-                    przygotuj();
-                UporzadkujSterte();
-                const double t = Sekundy(rywal ? p.Rywal : p.Nasze);
-                if (r >= 0)
-                    c.Nasze.push_back(t);
-            }
-            std::printf("%s%s: %.0f %s (median of %d)\n", p.Nazwa, rywal ? ", peer" : "", p.Ilosc / Mediana(c.Nasze),
-                        p.Jednostka, rundy);
+            const bench::Side strona = rywal ? Strona("peer", p.PrzygotujRywala, p.Rywal)
+                                             : Strona("ours", p.PrzygotujNasze, p.Nasze);
+            const double t = bench::Alternate({strona}, rundy)[0];
+            std::printf("%s%s: %.0f %s (median of %d)\n", p.Nazwa, rywal ? ", peer" : "", p.Ilosc / t, p.Jednostka,
+                        rundy);
             return 0;
         }
         std::printf("no case %s\n", tylko.constData());
@@ -487,15 +454,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("%d records of %d fields%s; binary %.1f MB, text %.1f MB, QDataStream %.1f MB; "
-                "medians of %d interleaved rounds (ours, peer, peer, ours; then the other way) after one to warm up\n",
+                "medians of %d alternating rounds (the order flips every round) after one to warm up\n",
                 kRekordy, SaListy() ? 14 : 13, SaListy() ? " (with a string list)" : " (no string-list field class)",
                 binarne.size() / 1e6, tekst.size() / 1e6, qdsRekordy.size() / 1e6, rundy);
-    std::vector<TCzasy> czasy(porownania.size());
-    for (int r = -1; r < rundy; ++r)
-        for (size_t i = 0; i < porownania.size(); ++i)
-            Runda(porownania[i], czasy[i], r);
     std::printf("%-28s %12s %12s\n", "", "ours", "peer");
-    for (size_t i = 0; i < porownania.size(); ++i)
-        Drukuj(porownania[i], czasy[i]);
+    for (const TPorownanie& p : porownania)
+        Zmierz(p, rundy);
     return 0;
 }

@@ -6,14 +6,17 @@
 //     warm (later calls);
 //   - xsltproc -o as a whole process, against a whole process that runs our entry
 //     point once.
-// Figures are medians of alternating rounds (the order flips every round).
+// Figures are medians of alternating rounds (the order flips every round) after one
+// round to warm up.
 //
 //   transform_bench [SOURCE_DIR] [ROUNDS]   (default: the current folder, 15 rounds)
 #include "tests/viewer/ecs_messages.h"
 
+#include "bench/bench_timing.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
 #include "viewer/stylesheet_resources.h"
+#include "viewer/viewer_units.h"
 #include "viewer/xml_document.h"
 
 #include <QByteArray>
@@ -112,13 +115,6 @@ bool Floor(const QString& data, const QString& xsl, const QString& page, Phases*
     return saved;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Wall time of a whole process, start to exit; negative when it fails.
 double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr)
 {
@@ -134,34 +130,9 @@ double ProcessMs(const QString& program, const QStringList& arguments, QByteArra
     return ms;
 }
 
-// Runs the two in alternating order for `rounds` rounds; medians of each.
-void Alternate(int rounds, const std::function<double()>& a, const std::function<double()>& b, double& medianA,
-               double& medianB)
-{
-    std::vector<double> as, bs;
-    for (int i = 0; i < rounds; ++i) {
-        if (i % 2 == 0) {
-            as.push_back(a());
-            bs.push_back(b());
-        } else {
-            bs.push_back(b());
-            as.push_back(a());
-        }
-    }
-    medianA = Median(as);
-    medianB = Median(bs);
-}
-
 void Row(const char* what, double ms, const char* includes)
 {
     std::printf("  %-34s %9.1f ms   %s\n", what, ms, includes);
-}
-
-void Ratio(const char* what, double ours, double theirs, double goal, const char* comparison)
-{
-    const double ratio = ours / theirs;
-    std::printf("  %-48s %6.2f   goal %s %.2f   %s\n", what, ratio, comparison, goal,
-                (std::strcmp(comparison, "<") == 0 ? ratio < goal : ratio <= goal) ? "met" : "MISSED");
 }
 
 // Child: one call in a fresh process; prints its in-process time.
@@ -178,6 +149,11 @@ int RunOnce(const char* which, const QString& data, const QString& xsl, const QS
 
 int main(int argc, char** argv)
 {
+    // The built-in stylesheets are registered when the viewer's units start; the
+    // window layer is left out (no windows here).
+    TUnitLayers layers = UnitsThroughObjectModel();
+    layers.push_back(ViewerUnits());
+    TUnitsRunning units(layers, false);
     if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
         return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]));
@@ -225,39 +201,36 @@ int main(int argc, char** argv)
         process.waitForFinished(120000);
         return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed().toDouble() : -1.0;
     };
-    double coldOurs = 0, coldFloor = 0;
-    Alternate(rounds, [&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xslFloor, pageFloor); },
-              coldOurs, coldFloor);
+    const std::vector<double> cold = bench::AlternateFigures(
+        {[&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xslFloor, pageFloor); }},
+        rounds);
+    const double coldOurs = cold[0], coldFloor = cold[1];
 
-    // Warm: later calls in this process, with the phases.
-    std::vector<double> parseOurs, applyOurs, saveOurs, totalOurs, parseFloor, applyFloor, saveFloor, totalFloor;
-    for (int i = 0; i < rounds; ++i) {
-        Phases p, f;
-        QElapsedTimer clock;
-        auto ourTurn = [&] {
-            clock.start();
-            Product(data, xsl, page, &p);
-            totalOurs.push_back(double(clock.nsecsElapsed()) / 1e6);
-        };
-        auto floorTurn = [&] {
-            clock.start();
-            Floor(data, xslFloor, pageFloor, &f);
-            totalFloor.push_back(double(clock.nsecsElapsed()) / 1e6);
-        };
-        if (i % 2 == 0) {
-            ourTurn();
-            floorTurn();
-        } else {
-            floorTurn();
-            ourTurn();
-        }
-        parseOurs.push_back(p.Parse);
-        applyOurs.push_back(p.Apply);
-        saveOurs.push_back(p.Save);
-        parseFloor.push_back(f.Parse);
-        applyFloor.push_back(f.Apply);
-        saveFloor.push_back(f.Save);
-    }
+    // Warm: later calls in this process, with the phases (the warm-up round's dropped).
+    std::vector<double> parseOurs, applyOurs, saveOurs, parseFloor, applyFloor, saveFloor;
+    auto phasesOf = [](std::vector<double>& parse, std::vector<double>& apply, std::vector<double>& save,
+                       const Phases& p) {
+        parse.push_back(p.Parse);
+        apply.push_back(p.Apply);
+        save.push_back(p.Save);
+    };
+    const std::vector<double> warm = bench::Alternate(
+        {{"ours", nullptr,
+          [&] {
+              Phases p;
+              Product(data, xsl, page, &p);
+              phasesOf(parseOurs, applyOurs, saveOurs, p);
+          }},
+         {"floor", nullptr,
+          [&] {
+              Phases f;
+              Floor(data, xslFloor, pageFloor, &f);
+              phasesOf(parseFloor, applyFloor, saveFloor, f);
+          }}},
+        rounds);
+    for (auto* phases : {&parseOurs, &applyOurs, &saveOurs, &parseFloor, &applyFloor, &saveFloor})
+        phases->erase(phases->begin());
+    const double totalOurs = warm[0] * 1000, totalFloor = warm[1] * 1000;
 
     // Whole processes: our entry point once against xsltproc -o.
     const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
@@ -265,22 +238,24 @@ int main(int argc, char** argv)
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
         const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xslFloor, data};
-        Alternate(
-            rounds,
-            [&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
-            [&] { return ProcessMs(xsltproc, xsltprocArgs); }, processOurs, processXsltproc);
+        const std::vector<double> process = bench::AlternateFigures(
+            {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
+             [&] { return ProcessMs(xsltproc, xsltprocArgs); }},
+            rounds);
+        processOurs = process[0];
+        processXsltproc = process[1];
         ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
     }
 
     std::printf("In process, warm (medians; ours from the built-in resource, the floor from the stylesheet file):\n");
-    Row("ours: parse", Median(parseOurs), "unpack and write the stylesheet, read and parse both files");
-    Row("ours: apply", Median(applyOurs), "compile the stylesheet, transform, serialise");
-    Row("ours: save", Median(saveOurs), "decode the page and write it");
-    Row("ours: whole call", Median(totalOurs), "all of the above");
-    Row("floor: parse", Median(parseFloor), "read and parse both files");
-    Row("floor: apply", Median(applyFloor), "compile, transform, serialise");
-    Row("floor: save", Median(saveFloor), "write the page");
-    Row("floor: whole call", Median(totalFloor), "all of the above");
+    Row("ours: parse", bench::Median(parseOurs), "unpack and write the stylesheet, read and parse both files");
+    Row("ours: apply", bench::Median(applyOurs), "compile the stylesheet, transform, serialise");
+    Row("ours: save", bench::Median(saveOurs), "decode the page and write it");
+    Row("ours: whole call", totalOurs, "all of the above");
+    Row("floor: parse", bench::Median(parseFloor), "read and parse both files");
+    Row("floor: apply", bench::Median(applyFloor), "compile, transform, serialise");
+    Row("floor: save", bench::Median(saveFloor), "write the page");
+    Row("floor: whole call", totalFloor, "all of the above");
     std::printf("\nIn process, cold (the first call of a fresh process, medians):\n");
     Row("ours", coldOurs, "the entry point, file to file");
     Row("floor", coldFloor, "libxslt directly, file to file");
@@ -297,9 +272,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nRatios:\n");
-    Ratio("warm in process, ours / floor", Median(totalOurs), Median(totalFloor), 1.1, "<=");
-    Ratio("cold in process, ours / floor", coldOurs, coldFloor, 1.1, "<=");
+    bench::PrintRatio("warm in process, ours / floor", totalOurs / totalFloor, 1.1, false);
+    bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
     if (!xsltproc.isEmpty())
-        Ratio("whole process, ours / xsltproc", processOurs, processXsltproc, 1.0, "<");
+        bench::PrintRatio("whole process, ours / xsltproc", processOurs / processXsltproc, 1.0, false);
     return 0;
 }

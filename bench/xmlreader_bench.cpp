@@ -8,6 +8,7 @@
 // every attribute name and value, and every text, each turned into a QString with its
 // entities decoded. Neither builds a tree. Rounds alternate which side goes first; the
 // figure of each side is the median of its rounds. Goal: ours >= 0.5 x libxml2.
+#include "bench/bench_timing.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "platform/rtl/streams.h"
@@ -18,7 +19,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -156,19 +156,6 @@ TLicznik CzytajLibxml2(const QByteArray& p_Dokument)
     return l;
 }
 
-double Sekundy(TLicznik (*p_Czytaj)(const QByteArray&), const QByteArray& p_Dokument, TLicznik& p_Wynik)
-{
-    const auto start = std::chrono::steady_clock::now();
-    p_Wynik = p_Czytaj(p_Dokument);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -178,23 +165,17 @@ int main(int argc, char** argv)
     xmlInitParser();
     const QByteArray dokument = Dokument();
     const double mb = double(dokument.size()) / kMB;
-    std::vector<double> nasze, libxml2;
     TLicznik n, x;
-    for (int i = 0; i < kRundy; ++i) {
-        if (i % 2 == 0) {
-            nasze.push_back(Sekundy(CzytajNaszym, dokument, n));
-            libxml2.push_back(Sekundy(CzytajLibxml2, dokument, x));
-        } else {
-            libxml2.push_back(Sekundy(CzytajLibxml2, dokument, x));
-            nasze.push_back(Sekundy(CzytajNaszym, dokument, n));
-        }
-    }
+    // One round to warm up, then the order flips every round.
+    const std::vector<double> m = bench::Alternate(
+        {{"ours", nullptr, [&] { n = CzytajNaszym(dokument); }}, {"libxml2", nullptr, [&] { x = CzytajLibxml2(dokument); }}},
+        kRundy);
     if (n.Elementy != x.Elementy || n.Atrybuty != x.Atrybuty)
         std::printf("WARNING: the walks disagree: ours %lld elements %lld attributes, libxml2 %lld / %lld\n",
                     static_cast<long long>(n.Elementy), static_cast<long long>(n.Atrybuty),
                     static_cast<long long>(x.Elementy), static_cast<long long>(x.Atrybuty));
-    const double ours = mb / Mediana(nasze);
-    const double theirs = mb / Mediana(libxml2);
+    const double ours = mb / m[0];
+    const double theirs = mb / m[1];
     std::printf("XML reader: %d records, %.1f MB UTF-8 in memory, %lld elements, %lld attributes, medians of %d "
                 "alternating rounds\n",
                 kRekordy, mb, static_cast<long long>(n.Elementy), static_cast<long long>(n.Atrybuty), kRundy);
@@ -202,7 +183,7 @@ int main(int argc, char** argv)
                 ours);
     std::printf("  libxml2 (xmlReaderForMemory + xmlTextReaderRead, the same strings to QString)          %7.1f MB/s\n",
                 theirs);
-    std::printf("  ratio ours / libxml2: %.2f x (goal >= 0.50 x)\n", ours / theirs);
+    bench::PrintRatio("ratio ours / libxml2", ours / theirs, 0.5);
     xmlCleanupParser();
     return 0;
 }

@@ -450,14 +450,6 @@ TObiekt::~TObiekt()
 
 // ---- has-value bits ----
 
-bool TObiekt::BitMaWartosc(int16_t n) const
-{
-    if (n < 0)
-        return false;
-    const size_t bajt = size_t(n) >> 3;
-    return bajt < FMaWartosc.size() && (FMaWartosc[bajt] & (1u << (n & 7))) != 0;
-}
-
 void TObiekt::UstawBitMaWartosc(int16_t n, bool p_Ma)
 {
     if (n < 0)
@@ -513,13 +505,6 @@ TPole* TObiekt::GetPola(int16_t p_NrPola)
     if (!ZapewnijPoleNr(p_NrPola, true))
         return nullptr;
     return FPola[p_NrPola];
-}
-
-TPole* TObiekt::IstniejacePole(int16_t n) const
-{
-    if (n < 0 || size_t(n) >= FPola.size())
-        return nullptr;
-    return FPola[n];
 }
 
 void TObiekt::ZastapObiektPola(int16_t n, TPole* p_Pole, bool p_ZwolnijStary)

@@ -195,7 +195,10 @@ public:
     // Field object p_NrPola, created on demand; nil for a negative number. Locks.
     TPole* GetPola(int16_t p_NrPola) override;
     // Field object n when it exists (nothing is created, no lock); nil otherwise.
-    TPole* IstniejacePole(int16_t n) const;
+    TPole* IstniejacePole(int16_t n) const
+    {
+        return n >= 0 && size_t(n) < FPola.size() ? FPola[size_t(n)] : nullptr;
+    }
     // Puts p_Pole into entry n directly (freeing the old object with p_ZwolnijStary):
     // nil clears the bit, an object field gets this object as its parent, a simple
     // field gets its bit set. The object already in that entry: nothing happens. A
@@ -388,7 +391,10 @@ public:
 
 protected:
     // The has-value bit of n (False beyond the array or for a negative n).
-    bool BitMaWartosc(int16_t n) const;
+    bool BitMaWartosc(int16_t n) const
+    {
+        return n >= 0 && size_t(n) >> 3 < FMaWartosc.size() && (FMaWartosc[size_t(n) >> 3] & (1u << (n & 7))) != 0;
+    }
     // Sets (enlarging the array) or clears (nothing beyond the array) the bit of n.
     void UstawBitMaWartosc(int16_t n, bool p_Ma);
     // Whether field object p_Pole is an object field (a TObiektBazowy).

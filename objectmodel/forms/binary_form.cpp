@@ -186,25 +186,29 @@ void ZapiszRawByteString(const QByteArray& s, TStream* p_Strumien)
 
 namespace {
 
-// The p_Dlugosc bytes of a string whose length code was read.
-void WczytajBajtyNapisu(QByteArray& s, int32_t p_Dlugosc, TStream* p_Strumien)
+// The p_Dl bytes of a string whose length code has been read.
+void WczytajBajtyTekstu(QByteArray& s, int32_t dl, TStream* p_Strumien)
 {
-    if (p_Dlugosc == 0) {
+    if (dl == 0) {
         s.clear();
+        return;
+    }
+    if (const char* bajty = p_Strumien->ReadInPlace(dl)) {
+        s = QByteArray(bajty, dl);
         return;
     }
     const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
     if (dostepne >= 0) {
-        if (dostepne < p_Dlugosc)
+        if (dostepne < dl)
             BladOdczytu();
-        QByteArray wynik(p_Dlugosc, Qt::Uninitialized);
-        p_Strumien->ReadBuffer(wynik.data(), p_Dlugosc);
+        QByteArray wynik(dl, Qt::Uninitialized);
+        p_Strumien->ReadBuffer(wynik.data(), dl);
         s = wynik;
         return;
     }
     // The stream cannot tell its size: grow with what really arrives.
     QByteArray wynik;
-    int32_t zostalo = p_Dlugosc;
+    int32_t zostalo = dl;
     while (zostalo > 0) {
         const int32_t porcja = std::min(zostalo, PorcjaOdczytu);
         const qsizetype byloDotad = wynik.size();
@@ -222,7 +226,7 @@ constexpr int32_t MaksNapisNaStosie = 1024;
 
 void WczytajRawByteString(QByteArray& s, TStream* p_Strumien)
 {
-    WczytajBajtyNapisu(s, WczytajDlugosc(p_Strumien), p_Strumien);
+    WczytajBajtyTekstu(s, WczytajDlugosc(p_Strumien), p_Strumien);
 }
 
 void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
@@ -255,14 +259,23 @@ void ZapiszStringWStrumieniu(const QString& s, TStream* p_Strumien, TZapisywaczD
 
 void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
 {
-    const bool ansi = p_Odczytywacz && p_Odczytywacz->FOdczytANSI;
-    if (const TMemoryStream* pamiec = ansi ? nullptr : PamiecDoOdczytu(p_Strumien)) {
-        // Decoded where the bytes lie, without a copy of them first.
-        const int32_t dl = WczytajDlugosc(p_Strumien);
-        if (dl == 0) {
-            s = QString();
-            return;
-        }
+    if (p_Odczytywacz && p_Odczytywacz->FOdczytANSI) {
+        QByteArray bajty;
+        WczytajRawByteString(bajty, p_Strumien);
+        s = Win1250NaString(bajty);
+        return;
+    }
+    const int32_t dl = WczytajDlugosc(p_Strumien);
+    if (dl == 0) {
+        s = QString();
+        return;
+    }
+    // Decoded where the bytes lie, without a copy of them first.
+    if (const char* bajty = p_Strumien->ReadInPlace(dl)) {
+        s = QString::fromUtf8(bajty, dl);
+        return;
+    }
+    if (const TMemoryStream* pamiec = PamiecDoOdczytu(p_Strumien)) {
         const int64_t poz = p_Strumien->Position();
         const int64_t koniec = p_Strumien->Size();
         if (poz < 0 || koniec - poz < dl)
@@ -271,21 +284,16 @@ void WczytajStringZeStrumienia(QString& s, TStream* p_Strumien, TOdczytywaczDany
         p_Strumien->Seek(dl, TSeekOrigin::soCurrent);
         return;
     }
-    const int32_t dl = WczytajDlugosc(p_Strumien);
-    if (dl == 0) {
-        s = QString();
-        return;
-    }
     if (dl <= MaksNapisNaStosie) {
-        // Short strings, the most of them, without a buffer of their own on the heap.
+        // Short strings from other streams (a decompressing one) without a heap buffer.
         char bufor[MaksNapisNaStosie];
         p_Strumien->ReadBuffer(bufor, dl);
-        s = ansi ? Win1250NaString(QByteArray::fromRawData(bufor, dl)) : QString::fromUtf8(bufor, dl);
+        s = QString::fromUtf8(bufor, dl);
         return;
     }
     QByteArray bajty;
-    WczytajBajtyNapisu(bajty, dl, p_Strumien);
-    s = ansi ? Win1250NaString(bajty) : QString::fromUtf8(bajty);
+    WczytajBajtyTekstu(bajty, dl, p_Strumien);
+    s = QString::fromUtf8(bajty);
 }
 
 void WczytajUTF8WideString(QString& s, TStream* p_Strumien)
@@ -353,9 +361,14 @@ void TZapisywaczDanych::SortujListe()
     Posortowane.resize(ZapObiekty.size());
     for (size_t i = 0; i < Posortowane.size(); ++i)
         Posortowane[i] = static_cast<int32_t>(i);
+    // By identity, an object listed twice in write order: the order a stable sort gives,
+    // without its buffer.
     const std::less<const TObiektBazowy*> mniejszy;
-    std::stable_sort(Posortowane.begin(), Posortowane.end(),
-                     [&](int32_t a, int32_t b) { return mniejszy(ZapObiekty[a], ZapObiekty[b]); });
+    std::sort(Posortowane.begin(), Posortowane.end(), [&](int32_t a, int32_t b) {
+        const TObiektBazowy* pa = ZapObiekty[size_t(a)];
+        const TObiektBazowy* pb = ZapObiekty[size_t(b)];
+        return mniejszy(pa, pb) || (pa == pb && a < b);
+    });
     OstObiekt = nullptr;
     OstGdzie = -1;
 }

@@ -123,22 +123,26 @@ void PominObiekt(TOdczytywaczTekstu* p_Odczytywacz)
     }
 }
 
-// Whether field i of the record is written: it has a value; the writer's routine says
-// so when it has one, else the writer writes every field or the class writes this one
-// by default; a pointer's target is among the objects of the write.
-bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywacz)
+// Whether field i of the record is written: there is a field object and it has a
+// value; the writer's routine says so when it has one, else the writer writes every
+// field or the class writes this one by default; a pointer's target is among the
+// objects of the write. The class descriptors are the caller's, asked once per record.
+bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywacz,
+                    const TObiekt::MetaClass* p_Klasa, TClass p_KlasaWsk)
 {
-    if (!p_Obiekt->PoleMaWartosc(i))
+    // No field object, nothing to write (also when a class answers that it has a value).
+    TPole* pole = p_Obiekt->IstniejacePole(i);
+    if (!pole || !p_Obiekt->PoleMaWartosc(i))
         return false;
     if (p_Zapisywacz->CzyZapisacPole) {
         if (!p_Zapisywacz->CzyZapisacPole(p_Obiekt, i))
             return false;
-    } else if (!p_Zapisywacz->ZapisWszystkichPol && !p_Obiekt->PoleZapisywane(i)) {
+    } else if (!p_Zapisywacz->ZapisWszystkichPol && !p_Klasa->PoleZapisywane(i)) {
         return false;
     }
-    if (auto* wskaznik = JakoKlasa<TPoleWskObiektu>(p_Obiekt->IstniejacePole(i))) {
+    if (pole->ClassType()->InheritsFrom(p_KlasaWsk)) {
         int32_t gdzie = -1;
-        return p_Zapisywacz->PodlegaZapisowi(wskaznik->Wartosc(), gdzie);
+        return p_Zapisywacz->PodlegaZapisowi(static_cast<TPoleWskObiektu*>(pole)->Wartosc(), gdzie);
     }
     return true;
 }
@@ -163,12 +167,15 @@ bool ZnajdzPoleDoOdczytu(TObiekt* p_Obiekt, const QString& p_Nazwa, int16_t& p_N
 void TObiekt::DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz)
 {
     TObiektBazowy::DajObiektyDoZapisu(p_Zapisywacz);
+    const TClass klasaObiektu = TObiektBazowy::Class();
+    const MetaClass* klasa = nullptr;
     for (int32_t i = 0; i <= OstUzywanePole(); ++i) {
-        auto* obiekt = JakoKlasa<TObiektBazowy>(FPola[size_t(i)]);
-        if (!obiekt || !PoleMaWartosc(int16_t(i)))
+        TPole* pole = FPola[size_t(i)];
+        if (!pole || !pole->ClassType()->InheritsFrom(klasaObiektu) || !PoleMaWartosc(int16_t(i)))
             continue;
-        if (p_Zapisywacz->ZapisWszystkichPol || Klasa()->PoleZapisywane(int16_t(i)))
-            obiekt->DajObiektyDoZapisu(p_Zapisywacz);
+        if (!p_Zapisywacz->ZapisWszystkichPol && !(klasa ? klasa : klasa = Klasa())->PoleZapisywane(int16_t(i)))
+            continue;
+        static_cast<TObiektBazowy*>(pole)->DajObiektyDoZapisu(p_Zapisywacz);
     }
 }
 
@@ -179,10 +186,12 @@ void TObiekt::WykonajZapis(TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
     const int32_t ost = OstUzywanePole();
     TBitmapaObecnosci bity{size_t(ost + 8) >> 3};
     int32_t najwyzsze = -1;
+    const MetaClass* klasa = Klasa();
+    const TClass klasaWsk = TPoleWskObiektu::Class();
     for (int32_t i = 0; i <= ost; ++i) {
         if ((i & 7) == 0)
             bity[size_t(i) >> 3] = 0;
-        if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz))
+        if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk))
             continue;
         bity[size_t(i) >> 3] = uint8_t(bity[size_t(i) >> 3] | (1u << (i & 7)));
         najwyzsze = i;
@@ -215,6 +224,7 @@ void TObiekt::WykonajOdczyt(TStream* p_Strumien, TOdczytywaczDanych* p_Odczytywa
     while (najwyzsze >= 0 && !(bity[size_t(najwyzsze) >> 3] & (1u << (najwyzsze & 7))))
         --najwyzsze;
     FPola.reserve(size_t(std::min(najwyzsze, ostDeklarowane) + 1));
+    FMaWartosc.reserve(size_t(std::min(najwyzsze, ostDeklarowane) + 8) >> 3);
     for (int32_t b = 0; b < n; ++b) {
         const uint8_t bajt = bity[size_t(b)];
         if (bajt == 0)
@@ -241,8 +251,10 @@ void TObiekt::WykonajZapisTekstowy(TZapisywaczTekstu* p_Zapisywacz)
         TPrzywroc<TObiektBazowy*> zapisObiekt(p_Zapisywacz->ZapisObiekt);
         TPrzywroc<int16_t> zapisPole(p_Zapisywacz->ZapisPole);
         p_Zapisywacz->ZapisObiekt = this;
+        const MetaClass* klasa = Klasa();
+        const TClass klasaWsk = TPoleWskObiektu::Class();
         for (int32_t i = 0; i <= OstUzywanePole(); ++i) {
-            if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz))
+            if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk))
                 continue;
             p_Zapisywacz->NowaLinia();
             const QByteArray nazwa = StringNaWin1250(NazwaPolaNr(int16_t(i)));

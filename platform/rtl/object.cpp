@@ -81,14 +81,6 @@ TClassDescriptor::TClassDescriptor(const char* className, const char* unitName, 
 
 TClassDescriptor::~TClassDescriptor() = default;
 
-bool TClassDescriptor::InheritsFrom(TClass ancestor) const
-{
-    if (!ancestor)
-        return false;
-    const size_t depth = ancestor->FAncestors.size() - 1;
-    return depth < FAncestors.size() && FAncestors[depth] == ancestor;
-}
-
 bool TClassDescriptor::ClassNameIs(const QString& name) const
 {
     return SameText(QLatin1String(FClassName), name);

@@ -156,8 +156,15 @@ public:
     QString UnitName() const { return QString::fromLatin1(FUnitName); }
     TClass ClassParent() const { return FParent; }
 
-    // True for this class and its descendants; false for nullptr.
-    bool InheritsFrom(TClass ancestor) const;
+    // True for this class and its descendants; false for nullptr. Asked for every
+    // field of every record the forms write and read, so it is inline.
+    bool InheritsFrom(TClass ancestor) const
+    {
+        if (!ancestor)
+            return false;
+        const size_t depth = ancestor->FAncestors.size() - 1;
+        return depth < FAncestors.size() && FAncestors[depth] == ancestor;
+    }
     // The class name compared without regard to ASCII letter case.
     bool ClassNameIs(const QString& name) const;
 

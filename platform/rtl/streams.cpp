@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <typeinfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,13 +67,13 @@ void TStream::SetSize(int64_t)
 {
 }
 
-void TStream::ReadBuffer(void* buffer, int32_t count)
+void TStream::ReadBufferThroughRead(void* buffer, int32_t count)
 {
     if (count != 0 && Read(buffer, count) != count)
         throw EReadError(QStringLiteral("Stream read error"));
 }
 
-void TStream::WriteBuffer(const void* buffer, int32_t count)
+void TStream::WriteBufferThroughWrite(const void* buffer, int32_t count)
 {
     if (count != 0 && Write(buffer, count) != count)
         throw EWriteError(QStringLiteral("Stream write error"));
@@ -104,8 +105,20 @@ TMemoryStream::TMemoryStream() = default;
 
 TMemoryStream::~TMemoryStream() = default;
 
+void TMemoryStream::CloseWindows()
+{
+    if (FPutPos) {
+        FSize = FPosition = FPutPos - FData.constData();
+        FPutPos = FPutEnd = nullptr;
+    } else if (FGetPos) {
+        FPosition = FGetPos - FData.constData();
+        FGetPos = FGetEnd = nullptr;
+    }
+}
+
 int32_t TMemoryStream::Read(void* buffer, int32_t count)
 {
+    CloseWindows();
     if (FPosition < 0 || count <= 0)
         return 0;
     const int64_t available = FSize - FPosition;
@@ -114,6 +127,12 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count)
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(available, count));
     std::memcpy(buffer, FData.constData() + FPosition, static_cast<size_t>(n));
     FPosition += n;
+    // The rest can be read without this call. Not for a subclass: it may watch or
+    // change what is read.
+    if (FPosition < FSize && typeid(*this) == typeid(TMemoryStream)) {
+        FGetPos = FData.constData() + FPosition;
+        FGetEnd = FData.constData() + FSize;
+    }
     return n;
 }
 
@@ -131,6 +150,7 @@ void TMemoryStream::Reserve(int64_t size, bool exact)
 
 int32_t TMemoryStream::Write(const void* buffer, int32_t count)
 {
+    CloseWindows();
     if (FPosition < 0 || count < 0)
         return 0;
     const int64_t end = FPosition + count;
@@ -143,11 +163,19 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count)
     if (count > 0)
         std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
     FPosition = end;
+    // Appending goes on in the room already taken without this call (not for a
+    // subclass: it may watch or change what is written).
+    if (count > 0 && FPosition == FSize && FSize < FData.size() && typeid(*this) == typeid(TMemoryStream)) {
+        char* data = FData.data();
+        FPutPos = data + FSize;
+        FPutEnd = data + FData.size();
+    }
     return count;
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 {
+    CloseWindows();
     switch (origin) {
     case TSeekOrigin::soBeginning: FPosition = offset; break;
     case TSeekOrigin::soCurrent: FPosition += offset; break;
@@ -158,11 +186,13 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 
 int64_t TMemoryStream::Size()
 {
+    CloseWindows();
     return FSize;
 }
 
 void TMemoryStream::SetSize(int64_t size)
 {
+    CloseWindows();
     if (size < 0)
         size = 0;
     const int64_t oldPosition = FPosition;
@@ -179,6 +209,7 @@ void TMemoryStream::SetSize(int64_t size)
 
 void TMemoryStream::Clear()
 {
+    CloseWindows();
     FData = QByteArray();
     FSize = 0;
     FPosition = 0;
@@ -191,16 +222,18 @@ const char* TMemoryStream::Memory() const
 
 char* TMemoryStream::Memory()
 {
+    CloseWindows();
     return FData.data();
 }
 
 QByteArray TMemoryStream::Bytes() const
 {
-    return FData.left(static_cast<qsizetype>(FSize));
+    return FData.left(static_cast<qsizetype>(WrittenSize()));
 }
 
 void TMemoryStream::SetPointer(const char* memory, int64_t size)
 {
+    CloseWindows();
     FData = memory && size > 0 ? QByteArray::fromRawData(memory, static_cast<qsizetype>(size))
                                : QByteArray();
     FSize = memory ? std::max<int64_t>(size, 0) : 0;
@@ -208,12 +241,14 @@ void TMemoryStream::SetPointer(const char* memory, int64_t size)
 
 void TMemoryStream::SetBytes(const QByteArray& bytes)
 {
+    CloseWindows();
     FData = bytes;
     FSize = bytes.size();
 }
 
 QByteArray TMemoryStream::TakeBytes()
 {
+    CloseWindows();
     QByteArray result = std::move(FData);
     result.truncate(static_cast<qsizetype>(FSize));
     FData = QByteArray();
@@ -223,6 +258,7 @@ QByteArray TMemoryStream::TakeBytes()
 
 void TMemoryStream::LoadFromStream(TStream& source)
 {
+    CloseWindows();
     source.SetPosition(0);
     const int64_t count = source.Size();
     SetSize(count);
@@ -241,6 +277,7 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
 
 void TMemoryStream::SaveToStream(TStream& dest)
 {
+    CloseWindows();
     for (int64_t done = 0; done < FSize;) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(FSize - done, kLargeBlock));
         dest.WriteBuffer(FData.constData() + done, n);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -25,12 +26,53 @@ public:
     virtual void SetSize(int64_t size);
 
     // Raise EReadError "Stream read error" / EWriteError "Stream write error" when
-    // fewer than count bytes move.
-    void ReadBuffer(void* buffer, int32_t count);
-    void WriteBuffer(const void* buffer, int32_t count);
+    // fewer than count bytes move. Within a window the stream opened they copy the
+    // bytes themselves: the forms write and read values of a few bytes each.
+    void ReadBuffer(void* buffer, int32_t count)
+    {
+        if (count > 0 && count <= FGetEnd - FGetPos) {
+            std::memcpy(buffer, FGetPos, size_t(count));
+            FGetPos += count;
+            return;
+        }
+        ReadBufferThroughRead(buffer, count);
+    }
+    void WriteBuffer(const void* buffer, int32_t count)
+    {
+        if (count > 0 && count <= FPutEnd - FPutPos) {
+            std::memcpy(FPutPos, buffer, size_t(count));
+            FPutPos += count;
+            return;
+        }
+        WriteBufferThroughWrite(buffer, count);
+    }
+    // The next count bytes where they lie, when the stream's read window holds them
+    // (the position moves past them); nullptr otherwise, and nothing moves.
+    const char* ReadInPlace(int32_t count)
+    {
+        if (count < 0 || count > FGetEnd - FGetPos)
+            return nullptr;
+        const char* bytes = FGetPos;
+        FGetPos += count;
+        return bytes;
+    }
 
     // Copies count bytes from source (count 0: the whole source from its start).
     int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    // Windows onto the stream's own memory: the bytes from FGetPos to FGetEnd are the
+    // next ones Read would give, FPutPos to FPutEnd where Write would put the next ones
+    // (extending the stream). A stream that opens one folds it back into its state
+    // before any of its own methods does anything else. Nil: closed.
+    const char* FGetPos = nullptr;
+    const char* FGetEnd = nullptr;
+    char* FPutPos = nullptr;
+    char* FPutEnd = nullptr;
+
+private:
+    void ReadBufferThroughRead(void* buffer, int32_t count);
+    void WriteBufferThroughWrite(const void* buffer, int32_t count);
 };
 
 class TMemoryStream : public TStream {
@@ -67,6 +109,10 @@ protected:
     void SetPointer(const char* memory, int64_t size);
     // Makes room for size bytes (not cleared): exactly, or with room to grow.
     void Reserve(int64_t size, bool exact = false);
+    // Folds the open window into FPosition and FSize and closes it.
+    void CloseWindows();
+    // The size, the bytes written through the window included.
+    int64_t WrittenSize() const { return FPutPos ? FPutPos - FData.constData() : FSize; }
 
     QByteArray FData;
     int64_t FSize = 0;

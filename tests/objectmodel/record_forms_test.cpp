@@ -19,6 +19,20 @@
 #include <memory>
 #include <string>
 
+// A class that answers that every field has a value, field object or not.
+#define TTESTZAWSZEMA_POLA(P) \
+    P(0, Imie, String)        \
+    P(1, Wiek, Integer)
+class TTestZawszeMa : public TObiekt {
+    TAVRIX_CLASS(TTestZawszeMa, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLA(TTESTZAWSZEMA_POLA)
+    bool PoleMaWartosc(int16_t) override { return true; }
+};
+
+TAVRIX_DEFINE_RECORD(TTestZawszeMa, "Testy", TTESTZAWSZEMA_POLA)
+
 namespace {
 
 QByteArray Bajty(std::initializer_list<uint8_t> lista)
@@ -257,6 +271,19 @@ TEST(RecordBinary, ShortWriteOfTheBitmapRaisesWriteError)
     TZapisywaczDanych zapisywacz;
     EXPECT_EQ(KomunikatWyjatku<EWriteError>([&] { o->ZapiszWStrumieniu(&strumien, &zapisywacz); }),
               QStringLiteral("Stream write error"));
+}
+
+// A field without a field object has nothing to write, whatever the class answers
+// about its value: the record is written without it instead of failing on it.
+TEST(RecordForms, FieldWithoutFieldObjectIsNotWritten)
+{
+    auto o = Nowy<TTestZawszeMa>();
+    o->SetWiek(5);
+    ASSERT_EQ(o->IstniejacePole(TTestZawszeMa::pImie), nullptr);
+    EXPECT_EQ(Hex(ZapiszBinarnie(*o)), "01 02 05 00 00 00");
+    const QByteArray tekst = ZapiszTekstowo(*o);
+    EXPECT_TRUE(tekst.contains("Wiek=5")) << tekst.constData();
+    EXPECT_FALSE(tekst.contains("Imie")) << tekst.constData();
 }
 
 // ---- reading the binary record ----

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -155,6 +159,125 @@ TEST(MemoryStream, SharedBytesAreNotChangedByWrites)
     EXPECT_EQ(original, "hello");
     EXPECT_EQ(s.TakeBytes(), "Jello");
     EXPECT_EQ(s.Size(), 0);
+}
+
+// Small writes go on in the stream's room without a call to Write; every other use of
+// the stream must see them as if each had been a Write.
+TEST(MemoryStream, EveryOperationSeesTheBytesOfSmallWrites)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(TMemoryStream&)> observe;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"Size", [](TMemoryStream& s) { return QByteArray::number(s.Size()); }, "11"},
+        {"Position", [](TMemoryStream& s) { return QByteArray::number(s.Position()); }, "11"},
+        {"Bytes", [](TMemoryStream& s) { return s.Bytes(); }, "abcdefghijk"},
+        {"TakeBytes",
+         [](TMemoryStream& s) {
+             const QByteArray taken = s.TakeBytes();
+             return taken + QByteArray::number(s.Size());
+         },
+         "abcdefghijk0"},
+        {"Memory", [](TMemoryStream& s) { return QByteArray(s.Memory(), int(s.Size())); }, "abcdefghijk"},
+        {"SaveToStream",
+         [](TMemoryStream& s) {
+             TMemoryStream copy;
+             s.SaveToStream(copy);
+             return copy.Bytes();
+         },
+         "abcdefghijk"},
+        {"Seek back and write over",
+         [](TMemoryStream& s) {
+             s.SetPosition(2);
+             s.WriteBuffer("XY", 2);
+             s.WriteBuffer("Z", 1);
+             return s.Bytes() + QByteArray::number(s.Position());
+         },
+         "abXYZfghijk5"},
+        {"SetSize shorter",
+         [](TMemoryStream& s) {
+             s.SetSize(4);
+             s.WriteBuffer("!", 1);
+             return s.Bytes();
+         },
+         "abcd!"},
+        {"Read from the start",
+         [](TMemoryStream& s) {
+             s.SetPosition(0);
+             QByteArray all(int(s.Size()), '\0');
+             s.ReadBuffer(all.data(), int32_t(all.size()));
+             return all;
+         },
+         "abcdefghijk"},
+        {"Clear", [](TMemoryStream& s) {
+             s.Clear();
+             s.WriteBuffer("q", 1);
+             return s.Bytes();
+         }, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream s;
+        s.WriteBuffer("abc", 3);
+        for (const char* piece : {"de", "f", "ghij", "k"})
+            s.WriteBuffer(piece, int32_t(strlen(piece)));
+        EXPECT_EQ(c.observe(s), c.expected);
+    }
+}
+
+// Small reads go on in the stream's memory: the position, writes and seeks in between
+// must agree with them.
+TEST(MemoryStream, SmallReadsAgreeWithPositionWritesAndSeeks)
+{
+    TMemoryStream s;
+    s.SetBytes("0123456789");
+    s.SetPosition(0);
+    char b[4] = {};
+    s.ReadBuffer(b, 2);
+    s.ReadBuffer(b, 3);
+    EXPECT_EQ(QByteArray(b, 3), "234");
+    EXPECT_EQ(s.Position(), 5);
+    s.WriteBuffer("ab", 2);
+    s.ReadBuffer(b, 1);
+    EXPECT_EQ(b[0], '7');
+    const char* inPlace = s.ReadInPlace(2);
+    ASSERT_NE(inPlace, nullptr);
+    EXPECT_EQ(QByteArray(inPlace, 2), "89");
+    EXPECT_EQ(s.ReadInPlace(1), nullptr);
+    EXPECT_THROW(s.ReadBuffer(b, 1), EReadError);
+    EXPECT_EQ(s.Bytes(), "01234ab789");
+    s.Seek(-3, TSeekOrigin::soCurrent);
+    s.ReadBuffer(b, 1);
+    EXPECT_EQ(b[0], '7');
+}
+
+// A subclass sees every write and every read through its own methods.
+TEST(MemoryStream, ASubclassSeesEveryWriteAndRead)
+{
+    struct TCounting : TMemoryStream {
+        int writes = 0, reads = 0;
+        int32_t Write(const void* buffer, int32_t count) override
+        {
+            ++writes;
+            return TMemoryStream::Write(buffer, count);
+        }
+        int32_t Read(void* buffer, int32_t count) override
+        {
+            ++reads;
+            return TMemoryStream::Read(buffer, count);
+        }
+    } s;
+    for (int i = 0; i < 5; ++i)
+        s.WriteBuffer("ab", 2);
+    s.SetPosition(0);
+    char b[2];
+    for (int i = 0; i < 5; ++i)
+        s.ReadBuffer(b, 2);
+    EXPECT_EQ(s.writes, 5);
+    EXPECT_EQ(s.reads, 5);
+    EXPECT_EQ(s.ReadInPlace(0), nullptr);
 }
 
 TEST(MemoryStream, CopyFromWholeSourceAndPart)
