@@ -12,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <cstdio>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczXML, "TypyPolBazowe")
 
@@ -142,6 +143,13 @@ TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_Typ
     SzablonXSL = p_SzablonXSL;
     ZapisWszystkichPol = p_ZChwilowymi;
 }
+
+struct TZapisywaczXML::TPoleKlasy {
+    bool Znane = false;
+    QString Alias;
+    QByteArray AliasWin1250;
+    int8_t Wartosci = -1;  // field named "_Value_": -1 not asked yet
+};
 
 TZapisywaczXML::~TZapisywaczXML() = default;
 
@@ -407,31 +415,120 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
     }
 }
 
+// --- names of fields -------------------------------------------------------------------
+
+std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Obiekt)
+{
+    const void* klasa = p_Obiekt->Klasa();
+    if (klasa != FOstKlasa) {
+        FOstPola = &FPolaKlas[klasa];  // may move the other classes' vectors: look up again
+        FOstKlasa = klasa;
+    }
+    return *FOstPola;
+}
+
+QByteArray TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    const QString alias = p_Obiekt->Klasa()->AliasXMLPolaNr(p_NrPola, p_Obiekt);
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (p_NrPola < 0)
+        return StringNaWin1250(alias);
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& pole = pola[size_t(p_NrPola)];
+    if (!pole.Znane || pole.Alias != alias) {
+        pole.AliasWin1250 = StringNaWin1250(alias);
+        pole.Alias = alias;
+        pole.Znane = true;
+    }
+    return pole.AliasWin1250;
+}
+
+bool TZapisywaczXML::PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (p_NrPola < 0)
+        return false;
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& pole = pola[size_t(p_NrPola)];
+    if (pole.Wartosci < 0)
+        pole.Wartosci = p_Obiekt->NazwaPolaNr(p_NrPola) == QLatin1StringView("_Value_") ? 1 : 0;
+    return pole.Wartosci > 0;
+}
+
+void TZapisywaczXML::ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks)
+{
+    if (p_Prefiks.isEmpty()) {
+        ZapiszTxt(p_Nazwa);
+        return;
+    }
+    ZapiszTxt(p_Prefiks);
+    const qsizetype dwukropek = p_Nazwa.indexOf(':');
+    if (dwukropek < 0) {
+        ZapiszBufor(":", 1);
+        ZapiszTxt(p_Nazwa);
+    } else {
+        ZapiszTxt(p_Nazwa.constData() + dwukropek, p_Nazwa.size() - dwukropek);
+    }
+}
+
 // --- text -----------------------------------------------------------------------------
+
+namespace {
+
+uint32_t StronaKodowa(TTypKodowaniaXML p_Kodowanie)
+{
+    switch (p_Kodowanie) {
+    case tkxUTF8: return CP_UTF8;
+    case tkxISO88592: return CP_ISO8859_2;
+    case tkxWin1251: return CP_WINDOWS1251;
+    case tkxISO88591: return CP_ISO8859_1;
+    default: return CP_WINDOWS1250;
+    }
+}
+
+bool TylkoAscii(const char* p_Tekst, qsizetype p_Ile)
+{
+    for (qsizetype i = 0; i < p_Ile; ++i)
+        if (uint8_t(p_Tekst[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
 
 QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
 {
-    switch (KodowanieXML) {
-    case tkxUTF8: return p_Tekst.toUtf8();
-    case tkxISO88592: return UnicodeToCodePage(p_Tekst, CP_ISO8859_2, '?');
-    case tkxWin1251: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1251, '?');
-    case tkxISO88591: return UnicodeToCodePage(p_Tekst, CP_ISO8859_1, '?');
-    default: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1250, '?');
-    }
+    if (KodowanieXML == tkxUTF8)
+        return p_Tekst.toUtf8();
+    return UnicodeToCodePage(p_Tekst, StronaKodowa(KodowanieXML), '?');
 }
 
 void TZapisywaczXML::ZapiszZakodowane(const QByteArray& p_Bajty)
 {
     SprawdzStrumien();
     const bool usunSterujace = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ || TypZapisuXML == tzxECS;
-    ZapiszTxt(KodujTekstXML(p_Bajty, Znormalizowany, usunSterujace));
+    FRoboczy.resize(0);
+    DopiszTekstXML(p_Bajty.constData(), p_Bajty.size(), Znormalizowany, usunSterujace, FRoboczy);
+    ZapiszTxt(FRoboczy);
 }
 
 void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
 {
     if (p_Tekst.isEmpty())
         return;
-    ZapiszZakodowane(Przekoduj(p_Tekst));
+    if (KodowanieXML != tkxUTF8) {
+        ZapiszZakodowane(Przekoduj(p_Tekst));
+        return;
+    }
+    // Converted and escaped in one pass: UTF-8 places no ASCII byte inside a
+    // multi-byte character, so escaping the characters equals escaping the bytes.
+    SprawdzStrumien();
+    const bool usunSterujace = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ || TypZapisuXML == tzxECS;
+    FRoboczy.resize(0);
+    DopiszTekstXMLUtf8(p_Tekst, Znormalizowany, usunSterujace, FRoboczy);
+    ZapiszTxt(FRoboczy);
 }
 
 void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
@@ -439,7 +536,11 @@ void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
     if (p_Tekst.isEmpty())
         return;
     switch (KodowanieXML) {
-    case tkxUTF8: ZapiszZakodowane(Win1250NaString(p_Tekst).toUtf8()); break;
+    case tkxUTF8:
+        // ASCII is the same in Windows-1250 and UTF-8.
+        ZapiszZakodowane(TylkoAscii(p_Tekst.constData(), p_Tekst.size()) ? p_Tekst
+                                                                          : Win1250NaString(p_Tekst).toUtf8());
+        break;
     case tkxISO88592: ZapiszZakodowane(Win1250NaISO88592(p_Tekst)); break;
     default: ZapiszZakodowane(p_Tekst); break;
     }
@@ -463,26 +564,34 @@ void TZapisywaczXML::ZapiszListeString(TStringList* p_Lista, const QByteArray& p
         if (i > 0)
             NowaLinia();
         const QString linia = p_Lista->Strings(i);
+        ZapiszBufor("<", 1);
+        ZapiszTxt(p_NazwaListy);
         switch (TypZapisuXML) {
         case tzxCelina:
-        case tzxOSOZ:
-            ZapiszTxt("<" + p_NazwaListy + (TypZapisuXML == tzxCelina ? " PozId=\"" : " ItemId=\"") +
-                      QByteArray::number(i + 1) + "\" Txt=\"");
+        case tzxOSOZ: {
+            ZapiszTxt(TypZapisuXML == tzxCelina ? QByteArrayLiteral(" PozId=\"") : QByteArrayLiteral(" ItemId=\""));
+            char cyfry[16];
+            const int ileCyfr = std::snprintf(cyfry, sizeof cyfry, "%d", i + 1);
+            ZapiszBufor(cyfry, ileCyfr);
+            ZapiszTxt(QByteArrayLiteral("\" Txt=\""));
             ZapiszTekst(linia);
             ZapiszTxt(QByteArrayLiteral("\"/>"));
             break;
+        }
         case tzxECS:
-            ZapiszTxt("<" + p_NazwaListy + " Txt=\"");
+            ZapiszTxt(QByteArrayLiteral(" Txt=\""));
             ZapiszTekst(linia);
             ZapiszTxt(QByteArrayLiteral("\"/>"));
             break;
         default:
             if (linia.isEmpty()) {
-                ZapiszTxt("<" + p_NazwaListy + "/>");
+                ZapiszBufor("/>", 2);
             } else {
-                ZapiszTxt("<" + p_NazwaListy + ">");
+                ZapiszBufor(">", 1);
                 ZapiszTekst(linia);
-                ZapiszTxt("</" + p_NazwaListy + ">");
+                ZapiszBufor("</", 2);
+                ZapiszTxt(p_NazwaListy);
+                ZapiszBufor(">", 1);
             }
             break;
         }
