@@ -48,7 +48,10 @@ TKlasaTObiekt KlasaDeklarujacaPole(TObiekt* p_Rodzic, int16_t p_NrPola)
 // The pointer field's target identifier; False when it has no target in the document.
 bool IDCeluWskaznika(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz, bool& p_JestWskaznikiem, QByteArray& p_ID)
 {
-    auto* wsk = dynamic_cast<TPoleWskObiektu*>(p_Pole);
+    // The class descriptor answers in one step (dynamic_cast compares type names).
+    auto* wsk = p_Pole && p_Pole->ClassType()->InheritsFrom(TPoleWskObiektu::Class())
+                    ? static_cast<TPoleWskObiektu*>(p_Pole)
+                    : nullptr;
     p_JestWskaznikiem = wsk != nullptr;
     return wsk && wsk->CelReferencji() && p_Zapisywacz->DajIDObiektu(wsk->CelReferencji(), p_ID);
 }
@@ -58,6 +61,22 @@ bool IDCeluWskaznika(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz, bool& p_JestWs
 void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
 {
     Zapisywacz->SprawdzStrumien();
+    // The outermost element gathers its many small pieces and writes them in few writes.
+    if (!Zapisywacz->ZacznijZbieranie()) {
+        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
+        return;
+    }
+    try {
+        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
+    } catch (...) {
+        Zapisywacz->PorzucZebrane();
+        throw;
+    }
+    Zapisywacz->ZapiszZebrane();
+}
+
+void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
     TObiektBazowy* const rodzicZapisu = Zapisywacz->ZapisObiekt;
     const auto przywroc = qScopeGuard([Zapisywacz, rodzicZapisu] { Zapisywacz->ZapisObiekt = rodzicZapisu; });
     Zapisywacz->ZapisObiekt = this;

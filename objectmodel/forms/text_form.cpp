@@ -61,10 +61,18 @@ void TZapisywaczTekstu::NowaLinia()
     ZapiszAkapit();
 }
 
-void TZapisywaczTekstu::ZapiszBufor(const void* p_Bajty, int32_t p_Ile)
+void TZapisywaczTekstu::OproznijGromadzone()
 {
-    if (p_Ile > 0)
-        Strumien->WriteBuffer(p_Bajty, p_Ile);
+    if (!FGromadzone || FGromadzone->isEmpty())
+        return;
+    // Emptied also when the write fails: the same bytes are not written again later.
+    try {
+        Strumien->WriteBuffer(FGromadzone->constData(), static_cast<int32_t>(FGromadzone->size()));
+    } catch (...) {
+        FGromadzone->resize(0);
+        throw;
+    }
+    FGromadzone->resize(0);
 }
 
 void TZapisywaczTekstu::ZapiszTxt(const QByteArray& p_Tekst)

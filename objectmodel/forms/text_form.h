@@ -48,7 +48,15 @@ public:
     void ZapiszTxt(const QByteArray& p_Maska, std::initializer_list<FormatArg> p_Args);
     void ZapiszLinie(const QByteArray& p_Tekst);
     void ZapiszLinie(const QByteArray& p_Maska, std::initializer_list<FormatArg> p_Args);
-    void ZapiszBufor(const void* p_Bajty, int32_t p_Ile);
+    void ZapiszBufor(const void* p_Bajty, int32_t p_Ile)
+    {
+        if (p_Ile <= 0)
+            return;
+        if (FGromadzone)
+            Gromadz(p_Bajty, p_Ile);
+        else
+            Strumien->WriteBuffer(p_Bajty, p_Ile);
+    }
     // Buffered text to the stream (EWriteError on a short write).
     void Flush();
 
@@ -66,6 +74,18 @@ public:
 protected:
     // The quoting rule shared by both ZapiszTekst: q is the quote character.
     void ZapiszCytowane(const QByteArray& p_Bajty, char q);
+
+    // While set, written bytes gather here (a derived writer joins many small pieces
+    // into few stream writes); from RozmiarBuforaZapisuTekstu on they go to the stream.
+    QByteArray* FGromadzone = nullptr;
+    void Gromadz(const void* p_Bajty, int32_t p_Ile)
+    {
+        FGromadzone->append(static_cast<const char*>(p_Bajty), p_Ile);
+        if (FGromadzone->size() >= RozmiarBuforaZapisuTekstu)
+            OproznijGromadzone();
+    }
+    // What gathered, to the stream (EWriteError on a short write).
+    void OproznijGromadzone();
 };
 
 class TOdczytywaczTekstu : public TOdczytywaczDanych {

@@ -37,6 +37,14 @@ bool PrefiksyRowne(const QByteArray& a, const QByteArray& b)
     return PorownajAnsiText(a, b) == 0;
 }
 
+// The class descriptors answer in one step where dynamic_cast compares type names; the
+// collection walk asks this for every field of the tree.
+template <class T, class Z>
+T* Jako(Z* p_Obiekt)
+{
+    return p_Obiekt && p_Obiekt->ClassType()->InheritsFrom(T::Class()) ? static_cast<T*>(p_Obiekt) : nullptr;
+}
+
 }  // namespace
 
 TFormDefaultXML RozwinFormeXML(TFormDefaultXML p_Forma)
@@ -149,6 +157,7 @@ struct TZapisywaczXML::TPoleKlasy {
     QString Alias;
     QByteArray AliasWin1250;
     int8_t Wartosci = -1;  // field named "_Value_": -1 not asked yet
+    int8_t Prosty = -1;    // the field's class is neither a pointer nor an object
 };
 
 TZapisywaczXML::~TZapisywaczXML() = default;
@@ -238,7 +247,7 @@ bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
 
 bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
 {
-    if (auto* obiekt = dynamic_cast<TObiekt*>(p_Obiekt)) {
+    if (auto* obiekt = Jako<TObiekt>(p_Obiekt)) {
         if (p_Poziom > MaksZaglebienie)
             PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
                               {MaksZaglebienie});
@@ -247,16 +256,21 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
         bool attr = false;
         bool elem = false;
         const bool wierszowy = TypZapisuXML == tzxWierszowy;
+        // Without a namespace the class adds nothing to the list: of its simple fields
+        // only whether one is written counts, and the first one answers that.
+        const bool bezPrzestrzeni = obiekt->Klasa()->PrzestrzenNazwXML().isEmpty();
         for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
             if (!obiekt->IstniejacePole(n) && !obiekt->TypPolaNr(n))
+                continue;
+            if (bezPrzestrzeni && (attr || elem) && PoleProste(obiekt, n))
                 continue;
             if (!CzyZapisacPoleObiektu(n, obiekt))
                 continue;
             TPole* pole = obiekt->GetPola(n);
             bool liczy = true;
-            if (auto* wsk = dynamic_cast<TPoleWskObiektu*>(pole)) {
+            if (auto* wsk = Jako<TPoleWskObiektu>(pole)) {
                 liczy = DodajIdentyfikator(wsk->CelReferencji());
-            } else if (auto* podobiekt = dynamic_cast<TObiektBazowy*>(pole)) {
+            } else if (auto* podobiekt = Jako<TObiektBazowy>(pole)) {
                 if (Zbierz(podobiekt, p_Poziom + 1))
                     elem = true;
                 liczy = false;
@@ -272,7 +286,7 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
             FPrzestrzNazw.DodajPrzestrzen(obiekt->ClassType(), attr, elem);
         return attr || elem;
     }
-    if (auto* lista = dynamic_cast<TListaZObiektami*>(p_Obiekt)) {
+    if (auto* lista = Jako<TListaZObiektami>(p_Obiekt)) {
         if (p_Poziom > MaksZaglebienie)
             PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
                               {MaksZaglebienie});
@@ -282,7 +296,7 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
                 cos = true;
         return cos;
     }
-    if (auto* lista = dynamic_cast<TListaWskObiektow*>(p_Obiekt)) {
+    if (auto* lista = Jako<TListaWskObiektow>(p_Obiekt)) {
         bool cos = false;
         for (int32_t i = 0; i < lista->IleObiektow(); ++i)
             if (DodajIdentyfikator(lista->Obiekty(i)))
@@ -415,6 +429,29 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
     }
 }
 
+// --- gathering -------------------------------------------------------------------------
+
+bool TZapisywaczXML::ZacznijZbieranie()
+{
+    if (FGromadzone)
+        return false;
+    FZebrane.resize(0);
+    FGromadzone = &FZebrane;
+    return true;
+}
+
+void TZapisywaczXML::ZapiszZebrane()
+{
+    const auto koniec = qScopeGuard([this] { FGromadzone = nullptr; });
+    OproznijGromadzone();
+}
+
+void TZapisywaczXML::PorzucZebrane()
+{
+    FZebrane.resize(0);
+    FGromadzone = nullptr;
+}
+
 // --- names of fields -------------------------------------------------------------------
 
 std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Obiekt)
@@ -455,6 +492,21 @@ bool TZapisywaczXML::PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola)
     if (pole.Wartosci < 0)
         pole.Wartosci = p_Obiekt->NazwaPolaNr(p_NrPola) == QLatin1StringView("_Value_") ? 1 : 0;
     return pole.Wartosci > 0;
+}
+
+bool TZapisywaczXML::PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    const TKlasaPola typ = p_Obiekt->TypPolaNr(p_NrPola);
+    const TPole* pole = p_Obiekt->IstniejacePole(p_NrPola);
+    if (!typ || (pole && pole->ClassType() != typ))
+        return false;
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& opis = pola[size_t(p_NrPola)];
+    if (opis.Prosty < 0)
+        opis.Prosty = !typ->InheritsFrom(TPoleWskObiektu::Class()) && !typ->InheritsFrom(TObiektBazowy::Class());
+    return opis.Prosty > 0;
 }
 
 void TZapisywaczXML::ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks)

@@ -112,6 +112,13 @@ public:
     // Raises QVException when the writer was created without a stream and none was set.
     void SprawdzStrumien() const;
 
+    // Gathering of one element's bytes: Zacznij answers whether this call began it (the
+    // outermost element); that call ends it with ZapiszZebrane, or on a failure drops
+    // what gathered with PorzucZebrane.
+    bool ZacznijZbieranie();
+    void ZapiszZebrane();
+    void PorzucZebrane();
+
     // Bytes as they are (markup the caller built).
     void ZapiszTxt(const char* p_Tekst, qsizetype p_Ile) { ZapiszBufor(p_Tekst, int32_t(p_Ile)); }
     using TZapisywaczTekstu::ZapiszTxt;
@@ -133,12 +140,15 @@ private:
 
     struct TPoleKlasy;
     std::vector<TPoleKlasy>& PolaKlasy(TObiekt* p_Obiekt);
+    // Field p_NrPola holds a value of its declared class that is neither a pointer nor an object.
+    bool PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola);
 
     TObiektBazowy* FKorzen = nullptr;
     // Object -> position in ZapObiekty.
     QHash<const TObiektBazowy*, int32_t> FIndeksID;
-    // Text being escaped, and text being converted to an 8-bit page (reused, never shrunk).
+    // Text being escaped (reused, never shrunk).
     QByteArray FRoboczy;
+    QByteArray FZebrane;
     // Per record class: its fields' XML names and which one is "_Value_".
     QHash<const void*, std::vector<TPoleKlasy>> FPolaKlas;
     const void* FOstKlasa = nullptr;
