@@ -63,16 +63,11 @@ void TZapisywaczTekstu::NowaLinia()
 
 void TZapisywaczTekstu::OproznijGromadzone()
 {
-    if (!FGromadzone || FGromadzone->isEmpty())
-        return;
-    // Emptied also when the write fails: the same bytes are not written again later.
-    try {
-        Strumien->WriteBuffer(FGromadzone->constData(), static_cast<int32_t>(FGromadzone->size()));
-    } catch (...) {
-        FGromadzone->resize(0);
-        throw;
-    }
-    FGromadzone->resize(0);
+    const int32_t ile = FIleZebranych;
+    // Emptied before the write: after a failure the same bytes are not written again.
+    FIleZebranych = 0;
+    if (FGromadzone && ile > 0)
+        Strumien->WriteBuffer(FGromadzone, ile);
 }
 
 void TZapisywaczTekstu::ZapiszTxt(const QByteArray& p_Tekst)

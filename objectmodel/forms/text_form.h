@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 class TQVParser;
@@ -75,14 +76,21 @@ protected:
     // The quoting rule shared by both ZapiszTekst: q is the quote character.
     void ZapiszCytowane(const QByteArray& p_Bajty, char q);
 
-    // While set, written bytes gather here (a derived writer joins many small pieces
-    // into few stream writes); from RozmiarBuforaZapisuTekstu on they go to the stream.
-    QByteArray* FGromadzone = nullptr;
+    // While set (a block of RozmiarBuforaZapisuTekstu bytes), written bytes gather there:
+    // a derived writer joins many small pieces into few stream writes.
+    char* FGromadzone = nullptr;
+    int32_t FIleZebranych = 0;
     void Gromadz(const void* p_Bajty, int32_t p_Ile)
     {
-        FGromadzone->append(static_cast<const char*>(p_Bajty), p_Ile);
-        if (FGromadzone->size() >= RozmiarBuforaZapisuTekstu)
+        if (p_Ile > RozmiarBuforaZapisuTekstu - FIleZebranych) {
             OproznijGromadzone();
+            if (p_Ile >= RozmiarBuforaZapisuTekstu) {
+                Strumien->WriteBuffer(p_Bajty, p_Ile);
+                return;
+            }
+        }
+        std::memcpy(FGromadzone + FIleZebranych, p_Bajty, size_t(p_Ile));
+        FIleZebranych += p_Ile;
     }
     // What gathered, to the stream (EWriteError on a short write).
     void OproznijGromadzone();

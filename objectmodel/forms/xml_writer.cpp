@@ -435,8 +435,9 @@ bool TZapisywaczXML::ZacznijZbieranie()
 {
     if (FGromadzone)
         return false;
-    FZebrane.resize(0);
-    FGromadzone = &FZebrane;
+    FZebrane.resize(size_t(RozmiarBuforaZapisuTekstu));
+    FGromadzone = FZebrane.data();
+    FIleZebranych = 0;
     return true;
 }
 
@@ -448,7 +449,7 @@ void TZapisywaczXML::ZapiszZebrane()
 
 void TZapisywaczXML::PorzucZebrane()
 {
-    FZebrane.resize(0);
+    FIleZebranych = 0;
     FGromadzone = nullptr;
 }
 

@@ -148,7 +148,7 @@ private:
     QHash<const TObiektBazowy*, int32_t> FIndeksID;
     // Text being escaped (reused, never shrunk).
     QByteArray FRoboczy;
-    QByteArray FZebrane;
+    std::vector<char> FZebrane;
     // Per record class: its fields' XML names and which one is "_Value_".
     QHash<const void*, std::vector<TPoleKlasy>> FPolaKlas;
     const void* FOstKlasa = nullptr;
