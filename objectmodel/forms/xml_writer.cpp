@@ -474,7 +474,9 @@ QByteArray TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
     if (size_t(p_NrPola) >= pola.size())
         pola.resize(size_t(p_NrPola) + 1);
     TPoleKlasy& pole = pola[size_t(p_NrPola)];
-    if (!pole.Znane || pole.Alias != alias) {
+    // Mostly the class hands out the same shared text: equal without comparing.
+    const bool ten = pole.Znane && alias.constData() == pole.Alias.constData() && alias.size() == pole.Alias.size();
+    if (!ten && (!pole.Znane || pole.Alias != alias)) {
         pole.AliasWin1250 = StringNaWin1250(alias);
         pole.Alias = alias;
         pole.Znane = true;
