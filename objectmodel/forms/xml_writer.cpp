@@ -551,6 +551,14 @@ bool TylkoAscii(const char* p_Tekst, qsizetype p_Ile)
     return true;
 }
 
+bool TylkoAscii(const QString& p_Tekst)
+{
+    for (const QChar c : p_Tekst)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
@@ -573,7 +581,8 @@ void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
 {
     if (p_Tekst.isEmpty())
         return;
-    if (KodowanieXML != tkxUTF8) {
+    // ASCII is itself in every encoding of the writer.
+    if (KodowanieXML != tkxUTF8 && !TylkoAscii(p_Tekst)) {
         ZapiszZakodowane(Przekoduj(p_Tekst));
         return;
     }

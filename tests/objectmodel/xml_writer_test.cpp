@@ -177,6 +177,20 @@ TEST_F(XmlWriter, OnePassUtf8EqualsEscapingTheConvertedText)
     }
 }
 
+// Plain ASCII text takes the one-pass path in the 8-bit encodings too: every ASCII
+// character must come out as the code page's conversion and escaping give it.
+TEST_F(XmlWriter, AsciiTextInEightBitEncodingsEqualsConvertingAndEscaping)
+{
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii += QChar(c);
+    for (const TTypKodowaniaXML kodowanie : {tkxWin1250, tkxISO88592, tkxWin1251, tkxISO88591}) {
+        auto w = Zapisywacz(tzxStandard, kodowanie);
+        w->ZapiszTekst(ascii);
+        EXPECT_EQ(Wynik(), KodujTekstXML(w->Przekoduj(ascii), false, false)) << int(kodowanie);
+    }
+}
+
 TEST_F(XmlWriter, EightBitTextIsWindows1250)
 {
     const struct {
