@@ -237,8 +237,11 @@ bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
         o = o->Rodzic();
     if (!o)
         return false;
-    if (!FIndeksID.contains(p_Obiekt)) {
-        FIndeksID.insert(p_Obiekt, int32_t(ZapObiekty.size()));
+    // One look-up: a new entry shows as a larger map.
+    const qsizetype ile = FIndeksID.size();
+    int32_t& pozycja = FIndeksID[p_Obiekt];
+    if (FIndeksID.size() != ile) {
+        pozycja = int32_t(ZapObiekty.size());
         ZapObiekty.push_back(p_Obiekt);
         IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
     }
