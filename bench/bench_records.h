@@ -4,6 +4,7 @@
 // number, dates, a nested address and, when the string-list field class is linked in,
 // a list of lines). One benchmark per program includes it.
 #include "objectmodel/core/record.h"
+#include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/string_list.h"
 
 #include <QByteArray>
@@ -48,6 +49,20 @@ public:
 };
 
 TAVRIX_DEFINE_RECORD(TBenchRekord, "Bench", TBENCHREKORD_POLA)
+
+// A list of them (the documents of the XML and container benchmarks).
+class TBenchListaRekordow : public TListaObiektow {
+public:
+    struct MetaClass : TListaObiektow::MetaClass {
+        using TListaObiektow::MetaClass::MetaClass;
+        TKlasaObiektu KlasaObiektowListy() const override { return TBenchRekord::Class(); }
+    };
+    TAVRIX_CLASS(TBenchListaRekordow, TListaObiektow)
+public:
+    using TListaObiektow::TListaObiektow;
+};
+
+TAVRIX_DEFINE_CLASS(TBenchListaRekordow, "Bench")
 
 namespace {
 

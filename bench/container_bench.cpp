@@ -24,19 +24,6 @@
 
 namespace {
 
-class TBenchListaRekordow : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TBenchRekord::Class(); }
-    };
-    TAVRIX_CLASS(TBenchListaRekordow, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
-};
-
-TAVRIX_DEFINE_CLASS(TBenchListaRekordow, "Bench")
-
 using TLista = std::unique_ptr<TBenchListaRekordow, TObjectFree>;
 
 TLista NowaLista()

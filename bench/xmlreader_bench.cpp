@@ -9,6 +9,7 @@
 // entities decoded. Neither builds a tree. Rounds alternate which side goes first; the
 // figure of each side is the median of its rounds. Goal: ours >= 0.5 x libxml2.
 #include "bench/bench_timing.h"
+#include "bench/bench_xml_documents.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "platform/rtl/streams.h"
@@ -156,6 +157,47 @@ TLicznik CzytajLibxml2(const QByteArray& p_Dokument)
     return l;
 }
 
+// ---- reading the XML writer's output back --------------------------------------------
+//
+// The writer bench's documents (100 000 records; 100 000 nodes with IDs and pointers),
+// written by our writer in tzxStandard, UTF-8. Like for like: our reader's walk beside
+// libxml2's pull walk on the same bytes (goal as above). Besides, our reader reading the
+// records into objects (fields set, IDs resolved): that includes building the tree,
+// which the walks do not, so it is shown beside libxml2's walk without a goal.
+
+template <class TKorzen>
+void CzytajZapisane(const char* p_Opis, TObiekt* p_Zrodlo)
+{
+    const QByteArray dokument = ZapiszNaszym(p_Zrodlo, tzxStandard, tkxUTF8);
+    const double mb = double(dokument.size()) / kMB;
+    TLicznik n, x;
+    bool wrocil = false;
+    const std::vector<double> t = bench::Alternate(
+        {{"ours walk", nullptr, [&] { n = CzytajNaszym(dokument); }},
+         {"libxml2 walk", nullptr, [&] { x = CzytajLibxml2(dokument); }},
+         {"ours into records", nullptr,
+          [&] {
+              TMemoryStream strumien;
+              strumien.SetBytes(dokument);
+              TKorzen* korzen = NewObject<TKorzen>();
+              korzen->WczytajZPlikuXML(QString(), tzxStandard, &strumien, tkxUTF8);
+              // The tree read writes back to the same bytes: checked in the uncounted warm-up round.
+              if (!wrocil)
+                  wrocil = ZapiszNaszym(korzen, tzxStandard, tkxUTF8) == dokument;
+              korzen->Free();
+          }}},
+        kRundy);
+    if (!wrocil)
+        std::printf("WARNING: the %s read back do not write the same document\n", p_Opis);
+    std::printf("Written back (%s, %.1f MB, %lld elements, %lld attributes):\n", p_Opis, mb,
+                static_cast<long long>(n.Elementy), static_cast<long long>(n.Atrybuty));
+    std::printf("  ours walk %7.1f MB/s   libxml2 walk %7.1f MB/s   ours into records (tree built, IDs resolved) "
+                "%7.1f MB/s\n",
+                mb / t[0], mb / t[1], mb / t[2]);
+    bench::PrintRatio("ours walk / libxml2 walk", t[1] / t[0], 0.5);
+    std::printf("  %-52s %6.2f x   (no goal: builds the tree)\n", "ours into records / libxml2 walk", t[1] / t[2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +226,12 @@ int main(int argc, char** argv)
     std::printf("  libxml2 (xmlReaderForMemory + xmlTextReaderRead, the same strings to QString)          %7.1f MB/s\n",
                 theirs);
     bench::PrintRatio("ratio ours / libxml2", ours / theirs, 0.5);
+    TBenchRekordy* rekordy = Rekordy(kRekordy);
+    CzytajZapisane<TBenchRekordy>("records", rekordy);
+    rekordy->Free();
+    TBenchWezly* wezly = Wezly(kRekordy);
+    CzytajZapisane<TBenchWezly>("nodes with IDs and pointers", wezly);
+    wezly->Free();
     xmlCleanupParser();
     return 0;
 }

@@ -1,20 +1,20 @@
-// Speed of the XML writer: 100 000 records of the object-model benchmark's class written
-// as one document, in tzxStandard (simple fields as attributes) and tzxWierszowy (simple
-// fields as child elements), in UTF-8 and Windows-1250.
+// Speed of the XML writer beside libxml2's xmlTextWriter writing the same elements and
+// attributes into memory in the same run:
+// - 100 000 records of the object-model benchmark's class as one document, in
+//   tzxStandard (simple fields as attributes) and tzxWierszowy (simple fields as child
+//   elements), in UTF-8 and Windows-1250;
+// - 100 000 nodes that point at one another (every node carries an ID, every pointer is
+//   written as its target's ID), in tzxStandard, UTF-8.
 //
-// The anchor is libxml2's xmlTextWriter writing the same elements and attributes into
-// memory in the same run. Both sides grow their output buffer from empty. Our figure
-// includes turning the field values into text (numbers, dates), the conversion to the
-// document's encoding and the escaping; libxml2 gets every value as ready-made UTF-8
-// text and only escapes, converts and writes it, so the comparison leans its way.
-// The rounds alternate between the two sides; each figure is the median of its rounds.
-// Goal: ours >= 1.0 x libxml2.
-#include "bench/bench_records.h"
-#include "objectmodel/forms/xml_writer.h"
-#include "objectmodel/lists/owning_lists.h"
+// Both sides grow their output buffer from empty and free it inside the timed run. Our
+// figure includes numbering the pointer targets, turning the field values into text
+// (numbers, dates), the conversion to the document's encoding and the escaping;
+// libxml2 gets every value as ready-made UTF-8 text (IDs included) and only escapes,
+// converts and writes it, so the comparison leans its way. Medians of alternating
+// rounds (bench_timing.h). Goal: ours >= 1.0 x libxml2 by time.
+#include "bench/bench_timing.h"
+#include "bench/bench_xml_documents.h"
 #include "platform/rtl/datetime_text.h"
-#include "platform/rtl/format_settings.h"
-#include "platform/rtl/streams.h"
 
 #include <libxml/encoding.h>
 #include <libxml/xmlwriter.h>
@@ -23,30 +23,17 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
-
-class TBenchListaRekordow : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TBenchRekord::Class(); }
-    };
-    TAVRIX_CLASS(TBenchListaRekordow, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
-};
-
-TAVRIX_DEFINE_CLASS(TBenchListaRekordow, "Bench")
 
 namespace {
 
 constexpr int kRundy = 5;
 constexpr double kMB = 1e6;
 
-// One record's values as UTF-8 texts, in field order: (name, text); the address and
+// One element's values as UTF-8 texts, in field order: (name, text); the address and
 // the lines apart.
 struct TTekstyRekordu {
     std::vector<std::pair<const char*, QByteArray>> Pola;
@@ -54,7 +41,7 @@ struct TTekstyRekordu {
     std::vector<QByteArray> Linie;
 };
 
-std::vector<TTekstyRekordu> Teksty(TBenchListaRekordow* p_Lista)
+std::vector<TTekstyRekordu> TekstyRekordow(TBenchListaRekordow* p_Lista)
 {
     std::vector<TTekstyRekordu> wynik;
     wynik.reserve(size_t(p_Lista->IleObiektow()));
@@ -90,19 +77,27 @@ std::vector<TTekstyRekordu> Teksty(TBenchListaRekordow* p_Lista)
     return wynik;
 }
 
-QByteArray NaszZapis(TBenchListaRekordow* p_Lista, TTypZapisuXML p_Typ, TTypKodowaniaXML p_Kodowanie)
+// The writer numbers the targets in the order the walk meets the pointers: the peer's
+// ID texts are the ones our writer gives, taken outside the clock.
+std::vector<TTekstyRekordu> TekstyWezlow(TBenchWezly* p_Korzen)
 {
-    TMemoryStream strumien;
-    TZapisywaczXML w(p_Typ, p_Kodowanie, false, false, QString());
-    w.Strumien = &strumien;
-    w.ZapiszNaglowekPliku(QString());
-    w.PrzygotujIDObiektow(p_Lista);
-    w.ZapiszTxt(QByteArrayLiteral("<Rekordy>"));
-    w.NowaLinia();
-    p_Lista->WykonajZapisXML(&w, QByteArrayLiteral("Rekord"));
-    w.NowaLinia();
-    w.ZapiszTxt(QByteArrayLiteral("</Rekordy>"));
-    return strumien.Bytes();
+    TMemoryStream pusty;
+    TZapisywaczXML w(tzxStandard, tkxUTF8, false, false, QString());
+    w.Strumien = &pusty;
+    w.PrzygotujIDObiektow(p_Korzen);
+    std::vector<TTekstyRekordu> wynik;
+    TBenchListaWezlow* lista = p_Korzen->Wezel();
+    for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
+        auto* wezel = static_cast<TBenchWezel*>(lista->Obiekty(i));
+        QByteArray id, cel;
+        w.DajIDObiektu(wezel, id);
+        w.DajIDObiektu(wezel->Wsk(), cel);
+        TTekstyRekordu t;
+        t.Pola = {{"ID", id}, {"Nazwa", wezel->Nazwa().toUtf8()}, {"Numer", QByteArray::number(wezel->Numer())},
+                  {"Wsk", cel}};
+        wynik.push_back(std::move(t));
+    }
+    return wynik;
 }
 
 const xmlChar* X(const char* s)
@@ -110,12 +105,14 @@ const xmlChar* X(const char* s)
     return reinterpret_cast<const xmlChar*>(s);
 }
 
-QByteArray ZapisLibxml2(const std::vector<TTekstyRekordu>& p_Teksty, bool p_Elementy, const char* p_Kodowanie)
+// The same elements through xmlTextWriter; gives the document's size.
+qsizetype ZapisLibxml2(const char* p_Korzen, const char* p_Element, const std::vector<TTekstyRekordu>& p_Teksty,
+                       bool p_Elementy, const char* p_Kodowanie)
 {
     xmlBufferPtr bufor = xmlBufferCreate();
     xmlTextWriterPtr w = xmlNewTextWriterMemory(bufor, 0);
     xmlTextWriterStartDocument(w, "1.0", p_Kodowanie, nullptr);
-    xmlTextWriterStartElement(w, X("Rekordy"));
+    xmlTextWriterStartElement(w, X(p_Korzen));
     auto pole = [&](const char* nazwa, const QByteArray& tekst) {
         if (p_Elementy)
             xmlTextWriterWriteElement(w, X(nazwa), X(tekst.constData()));
@@ -123,85 +120,87 @@ QByteArray ZapisLibxml2(const std::vector<TTekstyRekordu>& p_Teksty, bool p_Elem
             xmlTextWriterWriteAttribute(w, X(nazwa), X(tekst.constData()));
     };
     for (const TTekstyRekordu& t : p_Teksty) {
-        xmlTextWriterStartElement(w, X("Rekord"));
+        xmlTextWriterStartElement(w, X(p_Element));
         for (const auto& [nazwa, tekst] : t.Pola)
             pole(nazwa, tekst);
-        xmlTextWriterStartElement(w, X("Adres"));
-        for (const auto& [nazwa, tekst] : t.Adres)
-            pole(nazwa, tekst);
-        xmlTextWriterEndElement(w);
+        if (!t.Adres.empty()) {
+            xmlTextWriterStartElement(w, X("Adres"));
+            for (const auto& [nazwa, tekst] : t.Adres)
+                pole(nazwa, tekst);
+            xmlTextWriterEndElement(w);
+        }
         for (const QByteArray& linia : t.Linie)
             xmlTextWriterWriteElement(w, X("Linie"), X(linia.constData()));
         xmlTextWriterEndElement(w);
     }
     xmlTextWriterEndDocument(w);
     xmlFreeTextWriter(w);
-    QByteArray wynik(reinterpret_cast<const char*>(xmlBufferContent(bufor)), xmlBufferLength(bufor));
+    const qsizetype rozmiar = xmlBufferLength(bufor);
     xmlBufferFree(bufor);
-    return wynik;
+    return rozmiar;
 }
 
-template <class F>
-double Sekundy(F&& f, qsizetype& p_Rozmiar)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    p_Rozmiar = f().size();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+struct TPrzypadek {
+    const char* Opis;
+    TObiekt* Korzen;
+    TTypZapisuXML Typ;
+    TTypKodowaniaXML Kodowanie;
+    const char* KorzenLibxml2;
+    const char* ElementLibxml2;
+    const std::vector<TTekstyRekordu>* Teksty;
+};
 
-double Mediana(std::vector<double> v)
+void Porownaj(const TPrzypadek& p)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const QByteArray nazwaKodowania = NazwaKodowaniaXML(p.Kodowanie);
+    qsizetype naszRozmiar = 0;
+    qsizetype ichRozmiar = 0;
+    std::vector<bench::Side> strony = {
+        {"ours", nullptr, [&] { naszRozmiar = ZapiszNaszym(p.Korzen, p.Typ, p.Kodowanie).size(); }},
+        {"libxml2", nullptr, [&] {
+             ichRozmiar = ZapisLibxml2(p.KorzenLibxml2, p.ElementLibxml2, *p.Teksty, p.Typ == tzxWierszowy,
+                                       nazwaKodowania.constData());
+         }}};
+    if (!xmlFindCharEncodingHandler(nazwaKodowania.constData())) {
+        strony.pop_back();
+        const double t = bench::Alternate(strony, kRundy)[0];
+        std::printf("%-40s ours %7.1f MB/s (%.1f MB); libxml2 has no %s encoder\n", p.Opis,
+                    double(naszRozmiar) / kMB / t, double(naszRozmiar) / kMB, nazwaKodowania.constData());
+        return;
+    }
+    const std::vector<double> t = bench::Alternate(strony, kRundy);
+    std::printf("%-40s ours %7.1f MB/s (%.1f MB)  libxml2 %7.1f MB/s (%.1f MB)\n", p.Opis,
+                double(naszRozmiar) / kMB / t[0], double(naszRozmiar) / kMB, double(ichRozmiar) / kMB / t[1],
+                double(ichRozmiar) / kMB);
+    bench::PrintRatio("ours / xmlTextWriter by time", t[1] / t[0], 1.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int rekordy = argc > 1 ? std::atoi(argv[1]) : 100000;
-    TBenchListaRekordow* lista = NewObject<TBenchListaRekordow>();
-    const std::vector<TDane> dane = Wartosci(rekordy);
-    for (const TDane& d : dane)
-        Wpisz(*static_cast<TBenchRekord*>(lista->DodajObiekt(nullptr)), d);
-    const std::vector<TTekstyRekordu> teksty = Teksty(lista);
-    std::printf("%d records; ours: fields to text, encoding, escaping, output; libxml2: ready UTF-8 texts to "
-                "escaping, encoding, output; medians of %d alternating rounds; goal ours >= 1.0 x libxml2\n",
-                rekordy, kRundy);
+    const int ile = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    TBenchRekordy* rekordy = Rekordy(ile);
+    TBenchWezly* wezly = Wezly(ile);
+    const std::vector<TTekstyRekordu> tekstyRekordow = TekstyRekordow(rekordy->Rekord());
+    const std::vector<TTekstyRekordu> tekstyWezlow = TekstyWezlow(wezly);
+    std::printf("%d records / nodes; ours: pointer targets numbered, fields to text, encoding, escaping, output; "
+                "libxml2: ready UTF-8 texts to escaping, encoding, output; medians of %d alternating rounds\n",
+                ile, kRundy);
 
-    const struct {
-        TTypZapisuXML Typ;
-        const char* Dialekt;
-        TTypKodowaniaXML Kodowanie;
-    } przypadki[] = {
-        {tzxStandard, "tzxStandard", tkxUTF8},
-        {tzxStandard, "tzxStandard", tkxWin1250},
-        {tzxWierszowy, "tzxWierszowy", tkxUTF8},
-        {tzxWierszowy, "tzxWierszowy", tkxWin1250},
+    const TPrzypadek przypadki[] = {
+        {"records tzxStandard utf-8", rekordy, tzxStandard, tkxUTF8, "BenchRekordy", "Rekord", &tekstyRekordow},
+        {"records tzxStandard windows-1250", rekordy, tzxStandard, tkxWin1250, "BenchRekordy", "Rekord",
+         &tekstyRekordow},
+        {"records tzxWierszowy utf-8", rekordy, tzxWierszowy, tkxUTF8, "BenchRekordy", "Rekord", &tekstyRekordow},
+        {"records tzxWierszowy windows-1250", rekordy, tzxWierszowy, tkxWin1250, "BenchRekordy", "Rekord",
+         &tekstyRekordow},
+        {"nodes with IDs and pointers tzxStandard utf-8", wezly, tzxStandard, tkxUTF8, "BenchWezly", "Wezel",
+         &tekstyWezlow},
     };
-    for (const auto& p : przypadki) {
-        const QByteArray nazwaKodowania = NazwaKodowaniaXML(p.Kodowanie);
-        const bool libxml2Umie = xmlFindCharEncodingHandler(nazwaKodowania.constData()) != nullptr;
-        std::vector<double> nasze, ich;
-        qsizetype naszRozmiar = 0, ichRozmiar = 0;
-        for (int r = 0; r < kRundy; ++r) {
-            nasze.push_back(Sekundy([&] { return NaszZapis(lista, p.Typ, p.Kodowanie); }, naszRozmiar));
-            if (libxml2Umie)
-                ich.push_back(Sekundy(
-                    [&] { return ZapisLibxml2(teksty, p.Typ == tzxWierszowy, nazwaKodowania.constData()); },
-                    ichRozmiar));
-        }
-        const double naszeMBs = double(naszRozmiar) / kMB / Mediana(nasze);
-        if (!libxml2Umie) {
-            std::printf("%-13s %-13s ours %7.1f MB/s (%.1f MB); libxml2 has no %s encoder\n", p.Dialekt,
-                        nazwaKodowania.constData(), naszeMBs, double(naszRozmiar) / kMB, nazwaKodowania.constData());
-            continue;
-        }
-        const double ichMBs = double(ichRozmiar) / kMB / Mediana(ich);
-        std::printf("%-13s %-13s ours %7.1f MB/s (%.1f MB)  libxml2 %7.1f MB/s (%.1f MB)  ratio %.2f x by time\n",
-                    p.Dialekt, nazwaKodowania.constData(), naszeMBs, double(naszRozmiar) / kMB, ichMBs,
-                    double(ichRozmiar) / kMB, Mediana(ich) / Mediana(nasze));
-    }
-    lista->Free();
+    for (const TPrzypadek& p : przypadki)
+        Porownaj(p);
+    rekordy->Free();
+    wezly->Free();
     return 0;
 }

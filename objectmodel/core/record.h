@@ -364,6 +364,10 @@ public:
     void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
     virtual void ZapiszWartoscPolaXML(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz);
     virtual void WczytajIdPozycjiXML(TOdczytywaczXML* p_Odczytywacz);
+private:
+    // WykonajZapisXML's element, inside the writer's gathering.
+    void ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu);
+public:
 
     // (copying, moving and plugging fields: record_copies.cpp)
     void WykonajKopiowanie(TPole* p_Pole, TKopierDanych* p_Kopier) override;

@@ -12,7 +12,9 @@
 #include "platform/rtl/streams.h"
 
 #include <QtEndian>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 TAVRIX_DEFINE_CLASS(TPoleBoolean, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleNumeryczne, "TypyPolBazowe")
@@ -81,6 +83,17 @@ QString NajkrotszyTekstDouble(double value, const TFormatSettings& fs)
     QString tekst = FloatToStrF(value, ffGeneral, 15, 0, fs);
     if (!std::isfinite(value))
         return tekst;
+    // A normal double whose shortest round-trip form has at most 15 digits: the 15-digit
+    // text is that form, so it reads back without trying.
+    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
+        char cyfry[32];
+        const auto wynik = std::to_chars(cyfry, cyfry + sizeof cyfry, value, std::chars_format::scientific);
+        int ile = 0;
+        for (const char* c = cyfry; c != wynik.ptr && *c != 'e'; ++c)
+            ile += *c >= '0' && *c <= '9';
+        if (ile <= 15)
+            return tekst;
+    }
     for (int precyzja = 16; precyzja <= 17; ++precyzja) {
         double odczytana = 0;
         if (TryStrToFloat(tekst, odczytana, fs) && odczytana == value)

@@ -15,23 +15,11 @@
 #include "platform/rtl/format_settings.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-const QString NazwaPolaWartosci = QStringLiteral("_Value_");
-
-// N with prefix P: N itself for an empty P; P:N; a prefix of N's own is replaced.
-QByteArray NazwaKwalifikowana(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks)
-{
-    if (p_Prefiks.isEmpty())
-        return p_Nazwa;
-    const qsizetype dwukropek = p_Nazwa.indexOf(':');
-    if (dwukropek < 0)
-        return p_Prefiks + ':' + p_Nazwa;
-    return p_Prefiks + p_Nazwa.mid(dwukropek);
-}
 
 bool Kwalifikowana(TFormDefaultXML p_Forma)
 {
@@ -60,7 +48,10 @@ TKlasaTObiekt KlasaDeklarujacaPole(TObiekt* p_Rodzic, int16_t p_NrPola)
 // The pointer field's target identifier; False when it has no target in the document.
 bool IDCeluWskaznika(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz, bool& p_JestWskaznikiem, QByteArray& p_ID)
 {
-    auto* wsk = dynamic_cast<TPoleWskObiektu*>(p_Pole);
+    // The class descriptor answers in one step (dynamic_cast compares type names).
+    auto* wsk = p_Pole && p_Pole->ClassType()->InheritsFrom(TPoleWskObiektu::Class())
+                    ? static_cast<TPoleWskObiektu*>(p_Pole)
+                    : nullptr;
     p_JestWskaznikiem = wsk != nullptr;
     return wsk && wsk->CelReferencji() && p_Zapisywacz->DajIDObiektu(wsk->CelReferencji(), p_ID);
 }
@@ -70,75 +61,119 @@ bool IDCeluWskaznika(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz, bool& p_JestWs
 void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
 {
     Zapisywacz->SprawdzStrumien();
+    // The outermost element gathers its many small pieces and writes them in few writes.
+    if (!Zapisywacz->ZacznijZbieranie()) {
+        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
+        return;
+    }
+    try {
+        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
+    } catch (...) {
+        Zapisywacz->PorzucZebrane();
+        throw;
+    }
+    Zapisywacz->ZapiszZebrane();
+}
+
+void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
     TObiektBazowy* const rodzicZapisu = Zapisywacz->ZapisObiekt;
     const auto przywroc = qScopeGuard([Zapisywacz, rodzicZapisu] { Zapisywacz->ZapisObiekt = rodzicZapisu; });
     Zapisywacz->ZapisObiekt = this;
     const TKlasaTObiekt klasa = Klasa();
     const bool wierszowy = Zapisywacz->TypZapisuXML == tzxWierszowy;
-    Zapisywacz->ZapiszTxt(QByteArrayLiteral("<"));
+    Zapisywacz->ZapiszTxt("<", 1);
 
     // Prefixes of the element (E), its attributes (A) and its child elements (C).
     QByteArray prefE;
     QByteArray prefA;
     QByteArray prefC;
     const TListaPrzestrzNazwXML& przestrzenie = Zapisywacz->FPrzestrzNazw;
+    // With no namespaces in the document every prefix is empty: the class is not asked.
+    const bool sPrzestrzeniami = przestrzenie.IleObiektow() > 0;
     if (!Zapisywacz->FPrzestrzZapisana) {
         prefE = przestrzenie.DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML());
-        Zapisywacz->ZapiszTxt(NazwaKwalifikowana(p_NazwaObiektu, prefE));
+        Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
         Zapisywacz->ZapiszPrzestrzenNazw(this);
         if (Kwalifikowana(klasa->AttrFormDefaultXML()))
             prefA = prefE;
         if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML()))
             prefC = prefE;
     } else {
-        if (auto* rodzic = dynamic_cast<TObiekt*>(rodzicZapisu)) {
-            const TKlasaTObiekt deklarujaca = KlasaDeklarujacaPole(rodzic, Zapisywacz->ZapisPole);
-            if (Kwalifikowana(deklarujaca->ElemFormDefaultXML()))
-                prefE = przestrzenie.DajPrefiksPrzestrzNazw(deklarujaca->PrzestrzenNazwXML());
+        if (sPrzestrzeniami) {
+            if (auto* rodzic = dynamic_cast<TObiekt*>(rodzicZapisu)) {
+                const TKlasaTObiekt deklarujaca = KlasaDeklarujacaPole(rodzic, Zapisywacz->ZapisPole);
+                if (Kwalifikowana(deklarujaca->ElemFormDefaultXML()))
+                    prefE = przestrzenie.DajPrefiksPrzestrzNazw(deklarujaca->PrzestrzenNazwXML());
+            }
+            const QByteArray wlasny = przestrzenie.DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML());
+            if (Kwalifikowana(klasa->AttrFormDefaultXML())) {
+                prefA = wlasny;
+                if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML()))
+                    prefC = prefA;
+            } else if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML())) {
+                prefC = wlasny;
+            }
         }
-        const QByteArray wlasny = przestrzenie.DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML());
-        if (Kwalifikowana(klasa->AttrFormDefaultXML())) {
-            prefA = wlasny;
-            if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML()))
-                prefC = prefA;
-        } else if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML())) {
-            prefC = wlasny;
-        }
-        Zapisywacz->ZapiszTxt(NazwaKwalifikowana(p_NazwaObiektu, prefE));
+        Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
     }
 
-    Zapisywacz->ZapiszTxt(Zapisywacz->PozIdObiektu);
-    Zapisywacz->PozIdObiektu.clear();
+    if (!Zapisywacz->PozIdObiektu.isEmpty()) {
+        Zapisywacz->ZapiszTxt(Zapisywacz->PozIdObiektu);
+        Zapisywacz->PozIdObiektu.clear();
+    }
 
     QByteArray id;
     if (Zapisywacz->DajIDObiektu(this, id)) {
-        Zapisywacz->ZapiszTxt(prefA.isEmpty() ? QByteArrayLiteral(" ID=\"") : " " + prefA + ":ID=\"");
+        Zapisywacz->ZapiszTxt(" ", 1);
+        if (!prefA.isEmpty()) {
+            Zapisywacz->ZapiszTxt(prefA);
+            Zapisywacz->ZapiszTxt(":", 1);
+        }
+        Zapisywacz->ZapiszTxt("ID=\"", 4);
         Zapisywacz->ZapiszTxt(id);
-        Zapisywacz->ZapiszTxt(QByteArrayLiteral("\""));
+        Zapisywacz->ZapiszTxt("\"", 1);
     }
 
-    // The order of the fields.
+    // The order of the fields: the class's table, else by number.
     const int16_t ostatnie = OstUzywanePole();
-    std::vector<int16_t> kolejnosc;
+    const std::vector<int16_t>* tabela = nullptr;
+    int32_t ilePol = int32_t(ostatnie) + 1;
     int16_t ostElem = -1;
     if (const PTabKolPol tab = klasa->DajKolejnoscPolXML(ostElem)) {
-        const int32_t ile = std::min<int32_t>(int32_t(ostElem) + 1, int32_t(tab->size()));
-        for (int32_t i = 0; i < ile; ++i)
-            if ((*tab)[size_t(i)] >= 0 && (*tab)[size_t(i)] <= ostatnie)
-                kolejnosc.push_back((*tab)[size_t(i)]);
-    } else {
-        for (int16_t n = 0; n <= ostatnie; ++n)
-            kolejnosc.push_back(n);
+        tabela = &*tab;
+        ilePol = std::min<int32_t>(int32_t(ostElem) + 1, int32_t(tab->size()));
     }
+    auto nrPola = [&](int32_t i) -> int16_t {
+        if (!tabela)
+            return int16_t(i);
+        const int16_t n = (*tabela)[size_t(i)];
+        return n >= 0 && n <= ostatnie ? n : int16_t(-1);
+    };
+
+    // Whether each field is written, asked once for both passes.
+    enum : uint8_t { kNieznane, kPomijane, kProste, kObiektowe };
+    QVarLengthArray<uint8_t, 64> rodzaj(qsizetype(ostatnie) + 1, kNieznane);
+    auto rodzajPola = [&](int16_t n) -> uint8_t {
+        uint8_t& r = rodzaj[n];
+        if (r == kNieznane) {
+            if (!Zapisywacz->CzyZapisacPoleObiektu(n, this))
+                r = kPomijane;
+            else
+                r = JestPolemObiektowym(GetPola(n)) ? kObiektowe : kProste;
+        }
+        return r;
+    };
 
     // Attribute pass.
     bool zawartosc = wierszowy;
     int16_t poleWartosci = -1;
-    for (const int16_t n : kolejnosc) {
-        if (!IstniejacePole(n) && !TypPolaNr(n))
+    for (int32_t i = 0; i < ilePol; ++i) {
+        const int16_t n = nrPola(i);
+        if (n < 0 || (!IstniejacePole(n) && !TypPolaNr(n)))
             continue;
-        if (NazwaPolaNr(n) == NazwaPolaWartosci) {
-            if (Zapisywacz->CzyZapisacPoleObiektu(n, this)) {
+        if (Zapisywacz->PoleWartosci(this, n)) {
+            if (rodzajPola(n) != kPomijane) {
                 poleWartosci = n;
                 zawartosc = true;
             }
@@ -146,25 +181,30 @@ void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_Na
         }
         if (wierszowy && !klasa->JestAtrybutem(n))
             continue;
-        if (!Zapisywacz->CzyZapisacPoleObiektu(n, this))
+        const uint8_t r = rodzajPola(n);
+        if (r == kPomijane)
             continue;
-        TPole* pole = GetPola(n);
-        if (JestPolemObiektowym(pole)) {
+        if (r == kObiektowe) {
             zawartosc = true;
             continue;
         }
-        const QByteArray alias = NazwaKwalifikowana(StringNaWin1250(klasa->AliasXMLPolaNr(n, this)), prefA);
+        TPole* pole = GetPola(n);
+        Zapisywacz->ZapisPole = n;
         bool wskaznik = false;
-        if (IDCeluWskaznika(pole, Zapisywacz, wskaznik, id)) {
-            Zapisywacz->ZapiszTxt(" " + alias + "=\"" + id + "\"");
-        } else if (!wskaznik) {
-            Zapisywacz->ZapiszTxt(" " + alias + "=\"");
+        const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
+        if (wskaznik && !jestID)
+            continue;
+        Zapisywacz->ZapiszTxt(" ", 1);
+        Zapisywacz->ZapiszNazwe(Zapisywacz->AliasPola(this, n), prefA);
+        Zapisywacz->ZapiszTxt("=\"", 2);
+        if (jestID)
+            Zapisywacz->ZapiszTxt(id);
+        else
             ZapiszWartoscPolaXML(pole, Zapisywacz);
-            Zapisywacz->ZapiszTxt(QByteArrayLiteral("\""));
-        }
+        Zapisywacz->ZapiszTxt("\"", 1);
     }
     if (!zawartosc) {
-        Zapisywacz->ZapiszTxt(QByteArrayLiteral("/>"));
+        Zapisywacz->ZapiszTxt("/>", 2);
         return;
     }
 
@@ -172,53 +212,61 @@ void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_Na
     bool dziecko = false;
     auto otworz = [&] {
         if (!dziecko)
-            Zapisywacz->ZapiszTxt(QByteArrayLiteral(">"));
+            Zapisywacz->ZapiszTxt(">", 1);
         dziecko = true;
         Zapisywacz->NowaLinia();
     };
     Zapisywacz->ZwiekszAkapit();
-    for (const int16_t n : kolejnosc) {
-        if (n == poleWartosci || (!IstniejacePole(n) && !TypPolaNr(n)))
+    for (int32_t i = 0; i < ilePol; ++i) {
+        const int16_t n = nrPola(i);
+        if (n < 0 || n == poleWartosci || (!IstniejacePole(n) && !TypPolaNr(n)))
             continue;
-        if (klasa->JestAtrybutem(n) || !Zapisywacz->CzyZapisacPoleObiektu(n, this))
+        if (klasa->JestAtrybutem(n))
             continue;
+        const uint8_t r = rodzajPola(n);
+        if (r == kPomijane || (r == kProste && !wierszowy))
+            continue;  // not written, or written as an attribute
         TPole* pole = GetPola(n);
-        const bool obiektowe = JestPolemObiektowym(pole);
-        if (!obiektowe && !wierszowy)
-            continue;  // written as an attribute
-        const QByteArray alias = StringNaWin1250(klasa->AliasXMLPolaNr(n, this));
-        if (obiektowe) {
+        Zapisywacz->ZapisPole = n;
+        if (r == kObiektowe) {
             otworz();
-            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, alias);
+            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, Zapisywacz->AliasPola(this, n));
             continue;
         }
-        const QByteArray nazwa = NazwaKwalifikowana(alias, prefC);
         bool wskaznik = false;
-        if (IDCeluWskaznika(pole, Zapisywacz, wskaznik, id)) {
-            otworz();
-            Zapisywacz->ZapiszTxt("<" + nazwa + ">" + id + "</" + nazwa + ">");
-        } else if (!wskaznik) {
-            otworz();
-            Zapisywacz->ZapiszTxt("<" + nazwa + ">");
+        const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
+        if (wskaznik && !jestID)
+            continue;
+        const QByteArray alias = Zapisywacz->AliasPola(this, n);
+        otworz();
+        Zapisywacz->ZapiszTxt("<", 1);
+        Zapisywacz->ZapiszNazwe(alias, prefC);
+        Zapisywacz->ZapiszTxt(">", 1);
+        if (jestID)
+            Zapisywacz->ZapiszTxt(id);
+        else
             ZapiszWartoscPolaXML(pole, Zapisywacz);
-            Zapisywacz->ZapiszTxt("</" + nazwa + ">");
-        }
+        Zapisywacz->ZapiszTxt("</", 2);
+        Zapisywacz->ZapiszNazwe(alias, prefC);
+        Zapisywacz->ZapiszTxt(">", 1);
     }
     Zapisywacz->ZmniejszAkapit();
 
     if (dziecko) {
         Zapisywacz->NowaLinia();
     } else if (poleWartosci < 0) {
-        Zapisywacz->ZapiszTxt(QByteArrayLiteral("/>"));
+        Zapisywacz->ZapiszTxt("/>", 2);
         return;
     } else {
-        Zapisywacz->ZapiszTxt(QByteArrayLiteral(">"));
+        Zapisywacz->ZapiszTxt(">", 1);
     }
     if (poleWartosci >= 0) {
         Zapisywacz->ZapisPole = poleWartosci;
         ZapiszWartoscPolaXML(GetPola(poleWartosci), Zapisywacz);
     }
-    Zapisywacz->ZapiszTxt("</" + NazwaKwalifikowana(p_NazwaObiektu, prefE) + ">");
+    Zapisywacz->ZapiszTxt("</", 2);
+    Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
+    Zapisywacz->ZapiszTxt(">", 1);
 }
 
 void TObiekt::ZapiszWartoscPolaXML(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz)

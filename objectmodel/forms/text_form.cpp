@@ -61,10 +61,13 @@ void TZapisywaczTekstu::NowaLinia()
     ZapiszAkapit();
 }
 
-void TZapisywaczTekstu::ZapiszBufor(const void* p_Bajty, int32_t p_Ile)
+void TZapisywaczTekstu::OproznijGromadzone()
 {
-    if (p_Ile > 0)
-        Strumien->WriteBuffer(p_Bajty, p_Ile);
+    const int32_t ile = FIleZebranych;
+    // Emptied before the write: after a failure the same bytes are not written again.
+    FIleZebranych = 0;
+    if (FGromadzone && ile > 0)
+        Strumien->WriteBuffer(FGromadzone, ile);
 }
 
 void TZapisywaczTekstu::ZapiszTxt(const QByteArray& p_Tekst)

@@ -111,6 +111,39 @@ TTekst Koduj(const TTekst& p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace)
     return wynik;
 }
 
+// What each ASCII character becomes in each escaping mode: 0 for itself, 1 dropped,
+// else the length of its entity in Entity.
+struct TTablicaEscape {
+    uint8_t Dlugosc[128];
+    char Encja[128][8];
+};
+
+const TTablicaEscape& TablicaEscape(bool p_Znormalizowany, bool p_UsunSterujace)
+{
+    static const auto zbuduj = [](bool znorm, bool usun) {
+        TTablicaEscape t{};
+        for (uint32_t c = 0; c < 128; ++c) {
+            char ref[8];
+            const char* z = Zamiennik(c, znorm, usun, ref);
+            if (!z)
+                continue;
+            const size_t n = std::strlen(z);
+            t.Dlugosc[c] = n == 0 ? 1 : uint8_t(n);
+            std::memcpy(t.Encja[c], z, n);
+        }
+        return t;
+    };
+    static const TTablicaEscape tablice[4] = {zbuduj(false, false), zbuduj(false, true), zbuduj(true, false),
+                                              zbuduj(true, true)};
+    return tablice[(p_Znormalizowany ? 2 : 0) + (p_UsunSterujace ? 1 : 0)];
+}
+
+inline void DopiszEscape(const TTablicaEscape& t, uint8_t c, QByteArray& p_Wynik)
+{
+    if (t.Dlugosc[c] > 1)
+        p_Wynik.append(t.Encja[c], t.Dlugosc[c]);
+}
+
 [[noreturn]] void BladStalej()
 {
     PodniesWyjatek(QStringLiteral("Nieprawidłowa stała tekstowa"));
@@ -161,6 +194,60 @@ QByteArray KodujTekstXML(const QByteArray& p_Tekst, bool p_Znormalizowany, bool 
 QString KodujTekstXMLWide(const QString& p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace)
 {
     return Koduj(p_Tekst, p_Znormalizowany, p_UsunSterujace);
+}
+
+void DopiszTekstXML(const char* p_Tekst, qsizetype p_Ile, bool p_Znormalizowany, bool p_UsunSterujace,
+                    QByteArray& p_Wynik)
+{
+    const TTablicaEscape& t = TablicaEscape(p_Znormalizowany, p_UsunSterujace);
+    qsizetype i = 0;
+    while (i < p_Ile) {
+        qsizetype j = i;
+        while (j < p_Ile && (uint8_t(p_Tekst[j]) >= 128 || t.Dlugosc[uint8_t(p_Tekst[j])] == 0))
+            ++j;
+        p_Wynik.append(p_Tekst + i, j - i);
+        if (j < p_Ile)
+            DopiszEscape(t, uint8_t(p_Tekst[j]), p_Wynik);
+        i = j + 1;
+    }
+}
+
+void DopiszTekstXMLUtf8(QStringView p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace, QByteArray& p_Wynik)
+{
+    const TTablicaEscape& t = TablicaEscape(p_Znormalizowany, p_UsunSterujace);
+    const qsizetype n = p_Tekst.size();
+    const char16_t* s = p_Tekst.utf16();
+    // At most three bytes per UTF-16 unit and at most six bytes of entity per ASCII one.
+    const qsizetype start = p_Wynik.size();
+    p_Wynik.resize(start + n * 6);
+    char* d = p_Wynik.data() + start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (t.Dlugosc[c] == 0) {
+                *d++ = char(c);
+            } else if (t.Dlugosc[c] > 1) {
+                std::memcpy(d, t.Encja[c], t.Dlugosc[c]);
+                d += t.Dlugosc[c];
+            }
+        } else if (c < 0x800) {
+            *d++ = char(0xC0 | (c >> 6));
+            *d++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
+            *d++ = char(0xF0 | (u >> 18));
+            *d++ = char(0x80 | ((u >> 12) & 0x3F));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *d++ = '?';
+        } else {
+            *d++ = char(0xE0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    p_Wynik.resize(d - p_Wynik.constData());
 }
 
 QString DekodujTekstXML(const QString& p_Tekst)

@@ -55,6 +55,12 @@ QByteArray ISO88592NaWin1250(const QByteArray& p_Tekst);
 // (shared) string. The 8-bit form passes bytes from 0x80 up unchanged.
 QByteArray KodujTekstXML(const QByteArray& p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace);
 QString KodujTekstXMLWide(const QString& p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace);
+// KodujTekstXML of p_Ile bytes appended to p_Wynik (the writer reuses one buffer).
+void DopiszTekstXML(const char* p_Tekst, qsizetype p_Ile, bool p_Znormalizowany, bool p_UsunSterujace,
+                    QByteArray& p_Wynik);
+// The text as UTF-8 (a lone surrogate as '?', as QString::toUtf8 gives it), escaped as
+// KodujTekstXML escapes those bytes, appended to p_Wynik in one pass.
+void DopiszTekstXMLUtf8(QStringView p_Tekst, bool p_Znormalizowany, bool p_UsunSterujace, QByteArray& p_Wynik);
 
 // The five named entities (case-sensitive) and numeric references "&#65;" / "&#x41;";
 // a code above U+FFFF becomes a surrogate pair. A numeric reference with anything but

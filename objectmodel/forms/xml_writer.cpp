@@ -12,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <cstdio>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczXML, "TypyPolBazowe")
 
@@ -34,6 +35,14 @@ TKlasaTObiekt JakoKlasaRekordu(TClass p_Klasa)
 bool PrefiksyRowne(const QByteArray& a, const QByteArray& b)
 {
     return PorownajAnsiText(a, b) == 0;
+}
+
+// The class descriptors answer in one step where dynamic_cast compares type names; the
+// collection walk asks this for every field of the tree.
+template <class T, class Z>
+T* Jako(Z* p_Obiekt)
+{
+    return p_Obiekt && p_Obiekt->ClassType()->InheritsFrom(T::Class()) ? static_cast<T*>(p_Obiekt) : nullptr;
 }
 
 }  // namespace
@@ -143,6 +152,14 @@ TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_Typ
     ZapisWszystkichPol = p_ZChwilowymi;
 }
 
+struct TZapisywaczXML::TPoleKlasy {
+    bool Znane = false;
+    QString Alias;
+    QByteArray AliasWin1250;
+    int8_t Wartosci = -1;  // field named "_Value_": -1 not asked yet
+    int8_t Prosty = -1;    // the field's class is neither a pointer nor an object
+};
+
 TZapisywaczXML::~TZapisywaczXML() = default;
 
 void TZapisywaczXML::InicjujZapisXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania)
@@ -220,8 +237,11 @@ bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
         o = o->Rodzic();
     if (!o)
         return false;
-    if (!FIndeksID.contains(p_Obiekt)) {
-        FIndeksID.insert(p_Obiekt, int32_t(ZapObiekty.size()));
+    // One look-up: a new entry shows as a larger map.
+    const qsizetype ile = FIndeksID.size();
+    int32_t& pozycja = FIndeksID[p_Obiekt];
+    if (FIndeksID.size() != ile) {
+        pozycja = int32_t(ZapObiekty.size());
         ZapObiekty.push_back(p_Obiekt);
         IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
     }
@@ -230,7 +250,7 @@ bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
 
 bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
 {
-    if (auto* obiekt = dynamic_cast<TObiekt*>(p_Obiekt)) {
+    if (auto* obiekt = Jako<TObiekt>(p_Obiekt)) {
         if (p_Poziom > MaksZaglebienie)
             PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
                               {MaksZaglebienie});
@@ -239,16 +259,21 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
         bool attr = false;
         bool elem = false;
         const bool wierszowy = TypZapisuXML == tzxWierszowy;
+        // Without a namespace the class adds nothing to the list: of its simple fields
+        // only whether one is written counts, and the first one answers that.
+        const bool bezPrzestrzeni = obiekt->Klasa()->PrzestrzenNazwXML().isEmpty();
         for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
             if (!obiekt->IstniejacePole(n) && !obiekt->TypPolaNr(n))
+                continue;
+            if (bezPrzestrzeni && (attr || elem) && PoleProste(obiekt, n))
                 continue;
             if (!CzyZapisacPoleObiektu(n, obiekt))
                 continue;
             TPole* pole = obiekt->GetPola(n);
             bool liczy = true;
-            if (auto* wsk = dynamic_cast<TPoleWskObiektu*>(pole)) {
+            if (auto* wsk = Jako<TPoleWskObiektu>(pole)) {
                 liczy = DodajIdentyfikator(wsk->CelReferencji());
-            } else if (auto* podobiekt = dynamic_cast<TObiektBazowy*>(pole)) {
+            } else if (auto* podobiekt = Jako<TObiektBazowy>(pole)) {
                 if (Zbierz(podobiekt, p_Poziom + 1))
                     elem = true;
                 liczy = false;
@@ -264,7 +289,7 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
             FPrzestrzNazw.DodajPrzestrzen(obiekt->ClassType(), attr, elem);
         return attr || elem;
     }
-    if (auto* lista = dynamic_cast<TListaZObiektami*>(p_Obiekt)) {
+    if (auto* lista = Jako<TListaZObiektami>(p_Obiekt)) {
         if (p_Poziom > MaksZaglebienie)
             PodniesWyjatekFmt(QStringLiteral("przekroczono dopuszczalne zagnieżdżenie obiektów (%d)"),
                               {MaksZaglebienie});
@@ -274,7 +299,7 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
                 cos = true;
         return cos;
     }
-    if (auto* lista = dynamic_cast<TListaWskObiektow*>(p_Obiekt)) {
+    if (auto* lista = Jako<TListaWskObiektow>(p_Obiekt)) {
         bool cos = false;
         for (int32_t i = 0; i < lista->IleObiektow(); ++i)
             if (DodajIdentyfikator(lista->Obiekty(i)))
@@ -407,31 +432,170 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
     }
 }
 
+// --- gathering -------------------------------------------------------------------------
+
+bool TZapisywaczXML::ZacznijZbieranie()
+{
+    if (FGromadzone)
+        return false;
+    FZebrane.resize(size_t(RozmiarBuforaZapisuTekstu));
+    FGromadzone = FZebrane.data();
+    FIleZebranych = 0;
+    return true;
+}
+
+void TZapisywaczXML::ZapiszZebrane()
+{
+    const auto koniec = qScopeGuard([this] { FGromadzone = nullptr; });
+    OproznijGromadzone();
+}
+
+void TZapisywaczXML::PorzucZebrane()
+{
+    FIleZebranych = 0;
+    FGromadzone = nullptr;
+}
+
+// --- names of fields -------------------------------------------------------------------
+
+std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Obiekt)
+{
+    const void* klasa = p_Obiekt->Klasa();
+    if (klasa != FOstKlasa) {
+        FOstPola = &FPolaKlas[klasa];  // may move the other classes' vectors: look up again
+        FOstKlasa = klasa;
+    }
+    return *FOstPola;
+}
+
+QByteArray TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    const QString alias = p_Obiekt->Klasa()->AliasXMLPolaNr(p_NrPola, p_Obiekt);
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (p_NrPola < 0)
+        return StringNaWin1250(alias);
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& pole = pola[size_t(p_NrPola)];
+    // Mostly the class hands out the same shared text: equal without comparing.
+    const bool ten = pole.Znane && alias.constData() == pole.Alias.constData() && alias.size() == pole.Alias.size();
+    if (!ten && (!pole.Znane || pole.Alias != alias)) {
+        pole.AliasWin1250 = StringNaWin1250(alias);
+        pole.Alias = alias;
+        pole.Znane = true;
+    }
+    return pole.AliasWin1250;
+}
+
+bool TZapisywaczXML::PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (p_NrPola < 0)
+        return false;
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& pole = pola[size_t(p_NrPola)];
+    if (pole.Wartosci < 0)
+        pole.Wartosci = p_Obiekt->NazwaPolaNr(p_NrPola) == QLatin1StringView("_Value_") ? 1 : 0;
+    return pole.Wartosci > 0;
+}
+
+bool TZapisywaczXML::PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    const TKlasaPola typ = p_Obiekt->TypPolaNr(p_NrPola);
+    const TPole* pole = p_Obiekt->IstniejacePole(p_NrPola);
+    if (!typ || (pole && pole->ClassType() != typ))
+        return false;
+    std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
+    if (size_t(p_NrPola) >= pola.size())
+        pola.resize(size_t(p_NrPola) + 1);
+    TPoleKlasy& opis = pola[size_t(p_NrPola)];
+    if (opis.Prosty < 0)
+        opis.Prosty = !typ->InheritsFrom(TPoleWskObiektu::Class()) && !typ->InheritsFrom(TObiektBazowy::Class());
+    return opis.Prosty > 0;
+}
+
+void TZapisywaczXML::ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks)
+{
+    if (p_Prefiks.isEmpty()) {
+        ZapiszTxt(p_Nazwa);
+        return;
+    }
+    ZapiszTxt(p_Prefiks);
+    const qsizetype dwukropek = p_Nazwa.indexOf(':');
+    if (dwukropek < 0) {
+        ZapiszBufor(":", 1);
+        ZapiszTxt(p_Nazwa);
+    } else {
+        ZapiszTxt(p_Nazwa.constData() + dwukropek, p_Nazwa.size() - dwukropek);
+    }
+}
+
 // --- text -----------------------------------------------------------------------------
+
+namespace {
+
+uint32_t StronaKodowa(TTypKodowaniaXML p_Kodowanie)
+{
+    switch (p_Kodowanie) {
+    case tkxUTF8: return CP_UTF8;
+    case tkxISO88592: return CP_ISO8859_2;
+    case tkxWin1251: return CP_WINDOWS1251;
+    case tkxISO88591: return CP_ISO8859_1;
+    default: return CP_WINDOWS1250;
+    }
+}
+
+bool TylkoAscii(const char* p_Tekst, qsizetype p_Ile)
+{
+    for (qsizetype i = 0; i < p_Ile; ++i)
+        if (uint8_t(p_Tekst[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool TylkoAscii(const QString& p_Tekst)
+{
+    for (const QChar c : p_Tekst)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
 
 QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
 {
-    switch (KodowanieXML) {
-    case tkxUTF8: return p_Tekst.toUtf8();
-    case tkxISO88592: return UnicodeToCodePage(p_Tekst, CP_ISO8859_2, '?');
-    case tkxWin1251: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1251, '?');
-    case tkxISO88591: return UnicodeToCodePage(p_Tekst, CP_ISO8859_1, '?');
-    default: return UnicodeToCodePage(p_Tekst, CP_WINDOWS1250, '?');
-    }
+    if (KodowanieXML == tkxUTF8)
+        return p_Tekst.toUtf8();
+    return UnicodeToCodePage(p_Tekst, StronaKodowa(KodowanieXML), '?');
 }
 
 void TZapisywaczXML::ZapiszZakodowane(const QByteArray& p_Bajty)
 {
     SprawdzStrumien();
     const bool usunSterujace = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ || TypZapisuXML == tzxECS;
-    ZapiszTxt(KodujTekstXML(p_Bajty, Znormalizowany, usunSterujace));
+    FRoboczy.resize(0);
+    DopiszTekstXML(p_Bajty.constData(), p_Bajty.size(), Znormalizowany, usunSterujace, FRoboczy);
+    ZapiszTxt(FRoboczy);
 }
 
 void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
 {
     if (p_Tekst.isEmpty())
         return;
-    ZapiszZakodowane(Przekoduj(p_Tekst));
+    // ASCII is itself in every encoding of the writer.
+    if (KodowanieXML != tkxUTF8 && !TylkoAscii(p_Tekst)) {
+        ZapiszZakodowane(Przekoduj(p_Tekst));
+        return;
+    }
+    // Converted and escaped in one pass: UTF-8 places no ASCII byte inside a
+    // multi-byte character, so escaping the characters equals escaping the bytes.
+    SprawdzStrumien();
+    const bool usunSterujace = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ || TypZapisuXML == tzxECS;
+    FRoboczy.resize(0);
+    DopiszTekstXMLUtf8(p_Tekst, Znormalizowany, usunSterujace, FRoboczy);
+    ZapiszTxt(FRoboczy);
 }
 
 void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
@@ -439,7 +603,11 @@ void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
     if (p_Tekst.isEmpty())
         return;
     switch (KodowanieXML) {
-    case tkxUTF8: ZapiszZakodowane(Win1250NaString(p_Tekst).toUtf8()); break;
+    case tkxUTF8:
+        // ASCII is the same in Windows-1250 and UTF-8.
+        ZapiszZakodowane(TylkoAscii(p_Tekst.constData(), p_Tekst.size()) ? p_Tekst
+                                                                          : Win1250NaString(p_Tekst).toUtf8());
+        break;
     case tkxISO88592: ZapiszZakodowane(Win1250NaISO88592(p_Tekst)); break;
     default: ZapiszZakodowane(p_Tekst); break;
     }
@@ -463,26 +631,34 @@ void TZapisywaczXML::ZapiszListeString(TStringList* p_Lista, const QByteArray& p
         if (i > 0)
             NowaLinia();
         const QString linia = p_Lista->Strings(i);
+        ZapiszBufor("<", 1);
+        ZapiszTxt(p_NazwaListy);
         switch (TypZapisuXML) {
         case tzxCelina:
-        case tzxOSOZ:
-            ZapiszTxt("<" + p_NazwaListy + (TypZapisuXML == tzxCelina ? " PozId=\"" : " ItemId=\"") +
-                      QByteArray::number(i + 1) + "\" Txt=\"");
+        case tzxOSOZ: {
+            ZapiszTxt(TypZapisuXML == tzxCelina ? QByteArrayLiteral(" PozId=\"") : QByteArrayLiteral(" ItemId=\""));
+            char cyfry[16];
+            const int ileCyfr = std::snprintf(cyfry, sizeof cyfry, "%d", i + 1);
+            ZapiszBufor(cyfry, ileCyfr);
+            ZapiszTxt(QByteArrayLiteral("\" Txt=\""));
             ZapiszTekst(linia);
             ZapiszTxt(QByteArrayLiteral("\"/>"));
             break;
+        }
         case tzxECS:
-            ZapiszTxt("<" + p_NazwaListy + " Txt=\"");
+            ZapiszTxt(QByteArrayLiteral(" Txt=\""));
             ZapiszTekst(linia);
             ZapiszTxt(QByteArrayLiteral("\"/>"));
             break;
         default:
             if (linia.isEmpty()) {
-                ZapiszTxt("<" + p_NazwaListy + "/>");
+                ZapiszBufor("/>", 2);
             } else {
-                ZapiszTxt("<" + p_NazwaListy + ">");
+                ZapiszBufor(">", 1);
                 ZapiszTekst(linia);
-                ZapiszTxt("</" + p_NazwaListy + ">");
+                ZapiszBufor("</", 2);
+                ZapiszTxt(p_NazwaListy);
+                ZapiszBufor(">", 1);
             }
             break;
         }

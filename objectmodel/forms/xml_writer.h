@@ -112,6 +112,24 @@ public:
     // Raises QVException when the writer was created without a stream and none was set.
     void SprawdzStrumien() const;
 
+    // Gathering of one element's bytes: Zacznij answers whether this call began it (the
+    // outermost element); that call ends it with ZapiszZebrane, or on a failure drops
+    // what gathered with PorzucZebrane.
+    bool ZacznijZbieranie();
+    void ZapiszZebrane();
+    void PorzucZebrane();
+
+    // Bytes as they are (markup the caller built).
+    void ZapiszTxt(const char* p_Tekst, qsizetype p_Ile) { ZapiszBufor(p_Tekst, int32_t(p_Ile)); }
+    using TZapisywaczTekstu::ZapiszTxt;
+    // p_Nazwa with prefix p_Prefiks as NazwaKwalifikowana forms it, written in pieces.
+    void ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks);
+    // The XML name of field p_NrPola of p_Obiekt (its class's AliasXMLPolaNr) in
+    // Windows-1250; the conversion is kept per class and field while the alias stays the same.
+    QByteArray AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola);
+    // Whether field p_NrPola of the class is named "_Value_" (the element's own text).
+    bool PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola);
+
 private:
     // Whether anything of p_Obiekt is written; collects identifiers and namespaces.
     bool Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom);
@@ -120,9 +138,21 @@ private:
     void UstalPrefiksy(TObiektBazowy* p_Korzen);
     void ZapiszZakodowane(const QByteArray& p_Bajty);
 
+    struct TPoleKlasy;
+    std::vector<TPoleKlasy>& PolaKlasy(TObiekt* p_Obiekt);
+    // Field p_NrPola holds a value of its declared class that is neither a pointer nor an object.
+    bool PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola);
+
     TObiektBazowy* FKorzen = nullptr;
     // Object -> position in ZapObiekty.
     QHash<const TObiektBazowy*, int32_t> FIndeksID;
+    // Text being escaped (reused, never shrunk).
+    QByteArray FRoboczy;
+    std::vector<char> FZebrane;
+    // Per record class: its fields' XML names and which one is "_Value_".
+    QHash<const void*, std::vector<TPoleKlasy>> FPolaKlas;
+    const void* FOstKlasa = nullptr;
+    std::vector<TPoleKlasy>* FOstPola = nullptr;
 };
 
 // fdxDefault becomes the process default form (unqualified); other values stay.

@@ -19,10 +19,19 @@ bool StartsWithNoCase(const QString& text, qsizetype at, const char* word)
     return QStringView(text).mid(at).startsWith(QLatin1String(word), Qt::CaseInsensitive);
 }
 
-QString Padded(int value, int width)
+// The number with zeros in front up to `width` digits, appended without a temporary text.
+void AppendPadded(QString& out, unsigned value, int width)
 {
-    QString text = QString::number(value);
-    return text.size() < width ? QString(width - text.size(), QLatin1Char('0')) + text : text;
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int k = n; k < width; ++k)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
 }
 
 class DateTimeFormatter {
@@ -56,14 +65,14 @@ public:
             case 'Y': {
                 const int n = count();
                 Date();
-                FOut += n <= 2 ? Padded(FYear % 100, 2) : Padded(FYear, 4);
+                AppendPadded(FOut, n <= 2 ? FYear % 100 : FYear, n <= 2 ? 2 : 4);
                 break;
             }
             case 'M': {
                 const int n = count();
                 Date();
                 if (n <= 2)
-                    FOut += Padded(FMonth, n);
+                    AppendPadded(FOut, FMonth, n);
                 else if (FMonth >= 1 && FMonth <= 12)
                     FOut += n == 3 ? FSettings.ShortMonthNames[FMonth - 1] : FSettings.LongMonthNames[FMonth - 1];
                 break;
@@ -71,14 +80,14 @@ public:
             case 'N': {
                 const int n = count();
                 Time();
-                FOut += Padded(FMin, n > 2 ? 2 : n);
+                AppendPadded(FOut, FMin, n > 2 ? 2 : n);
                 break;
             }
             case 'D': {
                 const int n = count();
                 if (n <= 2) {
                     Date();
-                    FOut += Padded(FDay, n);
+                    AppendPadded(FOut, FDay, n);
                 } else if (n <= 4) {
                     const int dow = DayOfWeek(FValue);
                     FOut += n == 3 ? FSettings.ShortDayNames[dow - 1] : FSettings.LongDayNames[dow - 1];
@@ -97,19 +106,19 @@ public:
                     else if (hour > 12)
                         hour -= 12;
                 }
-                FOut += Padded(hour, n > 2 ? 2 : n);
+                AppendPadded(FOut, unsigned(hour), n > 2 ? 2 : n);
                 break;
             }
             case 'S': {
                 const int n = count();
                 Time();
-                FOut += Padded(FSec, n > 2 ? 2 : n);
+                AppendPadded(FOut, FSec, n > 2 ? 2 : n);
                 break;
             }
             case 'Z': {
                 const int n = count();
                 Time();
-                FOut += Padded(FMsec, n > 3 ? 3 : n);
+                AppendPadded(FOut, FMsec, n > 3 ? 3 : n);
                 break;
             }
             case 'T': {
@@ -173,6 +182,7 @@ public:
     }
 
     const QString& Result() const { return FOut; }
+    void Reserve(qsizetype size) { FOut.reserve(size); }
 
 private:
     // An hour token is on the 12-hour clock when the next letter 'a' outside quoted text
@@ -397,6 +407,7 @@ private:
 QString FormatDateTime(const QString& format, TDateTime dateTime, const TFormatSettings& fs)
 {
     DateTimeFormatter formatter(dateTime, fs);
+    formatter.Reserve(format.size() + 16);
     // Formats named inside formats (c, ddddd, t...) expand one level deep only.
     formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 1);
     return formatter.Result();

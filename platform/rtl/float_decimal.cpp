@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -207,6 +208,33 @@ DecimalNumber ExactDecimal(long double value)
             n.digits += c;
     StripZeros(n);
     return n;
+}
+
+bool ShortDecimal(long double value, int precision, DecimalNumber& n)
+{
+    if (precision > 15 || !std::isfinite(value) || value == 0)
+        return false;
+    const double d = static_cast<double>(value);
+    // Subnormals have fewer significant bits: their shortest digits may round differently.
+    if (static_cast<long double>(d) != value || std::fabs(d) < DBL_MIN)
+        return false;
+    // Shortest round-trip digits in the form "d.ddde+XX".
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d), std::chars_format::scientific);
+    const char* e = std::find(buffer, result.ptr, 'e');
+    std::string digits;
+    for (const char* c = buffer; c != e; ++c)
+        if (*c != '.')
+            digits += *c;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (digits.empty() || static_cast<int>(digits.size()) > precision || e == result.ptr)
+        return false;
+    n = DecimalNumber();
+    n.negative = std::signbit(d);
+    n.digits = std::move(digits);
+    n.exponent = std::atoi(e + 1) + 1;
+    return true;
 }
 
 DecimalNumber ExactDecimal(Currency value)

@@ -24,6 +24,11 @@ struct DecimalNumber {
 };
 
 DecimalNumber ExactDecimal(long double value);
+// ExactDecimal rounded to `precision` (at most 15) significant digits, when the value is a
+// normal double whose shortest round-trip digits are that few: those digits are then the exact
+// value rounded (half an ulp is below half a unit of the 15th digit), and the long
+// expansion is skipped. False otherwise (the caller takes ExactDecimal).
+bool ShortDecimal(long double value, int precision, DecimalNumber& n);
 DecimalNumber ExactDecimal(Currency value);
 
 // Keeps at most `precision` significant digits and at most `decimals` digits after the

@@ -272,7 +272,10 @@ QString FloatToStr(Extended value)
 
 QString FloatToStr(Extended value, const TFormatSettings& fs)
 {
-    return DecimalToText(ExactDecimal(value), ffGeneral, 15, 0, fs);
+    DecimalNumber n;
+    if (!ShortDecimal(value, 15, n))
+        n = ExactDecimal(value);
+    return DecimalToText(std::move(n), ffGeneral, 15, 0, fs);
 }
 
 QString FloatToStrF(Extended value, TFloatFormat format, int precision, int digits)
@@ -282,7 +285,12 @@ QString FloatToStrF(Extended value, TFloatFormat format, int precision, int digi
 
 QString FloatToStrF(Extended value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs)
 {
-    return DecimalToText(ExactDecimal(value), format, ClampPrecision(precision), digits, fs);
+    precision = ClampPrecision(precision);
+    DecimalNumber n;
+    // The general format only rounds to significant digits: the short form gives the same.
+    if (format != ffGeneral || !ShortDecimal(value, precision, n))
+        n = ExactDecimal(value);
+    return DecimalToText(std::move(n), format, precision, digits, fs);
 }
 
 QString FormatFloat(const QString& format, Extended value)

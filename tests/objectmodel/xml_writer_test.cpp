@@ -159,6 +159,38 @@ TEST_F(XmlWriter, TextInEachEncodingEscaped)
     }
 }
 
+// UTF-8 text is converted and escaped in one pass: the bytes must be those of escaping
+// the converted text, for characters of every UTF-8 length, lone surrogates included.
+TEST_F(XmlWriter, OnePassUtf8EqualsEscapingTheConvertedText)
+{
+    const char16_t parts[] = {u'a', u'<', u'\t', 0x01, u'\r', u'>', u'\'', 0x7F, 0xE9, 0x7FF, 0x800, 0x20AC,
+                              0xFFFF, 0xD83D, 0xDE00, 0xD800, u'x', 0xDC00, 0xD800};
+    const QString tekst(reinterpret_cast<const QChar*>(parts), qsizetype(std::size(parts)));
+    for (const TTypZapisuXML typ : {tzxStandard, tzxCelina}) {
+        for (const bool znormalizowany : {false, true}) {
+            auto w = Zapisywacz(typ, tkxUTF8);
+            w->Znormalizowany = znormalizowany;
+            w->ZapiszTekst(tekst);
+            EXPECT_EQ(Wynik(), KodujTekstXML(tekst.toUtf8(), znormalizowany, typ == tzxCelina))
+                << int(typ) << " " << znormalizowany;
+        }
+    }
+}
+
+// Plain ASCII text takes the one-pass path in the 8-bit encodings too: every ASCII
+// character must come out as the code page's conversion and escaping give it.
+TEST_F(XmlWriter, AsciiTextInEightBitEncodingsEqualsConvertingAndEscaping)
+{
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii += QChar(c);
+    for (const TTypKodowaniaXML kodowanie : {tkxWin1250, tkxISO88592, tkxWin1251, tkxISO88591}) {
+        auto w = Zapisywacz(tzxStandard, kodowanie);
+        w->ZapiszTekst(ascii);
+        EXPECT_EQ(Wynik(), KodujTekstXML(w->Przekoduj(ascii), false, false)) << int(kodowanie);
+    }
+}
+
 TEST_F(XmlWriter, EightBitTextIsWindows1250)
 {
     const struct {
@@ -427,6 +459,18 @@ TEST_F(XmlWriter, ItemPositionIsWrittenAndCleared)
     korzen->WykonajZapisXML(w.get(), "Item");
     EXPECT_EQ(S(Wynik()), "<Item PozId=\"3\" Nazwa=\"n\"/>");
     EXPECT_TRUE(w->PozIdObiektu.isEmpty());
+}
+
+// The element's pieces gather in a block of the writer's buffer size: a text far larger
+// than the block, between small pieces, still comes out whole and in order.
+TEST_F(XmlWriter, ElementLargerThanTheGatheringBlockComesOutWhole)
+{
+    QString dlugi;
+    for (int i = 0; i < 3 * RozmiarBuforaZapisuTekstu / 10; ++i)
+        dlugi += QStringLiteral("ab&cd<ef>");
+    auto korzen = Nowy<TTestXmlKorzen>();
+    korzen->SetNazwa(dlugi);
+    EXPECT_EQ(Element(korzen.get()), "<Korzen Nazwa=\"" + KodujTekstXML(dlugi.toUtf8(), false, false) + "\"/>");
 }
 
 TEST_F(XmlWriter, FieldOrderOfTheClass)

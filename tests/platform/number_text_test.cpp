@@ -1,4 +1,5 @@
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/float_decimal.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
 #include "tests/support/test_texts.h"
@@ -7,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 
 namespace {
@@ -129,6 +133,45 @@ TEST(FloatToStrF, FormatsWithKernelSettings)
     for (const FloatFormatCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, Kernel()), QString::fromUtf8(c.text));
+    }
+}
+
+// The general format takes a double's shortest digits when they are no more than the
+// precision; the text must be the one the exact expansion rounds to, also next to
+// halfway cases, powers of two and subnormals.
+TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
+{
+    std::vector<double> wartosci = {0.1,   0.5,      1.0 / 3,   2.0 / 3,    123456789012345.0, 1234567890123456.0,
+                                    1e-5,  0.000125, 1e22,      5e-324,     2.2250738585072014e-308,
+                                    1e308, 0.125,    0.3 - 0.1, 1.005,      2.675,
+                                    9.5,   99999.95, 0.15,      1e15 + 0.5, 4503599627370497.0};
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 4000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        double v = 0;
+        if (i % 2 == 0) {
+            std::memcpy(&v, &x, sizeof v);  // any bit pattern
+        } else {
+            // decimal-looking values: k / 10^d
+            v = double(int64_t(x % 100000000)) / std::pow(10.0, double(x >> 60));
+        }
+        if (std::isfinite(v))
+            wartosci.push_back(v);
+    }
+    for (const double v : wartosci) {
+        for (const double w : {v, -v}) {
+            for (const int precyzja : {1, 4, 7, 12, 15}) {
+                const QString oczekiwany =
+                    DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral, precyzja, 0, Kernel());
+                ASSERT_EQ(FloatToStrF(w, ffGeneral, precyzja, 0, Kernel()), oczekiwany)
+                    << std::hexfloat << w << " precision " << precyzja;
+            }
+            ASSERT_EQ(FloatToStr(w, Kernel()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
+                                                              15, 0, Kernel()))
+                << std::hexfloat << w;
+        }
     }
 }
 
