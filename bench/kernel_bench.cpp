@@ -193,7 +193,7 @@ void TworzeniePol()
     for (int watki : {1, 8}) {
         const auto t = bench::Alternate({{"before", [] { ZwolnijJadroKlas(); }, [&] { UtworzPolaWWatkach(ile, watki); }},
                                          {"after", [] { DajJadroKlas(); }, [&] { UtworzPolaWWatkach(ile, watki); }}},
-                                        5);
+                                        11);
         std::printf("  %d thread(s): before %.3f s, after %.3f s\n", watki, t[0], t[1]);
         char co[80];
         std::snprintf(co, sizeof co, "after / before, %d thread(s)", watki);

@@ -3,7 +3,8 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/ascii_text.h"
-#include "platform/rtl/var_rec.h"
+
+#include <QByteArray>
 
 TAVRIX_DEFINE_RECORD(TWlasciwosc, "TypyPolBazowe", TWLASCIWOSC_POLA)
 TAVRIX_DEFINE_CLASS(TListaWlasciwosci, "TypyPolBazowe")
@@ -109,14 +110,28 @@ TOpisKlasy* TListaOpisowKlas::GetOpisKlasy(TClass p_Klasa)
         if (ostatni->OpisywanaKlasa() == p_Klasa)
             return ostatni;
     }
-    const QString nazwa = p_Klasa->ClassName();
-    const QString modul = p_Klasa->UnitName();
-    int32_t gdzie = -1;
-    if (WyszukajWgPol(TVarRecArray{int32_t(TOpisKlasy::pNazwa), int32_t(TOpisKlasy::pModul)},
-                      TVarRecArray{nazwa, modul}, gdzie, rlRozmLiterNiewazny, rsRosnaco, 4096)) {
-        FOstatnioWybieranaKlasa = gdzie;
-        return static_cast<TOpisKlasy*>(GetObiekty(gdzie));
+    // Bisection on (name, unit), letter case ignored, on the described classes' own
+    // names: they are identifiers, so this orders them as the list's field search
+    // would, at a fraction of its cost (it runs whenever field metadata alternate
+    // between classes).
+    int32_t od = 0;
+    int32_t do_ = IleObiektow();
+    while (od < do_) {
+        const int32_t srodek = od + (do_ - od) / 2;
+        auto* opis = static_cast<TOpisKlasy*>(GetObiekty(srodek));
+        int wynik = qstricmp(opis->FKlasa->ClassNameChars(), p_Klasa->ClassNameChars());
+        if (wynik == 0)
+            wynik = CompareText(opis->FKlasa->UnitName(), p_Klasa->UnitName());
+        if (wynik == 0) {
+            FOstatnioWybieranaKlasa = srodek;
+            return opis;
+        }
+        if (wynik < 0)
+            od = srodek + 1;
+        else
+            do_ = srodek;
     }
+    const int32_t gdzie = od;
     TObjectPtr<TOpisKlasy> opis(TOpisKlasy::Utworz(p_Klasa));
     DodajObiekt(opis.get(), gdzie);
     FOstatnioWybieranaKlasa = gdzie;

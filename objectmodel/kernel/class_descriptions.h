@@ -73,6 +73,7 @@ public:
 
 private:
     TClass FKlasa = nullptr;
+    friend class TListaOpisowKlas;
 };
 
 // The kernel's cache of descriptions. Used under the kernel's lock.
