@@ -8,20 +8,30 @@
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
+#include <utility>
+
 TFunEdycji DomyslnaFunEdycji = nullptr;
 TFunSzukajFunEdycji FunSzukajFunEdycji = nullptr;
 TFunTworzParamEdycji FunTworzParamEdycji = nullptr;
 
 namespace {
 
+// The parameter object that EdytujDane(array of const) already holds for the call on
+// this thread: the edit below takes no second reference on it, so the routine sees the
+// count a parameter object handed straight to EdytujDane would have.
+thread_local TObiektBazowy* ParamTrzymanyDlaWywolania = nullptr;
+
 // One reference held on a parameter object for a scope; counted parameter objects are
 // freed when the last reference goes, others answer -1 and stay.
 class TReferencjaParametru {
 public:
-    explicit TReferencjaParametru(TObiektBazowy* p_Param) : FParam(p_Param)
+    explicit TReferencjaParametru(TObiektBazowy* p_Param)
+        : FParam(p_Param && p_Param == ParamTrzymanyDlaWywolania ? nullptr : p_Param)
     {
         if (FParam)
             FParam->_AddRef();
+        else if (p_Param)
+            ParamTrzymanyDlaWywolania = nullptr;   // nested edits with it count again
     }
     ~TReferencjaParametru()
     {
@@ -100,8 +110,14 @@ bool TPole::EdytujDane(bool Podglad)
 bool TPole::EdytujDane(const TVarRecArray& ParamEdycji, bool Podglad)
 {
     TObiektBazowy* param = FunTworzParamEdycji ? FunTworzParamEdycji(ParamEdycji) : nullptr;
-    // Held for the call, so the object goes at the end unless the routine kept it.
+    // Held for the call, so the object goes at the end unless the routine kept it; the
+    // edit takes no second reference, so the routine sees a count of 1.
     TReferencjaParametru referencja(param);
+    TObiektBazowy* poprzedni = std::exchange(ParamTrzymanyDlaWywolania, param);
+    struct TPrzywroc {
+        TObiektBazowy* Poprzedni;
+        ~TPrzywroc() { ParamTrzymanyDlaWywolania = Poprzedni; }
+    } przywroc{poprzedni};
     return EdytujDane(param, Podglad);
 }
 

@@ -347,6 +347,7 @@ private:
     bool FReferencjeZwolnione = false;
 
     friend struct TPole::MetaClass;
+    friend void ZwolnijLinki(TObiektBazowy* p_ObiektBazowy);   // the class kernel's link routine
 };
 
 // Class of TObiektBazowy.

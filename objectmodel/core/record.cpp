@@ -100,6 +100,7 @@ TKlasaPola KlasaPolaWlasciwosci(const TPublishedProp& p)
 struct TRejestrOpisow {
     std::mutex Blokada;
     std::vector<std::unique_ptr<TObiekt::TOpisPolKlasy>> Opisy;
+    std::vector<TClass> Klasy;   // the class of each entry of Opisy
 };
 
 TRejestrOpisow& RejestrOpisow()
@@ -221,14 +222,29 @@ const TObiekt::TOpisPolKlasy& TObiekt::MetaClass::OpisPol() const
     if (const TOpisPolKlasy* opis = FOpisPol.load(std::memory_order_acquire))
         return *opis;
     TRejestrOpisow& rejestr = RejestrOpisow();
-    std::lock_guard<std::mutex> blokada(rejestr.Blokada);
-    if (const TOpisPolKlasy* opis = FOpisPol.load(std::memory_order_acquire))
-        return *opis;
-    // A failed build raises and caches nothing; a later request tries again.
-    rejestr.Opisy.push_back(ZbudujOpisPol(this));
-    const TOpisPolKlasy* opis = rejestr.Opisy.back().get();
-    FOpisPol.store(opis, std::memory_order_release);
+    const TOpisPolKlasy* opis = nullptr;
+    {
+        std::lock_guard<std::mutex> blokada(rejestr.Blokada);
+        if (const TOpisPolKlasy* gotowy = FOpisPol.load(std::memory_order_acquire))
+            return *gotowy;
+        // A failed build raises and caches nothing; a later request tries again.
+        rejestr.Opisy.push_back(ZbudujOpisPol(this));
+        rejestr.Klasy.push_back(this);
+        opis = rejestr.Opisy.back().get();
+        FOpisPol.store(opis, std::memory_order_release);
+    }
+    // A described class is known by name, as when the kernel describes it; outside the
+    // registry's lock, which is never held while the kernel's is taken.
+    if (FunRejestrujKlase)
+        FunRejestrujKlase(this);
     return *opis;
+}
+
+std::vector<TClass> KlasyZOpisemPol()
+{
+    TRejestrOpisow& rejestr = RejestrOpisow();
+    std::lock_guard<std::mutex> blokada(rejestr.Blokada);
+    return rejestr.Klasy;
 }
 
 TObiekt* TObiekt::MetaClass::Create(const TVarRecArray& p_KtorePola, const TVarRecArray& p_JakieWartosci,

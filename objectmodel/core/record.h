@@ -84,6 +84,10 @@ extern const TPole::MetaClass* KlasaPolaWideStrList;
 // NazwaPolaNaEkran("NazwaPolaNaEkran") == "Nazwa pola na ekran".
 QString NazwaPolaNaEkran(const QString& NazPola);
 
+// The classes whose field table has been built so far (the class kernel registers them
+// by name when it starts).
+std::vector<TClass> KlasyZOpisemPol();
+
 // Start-up step of this unit (objectmodel/objectmodel_units.cpp): hands the units below
 // (text fields, paths) the record's answers.
 void InicjujModulRekordu();

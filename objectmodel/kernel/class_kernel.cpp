@@ -3,6 +3,12 @@
 #include "foundation/error_log.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/kernel/class_descriptions.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "objectmodel/lists/pointer_list.h"
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
@@ -33,6 +39,7 @@ QString Klucz(const QString& p_Nazwa)
 TFunJestKlasaONazwie PoprzedniaJestKlasaONazwie = nullptr;
 TFunRejestrujKlase PoprzedniaRejestrujKlase = nullptr;
 TFunSzukajFunEdycji PoprzedniaSzukajFunEdycji = nullptr;
+TFunInterfejsWJadrze PoprzedniaInterfejsWJadrze = nullptr;
 
 // The kernel's registry first; classes registered only with the run-time library stay
 // known to the readers' type test as they were before the kernel existed.
@@ -56,6 +63,12 @@ TFunEdycji SzukajFunEdycji(TClass p_Klasa)
     return fun;
 }
 
+bool InterfejsWJadrze(IInterface* p_Intf, TGUID& p_IID, TObject*& p_Implementor)
+{
+    p_Implementor = TJadroKlas::DajObiektImplInterfejs(p_Intf);
+    return TJadroKlas::DajGUIDInterfejsu(p_Intf, p_IID);
+}
+
 QString NazwaProgramu()
 {
     if (QCoreApplication::instance())
@@ -77,6 +90,7 @@ TJadroKlas::TJadroKlas() = default;
 
 TJadroKlas::~TJadroKlas()
 {
+    FListaOpisow.reset();
     std::vector<IntfPtr<IInterface>> interfejsy;
     {
         std::lock_guard<std::mutex> blokada(FBlokadaInterfejsow);
@@ -89,6 +103,37 @@ TJadroKlas::~TJadroKlas()
 const TFormatSettings& TJadroKlas::FormatSettings() const
 {
     return KernelFormatSettings();
+}
+
+TListaOpisowKlas* TJadroKlas::ListaOpisow()
+{
+    std::lock_guard<std::recursive_mutex> blokada(FSekcja);
+    if (!FListaOpisow)
+        FListaOpisow.reset(NewObject<TListaOpisowKlas>());
+    return FListaOpisow.get();
+}
+
+TOpisKlasy* TJadroKlas::OpisKlasy(TClass Klasa)
+{
+    std::lock_guard<std::recursive_mutex> blokada(FSekcja);
+    return ListaOpisow()->GetOpisKlasy(Klasa);
+}
+
+TKlasaPola TJadroKlas::TypPolaKlasy(TClass Klasa, int32_t NrPola)
+{
+    std::lock_guard<std::recursive_mutex> blokada(FSekcja);
+    TOpisKlasy* opis = OpisKlasy(Klasa);
+    if (!opis || NrPola < 0 || NrPola > INT16_MAX)
+        return nullptr;
+    TWlasciwosc* w = opis->ListaWlasciwosci()->GetWlasciwosc(int16_t(NrPola));
+    return w ? w->Typ() : nullptr;
+}
+
+TKlasaObiektu TJadroKlas::TypObiektowListy(TClass Klasa)
+{
+    if (!Klasa || !Klasa->InheritsFrom(TListaBazowa::Class()))
+        return nullptr;
+    return static_cast<const TListaBazowa::MetaClass*>(Klasa)->KlasaObiektowListy();
 }
 
 void TJadroKlas::RejestrujKlase(TClass Klasa)
@@ -251,6 +296,93 @@ TObject* TJadroKlas::DajObiektImplInterfejs(IInterface* I)
     }
 }
 
+bool TJadroKlas::DajGUIDInterfejsu(IInterface* I, TGUID& IID)
+{
+    TObject* obiekt = DajObiektImplInterfejs(I);
+    if (!obiekt)
+        return false;
+    const TInterfaceEntry* wpis = obiekt->FindInterfaceEntry(I);
+    if (!wpis)
+        return false;
+    IID = wpis->IID();
+    return true;
+}
+
+// ---- link routines ----
+
+void UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic)
+{
+    Obiekt->UstawRodzicaPola(NowyRodzic);
+}
+
+void UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel)
+{
+    Obiekt->ZastapObiektPola(NrPola, Wartosc, ZwolnijCel);
+}
+
+void DodajLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
+{
+    ObiektBazowy->DodajRefOd(Pole);
+}
+
+void ZwolnijLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
+{
+    ObiektBazowy->UsunRefOd(Pole);
+}
+
+namespace {
+
+// The records of an owning list's items go on the work list.
+void DodajRekordyListy(TListaZObiektami* p_Lista, std::vector<TObiekt*>& p_DoZrobienia)
+{
+    for (int32_t i = p_Lista->IleObiektow() - 1; i >= 0; --i)
+        if (auto* rekord = dynamic_cast<TObiekt*>(p_Lista->GetObiekty(i)))
+            p_DoZrobienia.push_back(rekord);
+}
+
+} // namespace
+
+void ZerujWskazaniaObiektu(TObiekt* p_Obiekt)
+{
+    // A work list instead of recursion: a tree of any depth (one read from a file
+    // included) cannot exhaust the stack.
+    std::vector<TObiekt*> doZrobienia;
+    if (p_Obiekt)
+        doZrobienia.push_back(p_Obiekt);
+    while (!doZrobienia.empty()) {
+        TObiekt* obiekt = doZrobienia.back();
+        doZrobienia.pop_back();
+        for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+            TPole* pole = obiekt->IstniejacePole(n);
+            if (!pole)
+                continue;
+            if (pole->InheritsFrom(TPoleWskObiektu::Class()) || pole->InheritsFrom(TListaWskObiektow::Class()))
+                obiekt->UstawMaWartoscPola(n, false);
+            else if (pole->InheritsFrom(TObiekt::Class()))
+                doZrobienia.push_back(static_cast<TObiekt*>(pole));
+            else if (pole->InheritsFrom(TListaZObiektami::Class()))
+                DodajRekordyListy(static_cast<TListaZObiektami*>(pole), doZrobienia);
+        }
+    }
+}
+
+void ZwolnijLinki(TObiektBazowy* p_ObiektBazowy)
+{
+    if (!p_ObiektBazowy)
+        return;
+    p_ObiektBazowy->ZwolnijReferencje();
+    if (p_ObiektBazowy->InheritsFrom(TObiekt::Class())) {
+        ZerujWskazaniaObiektu(static_cast<TObiekt*>(p_ObiektBazowy));
+    } else if (p_ObiektBazowy->InheritsFrom(TListaZObiektami::Class())) {
+        std::vector<TObiekt*> rekordy;
+        DodajRekordyListy(static_cast<TListaZObiektami*>(p_ObiektBazowy), rekordy);
+        for (TObiekt* r : rekordy)
+            ZerujWskazaniaObiektu(r);
+    } else if (p_ObiektBazowy->InheritsFrom(TListaWskObiektow::Class())) {
+        static_cast<TListaWskObiektow*>(p_ObiektBazowy)->SkrocListe(0, true);
+    }
+}
+
 // ---- access and shut-down ----
 
 TJadroKlas* DajJadroKlas()
@@ -264,9 +396,14 @@ TJadroKlas* DajJadroKlas()
     PoprzedniaJestKlasaONazwie = FunJestKlasaONazwie == &KlasaWgNazwy ? nullptr : FunJestKlasaONazwie;
     PoprzedniaRejestrujKlase = FunRejestrujKlase;
     PoprzedniaSzukajFunEdycji = FunSzukajFunEdycji;
+    PoprzedniaInterfejsWJadrze = FunInterfejsWJadrze;
+    // Classes described before the kernel existed are known to it by name too.
+    for (TClass klasa : KlasyZOpisemPol())
+        j->RejestrujKlase(klasa);
     FunJestKlasaONazwie = &KlasaWgNazwy;
     FunRejestrujKlase = &RejestrujWJadrze;
     FunSzukajFunEdycji = &SzukajFunEdycji;
+    FunInterfejsWJadrze = &InterfejsWJadrze;
     Jadro.store(j, std::memory_order_release);
     return j;
 }
@@ -282,6 +419,7 @@ void ZwolnijJadroKlas()
         FunJestKlasaONazwie = PoprzedniaJestKlasaONazwie ? PoprzedniaJestKlasaONazwie : &GetClass;
         FunRejestrujKlase = PoprzedniaRejestrujKlase;
         FunSzukajFunEdycji = PoprzedniaSzukajFunEdycji;
+        FunInterfejsWJadrze = PoprzedniaInterfejsWJadrze;
     }
     try {
         if (j->IleInterfejsow() > 0)

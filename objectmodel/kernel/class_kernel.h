@@ -11,6 +11,7 @@
 // run before the application object ends; nothing is shown or thrown from static
 // destruction.
 #include "objectmodel/core/field_base.h"
+#include "objectmodel/core/object_base.h"
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/object.h"
 
@@ -21,6 +22,11 @@
 #include <vector>
 
 struct TFormatSettings;
+class TListaOpisowKlas;
+class TOpisKlasy;
+class TObiekt;
+class TListaBazowa;
+class TListaZObiektami;
 
 class TJadroKlas : public TObject {
     TAVRIX_CLASS(TJadroKlas, TObject)
@@ -39,6 +45,20 @@ public:
     bool JestKlasaONazwie(const QString& NazwaKlasy, TClass& Klasa);
     // Names in sorted order (letter case ignored), each with its class.
     void DajListeZnanychKlas(QStringList& Nazwy, std::vector<TClass>& Klasy);
+
+    // ---- class descriptions (under the kernel's lock) ----
+    // The description of Klasa, built on the first request (the class then becomes
+    // known by name); owned by the kernel, never changed once made. A class whose field
+    // table cannot be built raises "Błąd generowania opisu klasy %s dla pola %s: %s"
+    // on every request. nil for nil.
+    TOpisKlasy* OpisKlasy(TClass Klasa);
+    // The field class of field NrPola of Klasa's description; nil beyond the highest
+    // declared number or at a gap.
+    TKlasaPola TypPolaKlasy(TClass Klasa, int32_t NrPola);
+    // The item class of a list class (TListaBazowa descendants); nil otherwise.
+    static TKlasaObiektu TypObiektowListy(TClass Klasa);
+    // The descriptions made so far, sorted by (class name, unit name).
+    TListaOpisowKlas* ListaOpisow();
 
     // ---- edit routines ----
     // Registers the class; a non-nil routine is stored (replacing one stored before),
@@ -74,6 +94,9 @@ public:
     int32_t IleInterfejsow();
     // The object behind an interface (nil when it is no object).
     static TObject* DajObiektImplInterfejs(IInterface* I);
+    // The GUID under which the implementing object's class (or an ancestor) lists I in
+    // its interface table; False with IID unchanged when there is none.
+    static bool DajGUIDInterfejsu(IInterface* I, TGUID& IID);
 
     const TFormatSettings& FormatSettings() const;
 
@@ -82,12 +105,30 @@ private:
     IInterface* Szukaj(const TGUID& p_IID, void** p_Obj);
 
     std::recursive_mutex FSekcja;
+    TObjectPtr<TListaOpisowKlas> FListaOpisow;   // created with the first description
     QMap<QString, TClass> FListaKlas;          // upper-cased name -> first class
     QMap<QString, TFunEdycji> FListaFunEdycji; // upper-cased class name -> routine
     std::mutex FBlokadaInterfejsow;
     std::vector<IntfPtr<IInterface>> FInterfejsy;
     QStringList FNazwyObImplInt;
 };
+
+// ---- link routines: the sanctioned ways around the usual bookkeeping (no lock) ----
+// Sets the object's parent; no back-reference changes.
+void UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic);
+// Replaces field object NrPola (the old one freed when ZwolnijCel is set).
+void UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel);
+// Adds Pole to / removes it from the object's back-reference list.
+void DodajLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole);
+void ZwolnijLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole);
+// Releases every reference to the object, then clears the pointer links of the tree
+// below it (a record; each record item of an owning list; a pointer list is emptied
+// keeping its capacity).
+void ZwolnijLinki(TObiektBazowy* p_ObiektBazowy);
+// Clears the has-value state (and so the target) of every pointer field and pointer
+// list of the record and of the records nested in it, at any depth (walked with a
+// work list, not by recursion).
+void ZerujWskazaniaObiektu(TObiekt* p_Obiekt);
 
 // The kernel, created on the first call.
 TJadroKlas* DajJadroKlas();

@@ -61,12 +61,14 @@ bool StoredNever(const TObject*)
 }
 
 TClassDescriptor::TClassDescriptor(const char* className, const char* unitName, TClass parent,
-                                   TObjectFactory factory, std::vector<TPublishedProp> ownProperties)
+                                   TObjectFactory factory, std::vector<TPublishedProp> ownProperties,
+                                   std::vector<TInterfaceEntry> ownInterfaces)
     : FClassName(className),
       FUnitName(unitName),
       FParent(parent),
       FFactory(factory),
-      FOwnProperties(std::move(ownProperties))
+      FOwnProperties(std::move(ownProperties)),
+      FOwnInterfaces(std::move(ownInterfaces))
 {
     if (FParent)
         FAllProperties = FParent->PublishedProperties();
@@ -153,6 +155,31 @@ void FreeObject(TObject* object)
 {
     if (object)
         object->Free();
+}
+
+int32_t TObject::GetInterface(const TGUID& iid, void** obj)
+{
+    *obj = nullptr;
+    const bool dowolny = iid == IInterface::IID();
+    for (TClass c = ClassType(); c; c = c->ClassParent())
+        for (const TInterfaceEntry& e : c->OwnInterfaces())
+            if (dowolny || e.IID() == iid) {
+                e.AsInterface(this)->_AddRef();
+                *obj = dowolny ? static_cast<void*>(e.AsInterface(this)) : e.Cast(this);
+                return S_OK;
+            }
+    return E_NOINTERFACE;
+}
+
+const TInterfaceEntry* TObject::FindInterfaceEntry(IInterface* intf)
+{
+    if (!intf)
+        return nullptr;
+    for (TClass c = ClassType(); c; c = c->ClassParent())
+        for (const TInterfaceEntry& e : c->OwnInterfaces())
+            if (e.AsInterface(this) == intf)
+                return &e;
+    return nullptr;
 }
 
 TObject* InterfaceToObject(IInterface* intf)

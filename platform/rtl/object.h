@@ -129,6 +129,27 @@ bool StoredNever(const TObject* instance);
 
 using TObjectFactory = TObject* (*)();
 
+struct TGUID;
+
+// One interface a class implements, as its interface table lists it: the GUID, the
+// instance's pointer for that interface (what QueryInterface hands out) and the same
+// interface seen as IInterface. Tables are made by InterfaceTableOf (interfaces.h).
+struct TInterfaceEntry {
+    const TGUID& (*IID)();
+    void* (*Cast)(TObject* instance);
+    IInterface* (*AsInterface)(TObject* instance);
+};
+
+// The interface table of class Self implementing Interfaces, in the order given.
+template <class Self, class... Interfaces>
+std::vector<TInterfaceEntry> InterfaceTableOf()
+{
+    return {TInterfaceEntry{
+        &Interfaces::IID,
+        [](TObject* o) -> void* { return static_cast<Interfaces*>(static_cast<Self*>(o)); },
+        [](TObject* o) -> IInterface* { return static_cast<Interfaces*>(static_cast<Self*>(o)); }}...};
+}
+
 template <class T>
 TObject* NewObjectNoArgs();
 
@@ -146,7 +167,7 @@ constexpr TObjectFactory FactoryOf()
 class TClassDescriptor {
 public:
     TClassDescriptor(const char* className, const char* unitName, TClass parent, TObjectFactory factory,
-                     std::vector<TPublishedProp> ownProperties);
+                     std::vector<TPublishedProp> ownProperties, std::vector<TInterfaceEntry> ownInterfaces = {});
     TClassDescriptor(const TClassDescriptor&) = delete;
     TClassDescriptor& operator=(const TClassDescriptor&) = delete;
     virtual ~TClassDescriptor();
@@ -180,6 +201,9 @@ public:
     // ancestors'; nullptr when none.
     const TPublishedProp* FindProperty(const QString& name) const;
 
+    // The interfaces the class itself declares (its ancestors' are in their tables).
+    const std::vector<TInterfaceEntry>& OwnInterfaces() const { return FOwnInterfaces; }
+
 private:
     const char* FClassName;
     const char* FUnitName;
@@ -187,6 +211,7 @@ private:
     TObjectFactory FFactory;
     std::vector<TPublishedProp> FOwnProperties;
     std::vector<const TPublishedProp*> FAllProperties;
+    std::vector<TInterfaceEntry> FOwnInterfaces;
     // The chain from the root class down to this one: InheritsFrom asks one entry
     // instead of walking the parents (the record forms ask it for every field).
     std::vector<TClass> FAncestors;
@@ -204,7 +229,16 @@ private:
 // In the class's .cpp: the descriptor with the unit name and the own published
 // properties (none, or a list of TPublishedProp initialisers). The checks catch a
 // MetaClass declared after TAVRIX_CLASS (the class would silently keep its parent's).
-#define TAVRIX_DEFINE_CLASS(Self, Unit, ...)                                                  \
+#define TAVRIX_DEFINE_CLASS(Self, Unit, ...) TAVRIX_DEFINE_CLASS_TABLES_(Self, Unit, {}, __VA_ARGS__)
+
+// As TAVRIX_DEFINE_CLASS, with the class's interface table first: a parenthesised list
+// of the interfaces it implements, e.g. TAVRIX_DEFINE_CLASS_INTF(TUsluga, "Uslugi",
+// (IUsluga, IInna)). QueryInterface then answers from the tables (GetInterface).
+#define TAVRIX_DEFINE_CLASS_INTF(Self, Unit, Interfaces, ...) \
+    TAVRIX_DEFINE_CLASS_TABLES_(Self, Unit, (InterfaceTableOf<Self TAVRIX_INTF_LIST_ Interfaces>()), __VA_ARGS__)
+#define TAVRIX_INTF_LIST_(...) , __VA_ARGS__
+
+#define TAVRIX_DEFINE_CLASS_TABLES_(Self, Unit, Interfaces, ...)                              \
     static_assert(std::is_same_v<std::remove_cvref_t<decltype(*Self::Class())>, Self::MetaClass>, \
                   #Self ": declare struct MetaClass before TAVRIX_CLASS, not after it");       \
     static_assert(std::is_base_of_v<Self::Inherited::MetaClass, Self::MetaClass>,              \
@@ -212,7 +246,7 @@ private:
     const Self::MetaClass* Self::Class()                                                      \
     {                                                                                         \
         static const MetaClass descriptor(#Self, Unit, Self::Inherited::Class(),              \
-                                          FactoryOf<Self>(), {__VA_ARGS__});                  \
+                                          FactoryOf<Self>(), {__VA_ARGS__}, Interfaces);      \
         return &descriptor;                                                                   \
     }
 
@@ -240,6 +274,15 @@ public:
 
     // BeforeDestruction, then delete. Use FreeObject for a pointer that may be nil.
     void Free();
+
+    // QueryInterface from the interface tables of the class and its ancestors (the
+    // class's own first): a counted pointer for the GUID (IInterface: the first entry),
+    // else E_NOINTERFACE with *obj nil.
+    int32_t GetInterface(const TGUID& iid, void** obj);
+    // The first table entry (the class's own first) whose interface, seen as
+    // IInterface, is intf; nullptr when none. Interfaces share one IInterface base, so
+    // an object listing several answers its first.
+    const TInterfaceEntry* FindInterfaceEntry(IInterface* intf);
 };
 
 // Delphi's Free on a reference that may be nil.

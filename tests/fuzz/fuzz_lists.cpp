@@ -32,14 +32,7 @@ TKorzenListy NowyKorzenListy(uint8_t b)
 
 bool Wczytaj(TObiektBazowy& o, const QByteArray& p_Bajty, bool p_BezRozmiaru, bool p_Tekstem)
 {
-    std::unique_ptr<TStream> strumien;
-    if (p_BezRozmiaru) {
-        strumien = std::make_unique<TStrumienJednokierunkowy>(p_Bajty);
-    } else {
-        auto pamiec = std::make_unique<TMemoryStream>();
-        pamiec->SetBytes(p_Bajty);
-        strumien = std::move(pamiec);
-    }
+    std::unique_ptr<TStream> strumien = NowyStrumien(p_Bajty, p_BezRozmiaru);
     try {
         if (p_Tekstem)
             o.WczytajTekstowo(strumien.get(), nullptr);

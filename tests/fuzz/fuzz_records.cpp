@@ -46,6 +46,15 @@ int64_t TStrumienJednokierunkowy::Seek(int64_t offset, TSeekOrigin origin)
     return -1;
 }
 
+std::unique_ptr<TStream> NowyStrumien(const QByteArray& p_Bajty, bool p_BezRozmiaru)
+{
+    if (p_BezRozmiaru)
+        return std::make_unique<TStrumienJednokierunkowy>(p_Bajty);
+    auto pamiec = std::make_unique<TMemoryStream>();
+    pamiec->SetBytes(p_Bajty);
+    return pamiec;
+}
+
 void Blad(const char* p_Co, const QByteArray& p_A, const QByteArray& p_B)
 {
     std::fprintf(stderr, "fuzz oracle: %s\n", p_Co);
@@ -59,14 +68,7 @@ namespace {
 // Reads the whole stream into the object; False when the reader raised.
 bool Wczytaj(const TForma& p_Forma, TObiekt& o, const QByteArray& p_Bajty, bool p_BezRozmiaru)
 {
-    std::unique_ptr<TStream> strumien;
-    if (p_BezRozmiaru) {
-        strumien = std::make_unique<TStrumienJednokierunkowy>(p_Bajty);
-    } else {
-        auto pamiec = std::make_unique<TMemoryStream>();
-        pamiec->SetBytes(p_Bajty);
-        strumien = std::move(pamiec);
-    }
+    std::unique_ptr<TStream> strumien = NowyStrumien(p_Bajty, p_BezRozmiaru);
     try {
         p_Forma.Wczytaj(o, strumien.get());
         return true;

@@ -31,6 +31,9 @@ private:
     int64_t FPoz = 0;
 };
 
+// A stream over the bytes: the one-way stream above, or a memory stream.
+std::unique_ptr<TStream> NowyStrumien(const QByteArray& p_Bajty, bool p_BezRozmiaru);
+
 using TKorzen = TObjectPtr<TObiekt>;
 
 // A fault the oracle found: print it and stop (libFuzzer records the input).

@@ -2,8 +2,12 @@
 // (root class and stream kind, see fuzz_records.h) followed by a binary stream or a text
 // written from records built here, plus hand-written texts for the paths the writer never
 // takes (unknown fields and objects, previous names, simple values for object fields).
-// Usage: fuzz_seeds <directory>   (writes <directory>/record_binary, /record_text and /container)
+// Usage: fuzz_seeds <directory>   (writes <directory>/record_binary, /record_text, /container
+// and the array-of-const seeds)
+#include "objectmodel/core/array_of_const.h"
 #include "objectmodel/core/record.h"
+#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/forms/text_form.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
@@ -85,6 +89,42 @@ void WypelnijOsobe(TObiekt& r)
 
 }  // namespace
 
+// Both forms of an array-of-const list (selector 0x20: seekable stream, depth limit 17).
+void NasionoListy(const QString& p_Nazwa, const TVarRecArray& p_Elementy)
+{
+    TObjectPtr<TArrayOfConst> lista(NewObject<TArrayOfConst>());
+    lista->DolaczParam(p_Elementy);
+    TMemoryStream binarny;
+    TZapisywaczDanych z;
+    lista->WykonajZapis(&binarny, &z);
+    ZapiszPlik("array_of_const_binary", p_Nazwa, 0x20, binarny.Bytes());
+    TMemoryStream tekst;
+    {
+        TZapisywaczTekstu zt(&tekst);
+        lista->WykonajZapisTekstowy(&zt);
+        zt.Flush();
+    }
+    ZapiszPlik("array_of_const_text", p_Nazwa, 0x20, tekst.Bytes() + "\r\nend");
+}
+
+void NasionaList()
+{
+    NasionoListy(QStringLiteral("pusta"), {});
+    NasionoListy(QStringLiteral("proste"),
+                 {TVarRec(-7), TVarRec(true), TVarRec('x'), TVarRec(0.1), TVarRec(-1.5e300),
+                  TVarRec::ShortString("krótki"), TVarRec::PChar("pchar"), TVarRec(QChar(0x0105)),
+                  TVarRec::PWideChar(QStringLiteral("źdźbło")), TVarRec(QByteArray("ansi")),
+                  TVarRec(Currency::FromUnits(12345)), TVarRec::WideString(QStringLiteral("szeroki")),
+                  TVarRec(int64_t(-9000000000)), TVarRec(QStringLiteral("zażółć")),
+                  TVarRec(TObiektBazowy::Class()), TVarRec(TClass(nullptr)), TVarRec(static_cast<TObject*>(nullptr))});
+    TObjectPtr<TArrayOfConst> wewn(NewObject<TArrayOfConst>());
+    wewn->DolaczParam({TVarRec(1), TVarRec(QStringLiteral("a"))});
+    TObjectPtr<TTestAdres> adres(NewObject<TTestAdres>());
+    adres->SetUlica(QStringLiteral("Długa"));
+    NasionoListy(QStringLiteral("zagniezdzone"),
+                 {TVarRec(static_cast<TObject*>(wewn.get())), TVarRec(static_cast<TObject*>(adres.get()))});
+}
+
 int main(int argc, char** argv)
 {
     TUnitsRunning moduly(UnitsThroughObjectModel(), false);
@@ -129,5 +169,6 @@ int main(int argc, char** argv)
                "object TTestPracownik\r\nFunkcja='kierownik'\r\nPensja=1.5\r\nend");
     ZapiszPlik("record_text", QStringLiteral("wartosc_prosta"), 3,
                "object TTestZWartoscia\r\nPole='abc' + 'd'\r\nOpis=\"o\"\r\nend");
+    NasionaList();
     return 0;
 }

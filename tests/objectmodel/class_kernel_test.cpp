@@ -2,6 +2,7 @@
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
+#include "objectmodel/core/value_text.h"
 #include "tests/objectmodel/test_classes.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,7 @@ TEST(ClassKernel, FreeingWithAnInterfaceLeftWarnsAndReleases)
     EXPECT_EQ(Ostrzezenie, QStringLiteral("UWAGA!\rNiewyrejestrowane interfejsy z jądra:\rTUsluga\r\n"));
     EXPECT_EQ(dynamic_cast<TUsluga*>(a.get())->RefCount(), 1);
     EXPECT_EQ(FunSzukajFunEdycji, nullptr);   // the stand-ins are back
+    EXPECT_EQ(FunInterfejsWJadrze, nullptr);
     ZwolnijJadroKlas();                       // nothing left to free
     EXPECT_NE(DajJadroKlas(), nullptr);       // a later use makes a new kernel
 }

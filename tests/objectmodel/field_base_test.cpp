@@ -242,6 +242,7 @@ protected:
         bool Podglad = false;
         TObiektBazowy* Param = nullptr;
         int Ile = 0;
+        int32_t LicznikParametru = 0;   // the parameter object's count the routine saw
     };
     static Wywolanie& Ostatnie()
     {
@@ -255,6 +256,8 @@ protected:
         w.Podglad = podglad;
         w.Param = param;
         ++w.Ile;
+        if (auto* liczony = dynamic_cast<TParamLiczony*>(param))
+            w.LicznikParametru = liczony->Licznik;
         return true;
     }
     static bool EdytujIZatrzymaj(TPole* pole, bool podglad, TObiektBazowy* param)
@@ -318,6 +321,7 @@ TEST_F(EdycjaPola, ParametrZTablicyZwalnianyPoEdycji)
     TPoleTekstowe pole;
     EXPECT_TRUE(pole.EdytujDane(TVarRecArray{1, QStringLiteral("a")}, true));
     EXPECT_NE(Ostatnie().Param, nullptr);
+    EXPECT_EQ(Ostatnie().LicznikParametru, 1);   // one reference for the call, not two
     EXPECT_EQ(TParamLiczony::Zywe, 0);
 }
 
@@ -348,6 +352,7 @@ TEST_F(EdycjaPola, ParametrPodanyWprostMaTeSameLicznikiPoEdycji)
     param->_AddRef();
     TPoleTekstowe pole;
     EXPECT_TRUE(pole.EdytujDane(param, false));
+    EXPECT_EQ(Ostatnie().LicznikParametru, 2);   // the caller's and the call's
     EXPECT_EQ(param->Licznik, 1);
     param->_Release();
     EXPECT_EQ(TParamLiczony::Zywe, 0);

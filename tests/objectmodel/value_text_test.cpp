@@ -397,6 +397,8 @@ TEST(ElementConversionObjects, ObjectsFieldsAndInterfaces)
 
     auto* intf = new TCountedIntf;
     IntfPtr<IInterface> keep(intf);
+    const TFunInterfejsWJadrze jadra = FunInterfejsWJadrze;   // the kernel's, when one exists
+    FunInterfejsWJadrze = nullptr;
     EXPECT_EQ(VarRecNaTekst(TVarRec::Interface(intf)), U("?"));
     FunInterfejsWJadrze = [](IInterface* i, TGUID& iid, TObject*& implementor) {
         iid = TGUID::FromString(QStringLiteral("{00000001-0002-0003-0405-060708090A0B}"));
@@ -404,7 +406,7 @@ TEST(ElementConversionObjects, ObjectsFieldsAndInterfaces)
         return true;
     };
     EXPECT_EQ(VarRecNaTekst(TVarRec::Interface(intf)), U("{00000001-0002-0003-0405-060708090A0B} (TObject)"));
-    FunInterfejsWJadrze = nullptr;
+    FunInterfejsWJadrze = jadra;
 }
 
 } // namespace
