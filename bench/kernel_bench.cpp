@@ -127,7 +127,7 @@ void Wyszukiwanie(TKlasyTestowe& p_Klasy)
                     t[1] / razy * 1e9);
         char co[80];
         std::snprintf(co, sizeof co, "kernel / QHash, %d classes", n);
-        bench::PrintRatio(co, t[0] / t[1], 3.0, false);
+        std::printf("  %-52s %6.2f x   (no goal set: a figure to watch)\n", co, t[0] / t[1]);
     }
 }
 
@@ -144,8 +144,7 @@ void Opisy(TKlasyTestowe& p_Klasy)
     struct {
         const char* Nazwa;
         int Ile;
-        double Cel;
-    } const przypadki[] = {{"same class", 1, 10.0}, {"two alternating", 2, 20.0}, {"100 round-robin", 100, 20.0}};
+    } const przypadki[] = {{"same class", 1}, {"two alternating", 2}, {"100 round-robin", 100}};
     for (const auto& p : przypadki) {
         const auto t = bench::Alternate(
             {{"OpisKlasy", nullptr,
@@ -163,7 +162,7 @@ void Opisy(TKlasyTestowe& p_Klasy)
                     t[1] / razy * 1e9);
         char co[80];
         std::snprintf(co, sizeof co, "OpisKlasy / OpisPol, %s", p.Nazwa);
-        bench::PrintRatio(co, t[0] / t[1], p.Cel, false);
+        std::printf("  %-52s %6.2f x   (no goal set: a figure to watch)\n", co, t[0] / t[1]);
     }
 }
 

@@ -224,8 +224,8 @@ public:
 
     // ---- Hooks (nothing here) ----
     // After ZapewnijPoleNr created field object n / after a write accessor changed n.
-    virtual void PoUtworzeniuPola(int16_t n) {}
-    virtual void PoZmianiePola(int16_t n) {}
+    virtual void PoUtworzeniuPola(int16_t /*n*/) {}
+    virtual void PoZmianiePola(int16_t /*n*/) {}
 
     // ---- Typed accessors of the declared properties (record.cpp) ----
     // Reads give the value held in field object n, or the zero of the type when there

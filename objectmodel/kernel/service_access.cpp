@@ -19,7 +19,7 @@ thread_local std::vector<IQVDostepBazowy*> Pytani;
 
 class TPytanie {
 public:
-    explicit TPytanie(IQVDostepBazowy* p_Dostawca) : FDostawca(p_Dostawca)
+    explicit TPytanie(IQVDostepBazowy* p_Dostawca)
     {
         FWolno = std::find(Pytani.begin(), Pytani.end(), p_Dostawca) == Pytani.end();
         if (FWolno)
@@ -35,7 +35,6 @@ public:
     bool Wolno() const { return FWolno; }
 
 private:
-    IQVDostepBazowy* FDostawca;
     bool FWolno = false;
 };
 
