@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -230,10 +229,17 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
         digits.pop_back();
     if (digits.empty() || static_cast<int>(digits.size()) > precision || e == result.ptr)
         return false;
+    // to_chars writes no terminator: the exponent is read within what it wrote.
+    const char* exponentText = e + 1;
+    if (exponentText != result.ptr && *exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    if (std::from_chars(exponentText, result.ptr, exponent).ptr != result.ptr)
+        return false;
     n = DecimalNumber();
     n.negative = std::signbit(d);
     n.digits = std::move(digits);
-    n.exponent = std::atoi(e + 1) + 1;
+    n.exponent = exponent + 1;
     return true;
 }
 

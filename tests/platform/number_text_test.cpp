@@ -175,6 +175,29 @@ TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
     }
 }
 
+// Leaves digits on the stack where the next call's scratch buffers will lie.
+[[gnu::noinline]] void ZostawCyfryNaStosie()
+{
+    volatile char smieci[1024];
+    for (auto& c : smieci)
+        c = '7';
+}
+
+// The short path reads the exponent only within the text it produced: digits left on the
+// stack behind it once turned 12.5 into "12500000000".
+TEST(FloatToStrF, ExponentIsReadOnlyFromTheDigitsWritten)
+{
+    for (const double v : {12.5, 0.5, 100000.0, 3.25e-7, -7.75}) {
+        const QString oczekiwany = DecimalToText(ExactDecimal(static_cast<long double>(v)), ffGeneral, 15, 0, Kernel());
+        for (int i = 0; i < 20; ++i) {
+            ZostawCyfryNaStosie();
+            ASSERT_EQ(FloatToStr(v, Kernel()), oczekiwany) << v;
+            ZostawCyfryNaStosie();
+            ASSERT_EQ(FloatToStrF(v, ffGeneral, 15, 0, Kernel()), oczekiwany) << v;
+        }
+    }
+}
+
 TEST(FloatToStrF, CurrencyOrdersFollowTheSettings)
 {
     TFormatSettings fs = Kernel();
