@@ -230,7 +230,9 @@ void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_N
         Zapisywacz->ZapisPole = n;
         if (r == kObiektowe) {
             otworz();
-            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, Zapisywacz->AliasPola(this, n));
+            // A copy: the nested elements ask the writer for their own names.
+            const QByteArray nazwa = Zapisywacz->AliasPola(this, n);
+            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, nazwa);
             continue;
         }
         bool wskaznik = false;

@@ -468,12 +468,14 @@ std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Ob
     return *FOstPola;
 }
 
-QByteArray TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
+const QByteArray& TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
 {
     const QString alias = p_Obiekt->Klasa()->AliasXMLPolaNr(p_NrPola, p_Obiekt);
+    if (p_NrPola < 0) {
+        FAliasBezPola = StringNaWin1250(alias);
+        return FAliasBezPola;
+    }
     std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
-    if (p_NrPola < 0)
-        return StringNaWin1250(alias);
     if (size_t(p_NrPola) >= pola.size())
         pola.resize(size_t(p_NrPola) + 1);
     TPoleKlasy& pole = pola[size_t(p_NrPola)];
