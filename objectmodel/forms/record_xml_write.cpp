@@ -239,7 +239,11 @@ void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_N
         const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
         if (wskaznik && !jestID)
             continue;
-        const QByteArray alias = Zapisywacz->AliasPola(this, n);
+        // The name's bytes, held without sharing the writer's text (no counted copy per field).
+        const QByteArray& nazwaPola = Zapisywacz->AliasPola(this, n);
+        QVarLengthArray<char, 64> bajtyNazwy;
+        bajtyNazwy.append(nazwaPola.constData(), nazwaPola.size());
+        const QByteArray alias = QByteArray::fromRawData(bajtyNazwy.constData(), bajtyNazwy.size());
         otworz();
         Zapisywacz->ZapiszTxt("<", 1);
         Zapisywacz->ZapiszNazwe(alias, prefC);
