@@ -230,10 +230,17 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
         digits.pop_back();
     if (digits.empty() || static_cast<int>(digits.size()) > precision || e == result.ptr)
         return false;
+    // to_chars writes no terminating NUL: the exponent is read within what it wrote.
+    const char* p = e + 1;
+    if (p != result.ptr && *p == '+')
+        ++p;
+    int exponent = 0;
+    if (std::from_chars(p, result.ptr, exponent).ptr != result.ptr)
+        return false;
     n = DecimalNumber();
     n.negative = std::signbit(d);
     n.digits = std::move(digits);
-    n.exponent = std::atoi(e + 1) + 1;
+    n.exponent = exponent + 1;
     return true;
 }
 

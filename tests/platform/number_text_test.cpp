@@ -68,6 +68,26 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits)
     }
 }
 
+// Leaves digits in the stack below the caller, where the conversion's buffers lie next.
+[[gnu::noinline]] void StosPelenCyfr()
+{
+    volatile char smiec[32768];
+    for (size_t i = 0; i < sizeof smiec; ++i)
+        smiec[i] = '7';
+}
+
+TEST(FloatToStr, ExponentIsReadOnlyFromTheDigitsWritten)
+{
+    // Digits left over in memory after the exponent must not join it.
+    const FloatTextCase cases[] = {{0.00012345, "0.00012345"}, {1234.5, "1234.5"}, {1.005, "1.005"},
+                                   {1e100, "1E100"},           {-1e-10, "-1E-10"}, {2.5e-7, "2.5E-7"}};
+    for (const FloatTextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        StosPelenCyfr();
+        EXPECT_EQ(FloatToStr(c.value, Kernel()), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(FloatToStr, DecimalSeparatorComesFromTheSettings)
 {
     // A Double field shows 1.5 as 1,5 under the Polish profile and 1.5 in the
