@@ -461,10 +461,22 @@ void TZapisywaczXML::PorzucZebrane()
 std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Obiekt)
 {
     const void* klasa = p_Obiekt->Klasa();
-    if (klasa != FOstKlasa) {
-        FOstPola = &FPolaKlas[klasa];  // may move the other classes' vectors: look up again
-        FOstKlasa = klasa;
+    if (klasa == FOstKlasa)
+        return *FOstPola;
+    // Two classes kept: a record and its nested object's class take turns.
+    if (klasa == FPoprzKlasa) {
+        std::swap(FOstKlasa, FPoprzKlasa);
+        std::swap(FOstPola, FPoprzPola);
+        return *FOstPola;
     }
+    const qsizetype ile = FPolaKlas.size();
+    std::vector<TPoleKlasy>* pola = &FPolaKlas[klasa];
+    // A new entry may move the other classes' vectors: those are looked up again.
+    const bool staly = FPolaKlas.size() == ile;
+    FPoprzKlasa = staly ? FOstKlasa : nullptr;
+    FPoprzPola = staly ? FOstPola : nullptr;
+    FOstKlasa = klasa;
+    FOstPola = pola;
     return *FOstPola;
 }
 

@@ -156,6 +156,8 @@ private:
     const void* FOstKlasa = nullptr;
     QByteArray FAliasBezPola;  // AliasPola of a number below 0
     std::vector<TPoleKlasy>* FOstPola = nullptr;
+    const void* FPoprzKlasa = nullptr;
+    std::vector<TPoleKlasy>* FPoprzPola = nullptr;
 };
 
 // fdxDefault becomes the process default form (unqualified); other values stay.
