@@ -28,16 +28,83 @@ TDateTime Ulamek(TDateTime v)
     return v - std::trunc(v);
 }
 
+// The kernel's formats are fixed ("yyyy-MM-dd", "hh:mm:ss"): their digits are put
+// together directly instead of reading the format for every value written.
+bool FormatyISO()
+{
+    static const bool iso = KernelFormatSettings().ShortDateFormat == QLatin1StringView("yyyy-MM-dd") &&
+                            KernelFormatSettings().LongTimeFormat == QLatin1StringView("hh:mm:ss");
+    return iso;
+}
+
+// At least p_Szerokosc digits, zeros in front, as FormatDateTime pads them.
+char* Cyfry(char* p, unsigned p_Wartosc, int p_Szerokosc)
+{
+    char odwrotnie[8];
+    int n = 0;
+    do {
+        odwrotnie[n++] = char('0' + p_Wartosc % 10);
+        p_Wartosc /= 10;
+    } while (p_Wartosc != 0);
+    for (int k = n; k < p_Szerokosc; ++k)
+        *p++ = '0';
+    while (n > 0)
+        *p++ = odwrotnie[--n];
+    return p;
+}
+
+char* CyfryDaty(char* p, TDateTime v)
+{
+    uint16_t rok = 0, miesiac = 0, dzien = 0;
+    DecodeDate(v, rok, miesiac, dzien);
+    p = Cyfry(p, rok, 4);
+    *p++ = '-';
+    p = Cyfry(p, miesiac, 2);
+    *p++ = '-';
+    return Cyfry(p, dzien, 2);
+}
+
+char* CyfryCzasu(char* p, TDateTime v)
+{
+    uint16_t godz = 0, min = 0, sek = 0, ms = 0;
+    DecodeTime(v, godz, min, sek, ms);
+    p = Cyfry(p, godz, 2);
+    *p++ = ':';
+    p = Cyfry(p, min, 2);
+    *p++ = ':';
+    return Cyfry(p, sek, 2);
+}
+
 QString TekstDaty(TDateTime v)
 {
+    if (FormatyISO()) {
+        char bufor[16];
+        return QString::fromLatin1(bufor, CyfryDaty(bufor, v) - bufor);
+    }
     const TFormatSettings& fs = KernelFormatSettings();
     return FormatDateTime(fs.ShortDateFormat, v, fs);
 }
 
 QString TekstCzasu(TDateTime v)
 {
+    if (FormatyISO()) {
+        char bufor[16];
+        return QString::fromLatin1(bufor, CyfryCzasu(bufor, v) - bufor);
+    }
     const TFormatSettings& fs = KernelFormatSettings();
     return FormatDateTime(fs.LongTimeFormat, v, fs);
+}
+
+// The date, p_Odstep and the time in one text.
+QString TekstDatyICzasu(TDateTime v, char p_Odstep)
+{
+    if (FormatyISO()) {
+        char bufor[32];
+        char* p = CyfryDaty(bufor, v);
+        *p++ = p_Odstep;
+        return QString::fromLatin1(bufor, CyfryCzasu(p, v) - bufor);
+    }
+    return TekstDaty(v) + QLatin1Char(p_Odstep) + TekstCzasu(v);
 }
 
 TDateTime CzasZTekstu(const QString& p_Tekst)
@@ -335,13 +402,13 @@ void TPoleDateTime::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczy
 
 QString TPoleDateTime::TekstDoZapisu() const
 {
-    return TekstDaty(Wartosc) + QLatin1Char(' ') + TekstCzasu(Wartosc);
+    return TekstDatyICzasu(Wartosc, ' ');
 }
 
 QString TPoleDateTime::TekstXMLDoZapisu(bool p_ZapisujPustyCzas) const
 {
     if (Ulamek(Wartosc) != 0.0 || p_ZapisujPustyCzas)
-        return TekstDaty(Wartosc) + QLatin1Char('T') + TekstCzasu(Wartosc);
+        return TekstDatyICzasu(Wartosc, 'T');
     return TekstDaty(Wartosc);
 }
 

@@ -154,13 +154,18 @@ void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_N
     // Whether each field is written, asked once for both passes.
     enum : uint8_t { kNieznane, kPomijane, kProste, kObiektowe };
     QVarLengthArray<uint8_t, 64> rodzaj(qsizetype(ostatnie) + 1, kNieznane);
-    auto rodzajPola = [&](int16_t n) -> uint8_t {
+    // p_Pole: the field object when this call took it, for use before anything else is written.
+    auto rodzajPola = [&](int16_t n, TPole** p_Pole = nullptr) -> uint8_t {
         uint8_t& r = rodzaj[n];
         if (r == kNieznane) {
-            if (!Zapisywacz->CzyZapisacPoleObiektu(n, this))
+            if (!Zapisywacz->CzyZapisacPoleObiektu(n, this)) {
                 r = kPomijane;
-            else
-                r = JestPolemObiektowym(GetPola(n)) ? kObiektowe : kProste;
+            } else {
+                TPole* pole = GetPola(n);
+                r = JestPolemObiektowym(pole) ? kObiektowe : kProste;
+                if (p_Pole)
+                    *p_Pole = pole;
+            }
         }
         return r;
     };
@@ -181,14 +186,16 @@ void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_N
         }
         if (wierszowy && !klasa->JestAtrybutem(n))
             continue;
-        const uint8_t r = rodzajPola(n);
+        TPole* pole = nullptr;
+        const uint8_t r = rodzajPola(n, &pole);
         if (r == kPomijane)
             continue;
         if (r == kObiektowe) {
             zawartosc = true;
             continue;
         }
-        TPole* pole = GetPola(n);
+        if (!pole)
+            pole = GetPola(n);
         Zapisywacz->ZapisPole = n;
         bool wskaznik = false;
         const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
@@ -223,21 +230,29 @@ void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_N
             continue;
         if (klasa->JestAtrybutem(n))
             continue;
-        const uint8_t r = rodzajPola(n);
+        TPole* pole = nullptr;
+        const uint8_t r = rodzajPola(n, &pole);
         if (r == kPomijane || (r == kProste && !wierszowy))
             continue;  // not written, or written as an attribute
-        TPole* pole = GetPola(n);
+        if (!pole)
+            pole = GetPola(n);
         Zapisywacz->ZapisPole = n;
         if (r == kObiektowe) {
             otworz();
-            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, Zapisywacz->AliasPola(this, n));
+            // A copy: the nested elements ask the writer for their own names.
+            const QByteArray nazwa = Zapisywacz->AliasPola(this, n);
+            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, nazwa);
             continue;
         }
         bool wskaznik = false;
         const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
         if (wskaznik && !jestID)
             continue;
-        const QByteArray alias = Zapisywacz->AliasPola(this, n);
+        // The name's bytes, held without sharing the writer's text (no counted copy per field).
+        const QByteArray& nazwaPola = Zapisywacz->AliasPola(this, n);
+        QVarLengthArray<char, 64> bajtyNazwy;
+        bajtyNazwy.append(nazwaPola.constData(), nazwaPola.size());
+        const QByteArray alias = QByteArray::fromRawData(bajtyNazwy.constData(), bajtyNazwy.size());
         otworz();
         Zapisywacz->ZapiszTxt("<", 1);
         Zapisywacz->ZapiszNazwe(alias, prefC);

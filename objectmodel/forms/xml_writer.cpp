@@ -461,19 +461,33 @@ void TZapisywaczXML::PorzucZebrane()
 std::vector<TZapisywaczXML::TPoleKlasy>& TZapisywaczXML::PolaKlasy(TObiekt* p_Obiekt)
 {
     const void* klasa = p_Obiekt->Klasa();
-    if (klasa != FOstKlasa) {
-        FOstPola = &FPolaKlas[klasa];  // may move the other classes' vectors: look up again
-        FOstKlasa = klasa;
+    if (klasa == FOstKlasa)
+        return *FOstPola;
+    // Two classes kept: a record and its nested object's class take turns.
+    if (klasa == FPoprzKlasa) {
+        std::swap(FOstKlasa, FPoprzKlasa);
+        std::swap(FOstPola, FPoprzPola);
+        return *FOstPola;
     }
+    const qsizetype ile = FPolaKlas.size();
+    std::vector<TPoleKlasy>* pola = &FPolaKlas[klasa];
+    // A new entry may move the other classes' vectors: those are looked up again.
+    const bool staly = FPolaKlas.size() == ile;
+    FPoprzKlasa = staly ? FOstKlasa : nullptr;
+    FPoprzPola = staly ? FOstPola : nullptr;
+    FOstKlasa = klasa;
+    FOstPola = pola;
     return *FOstPola;
 }
 
-QByteArray TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
+const QByteArray& TZapisywaczXML::AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola)
 {
     const QString alias = p_Obiekt->Klasa()->AliasXMLPolaNr(p_NrPola, p_Obiekt);
+    if (p_NrPola < 0) {
+        FAliasBezPola = StringNaWin1250(alias);
+        return FAliasBezPola;
+    }
     std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
-    if (p_NrPola < 0)
-        return StringNaWin1250(alias);
     if (size_t(p_NrPola) >= pola.size())
         pola.resize(size_t(p_NrPola) + 1);
     TPoleKlasy& pole = pola[size_t(p_NrPola)];

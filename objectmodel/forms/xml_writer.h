@@ -126,7 +126,9 @@ public:
     void ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks);
     // The XML name of field p_NrPola of p_Obiekt (its class's AliasXMLPolaNr) in
     // Windows-1250; the conversion is kept per class and field while the alias stays the same.
-    QByteArray AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola);
+    // The text lives in the writer until the next call for another field or class: copy it
+    // to keep it across writing anything else.
+    const QByteArray& AliasPola(TObiekt* p_Obiekt, int16_t p_NrPola);
     // Whether field p_NrPola of the class is named "_Value_" (the element's own text).
     bool PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola);
 
@@ -152,7 +154,10 @@ private:
     // Per record class: its fields' XML names and which one is "_Value_".
     QHash<const void*, std::vector<TPoleKlasy>> FPolaKlas;
     const void* FOstKlasa = nullptr;
+    QByteArray FAliasBezPola;  // AliasPola of a number below 0
     std::vector<TPoleKlasy>* FOstPola = nullptr;
+    const void* FPoprzKlasa = nullptr;
+    std::vector<TPoleKlasy>* FPoprzPola = nullptr;
 };
 
 // fdxDefault becomes the process default form (unqualified); other values stay.

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -229,12 +230,12 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
         digits.pop_back();
     if (digits.empty() || static_cast<int>(digits.size()) > precision || e == result.ptr)
         return false;
-    // to_chars writes no terminator: the exponent is read within what it wrote.
-    const char* exponentText = e + 1;
-    if (exponentText != result.ptr && *exponentText == '+')
-        ++exponentText;
+    // to_chars writes no terminating NUL: the exponent is read within what it wrote.
+    const char* p = e + 1;
+    if (p != result.ptr && *p == '+')
+        ++p;
     int exponent = 0;
-    if (std::from_chars(exponentText, result.ptr, exponent).ptr != result.ptr)
+    if (std::from_chars(p, result.ptr, exponent).ptr != result.ptr)
         return false;
     n = DecimalNumber();
     n.negative = std::signbit(d);

@@ -1,6 +1,7 @@
 #include "objectmodel/fields/date_fields.h"
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/variant.h"
 #include "value_field_support.h"
@@ -266,4 +267,32 @@ TEST(TPoleTime, XmlTextFractionAndZone)
     }
     // A zone written with '-' is not removed.
     EXPECT_THROW(pole.TekstXMLNaWartosc(QStringLiteral("10:30:15-01:00")), EConvertError);
+}
+
+// ---- stored texts: the kernel's date and time formats ------------------------------
+
+TEST(TPoleDateTime, StoredTextsEqualFormattingWithTheKernelFormats)
+{
+    const TFormatSettings& fs = KernelFormatSettings();
+    const QString data = fs.ShortDateFormat;
+    const QString czas = fs.LongTimeFormat;
+    // Negative days, the first year, four-digit limits, rounding next to midnight and
+    // a value outside the calendar (all fields decode to zero).
+    const double wartosci[] = {0.0,      -1.25,      -693593.0,  -693594.0,      DZIEN_2018_01_11,
+                               43111.5,  43111.99999999, 43111.999999999, 2958465.999, 1e9,
+                               Czas(9, 5, 7), 36526.0 + Czas(23, 59, 59, 999)};
+    for (const double w : wartosci) {
+        SCOPED_TRACE(w);
+        TPoleDate d;
+        d.Wartosc = w;
+        EXPECT_EQ(d.TekstDoZapisu(), FormatDateTime(data, w, fs));
+        TPoleTime t;
+        t.Wartosc = w;
+        EXPECT_EQ(t.TekstXMLDoZapisu(false), FormatDateTime(czas, w, fs));
+        TPoleDateTime dt;
+        dt.Wartosc = w;
+        const QString razem = FormatDateTime(data, w, fs) + QLatin1Char('T') + FormatDateTime(czas, w, fs);
+        EXPECT_EQ(dt.TekstXMLDoZapisu(true), razem);
+        EXPECT_EQ(dt.TekstDoZapisu(), QString(razem).replace(QLatin1Char('T'), QLatin1Char(' ')));
+    }
 }

@@ -68,6 +68,26 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits)
     }
 }
 
+// Leaves digits in the stack below the caller, where the conversion's buffers lie next.
+[[gnu::noinline]] void StosPelenCyfr()
+{
+    volatile char smiec[32768];
+    for (size_t i = 0; i < sizeof smiec; ++i)
+        smiec[i] = '7';
+}
+
+TEST(FloatToStr, ExponentIsReadOnlyFromTheDigitsWritten)
+{
+    // Digits left over in memory after the exponent must not join it.
+    const FloatTextCase cases[] = {{0.00012345, "0.00012345"}, {1234.5, "1234.5"}, {1.005, "1.005"},
+                                   {1e100, "1E100"},           {-1e-10, "-1E-10"}, {2.5e-7, "2.5E-7"}};
+    for (const FloatTextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        StosPelenCyfr();
+        EXPECT_EQ(FloatToStr(c.value, Kernel()), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(FloatToStr, DecimalSeparatorComesFromTheSettings)
 {
     // A Double field shows 1.5 as 1,5 under the Polish profile and 1.5 in the
@@ -171,29 +191,6 @@ TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
             ASSERT_EQ(FloatToStr(w, Kernel()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
                                                               15, 0, Kernel()))
                 << std::hexfloat << w;
-        }
-    }
-}
-
-// Leaves digits on the stack where the next call's scratch buffers will lie.
-[[gnu::noinline]] void ZostawCyfryNaStosie()
-{
-    volatile char smieci[1024];
-    for (auto& c : smieci)
-        c = '7';
-}
-
-// The short path reads the exponent only within the text it produced: digits left on the
-// stack behind it once turned 12.5 into "12500000000".
-TEST(FloatToStrF, ExponentIsReadOnlyFromTheDigitsWritten)
-{
-    for (const double v : {12.5, 0.5, 100000.0, 3.25e-7, -7.75}) {
-        const QString oczekiwany = DecimalToText(ExactDecimal(static_cast<long double>(v)), ffGeneral, 15, 0, Kernel());
-        for (int i = 0; i < 20; ++i) {
-            ZostawCyfryNaStosie();
-            ASSERT_EQ(FloatToStr(v, Kernel()), oczekiwany) << v;
-            ZostawCyfryNaStosie();
-            ASSERT_EQ(FloatToStrF(v, ffGeneral, 15, 0, Kernel()), oczekiwany) << v;
         }
     }
 }
