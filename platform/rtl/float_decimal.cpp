@@ -233,7 +233,15 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
     n = DecimalNumber();
     n.negative = std::signbit(d);
     n.digits = std::move(digits);
-    n.exponent = std::atoi(e + 1) + 1;
+    // to_chars writes no terminator: the exponent is read within what it wrote.
+    int exponent = 0;
+    const char* p = e + 1;
+    const bool negativeExponent = p != result.ptr && *p == '-';
+    if (p != result.ptr && (*p == '+' || *p == '-'))
+        ++p;
+    if (std::from_chars(p, result.ptr, exponent).ptr != result.ptr)
+        return false;
+    n.exponent = (negativeExponent ? -exponent : exponent) + 1;
     return true;
 }
 

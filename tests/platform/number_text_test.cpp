@@ -96,6 +96,32 @@ TEST(FloatToStr, GeneralTextReadsBackForShortValues)
     }
 }
 
+// Leaves digits in the stack memory that the next call's locals take over.
+[[gnu::noinline]] void CyfryNaStosie()
+{
+    volatile char smieci[512];
+    for (volatile char& c : smieci)
+        c = '7';
+}
+
+// The short digits come from a buffer without a terminator: what lies after the written
+// exponent must not become part of it.
+TEST(FloatToStr, ExponentIgnoresWhatFollowsItInMemory)
+{
+    const FloatTextCase cases[] = {
+        {12.5L, "12.5"}, {1234.5L, "1234.5"}, {-0.0625L, "-0.0625"}, {0.001953125L, "0.001953125"}, {1024.0L, "1024"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CyfryNaStosie();
+        EXPECT_EQ(FloatToStr(c.value, Kernel()), QString::fromLatin1(c.text));
+        CyfryNaStosie();
+        DecimalNumber n;
+        ASSERT_TRUE(ShortDecimal(c.value, 15, n));
+        CyfryNaStosie();
+        EXPECT_EQ(n.exponent, ExactDecimal(c.value).exponent);
+    }
+}
+
 // --- FloatToStrF ----------------------------------------------------------------
 
 struct FloatFormatCase {
