@@ -228,23 +228,57 @@ bool TZapisywaczXML::DajIDObiektu(const TObiektBazowy* p_Obiekt, QByteArray& p_I
     return true;
 }
 
+bool TZapisywaczXML::PoleZapisywaneJakoElement(TObiekt* p_Obiekt, int16_t p_NrPola)
+{
+    if (p_NrPola < 0 || p_NrPola > p_Obiekt->OstUzywanePole())
+        return false;
+    const TKlasaTObiekt klasa = p_Obiekt->Klasa();
+    // Only the fields of the class's order are written.
+    int16_t ostElem = -1;
+    if (const PTabKolPol tab = klasa->DajKolejnoscPolXML(ostElem)) {
+        const size_t ile = size_t(std::min<int32_t>(int32_t(ostElem) + 1, int32_t(tab->size())));
+        if (std::find(tab->begin(), tab->begin() + ptrdiff_t(ile), p_NrPola) == tab->begin() + ptrdiff_t(ile))
+            return false;
+    }
+    // "_Value_" is the element's text, and an object field marked as an attribute is
+    // written neither as an attribute nor as a child.
+    if (PoleWartosci(p_Obiekt, p_NrPola) || klasa->JestAtrybutem(p_NrPola))
+        return false;
+    return CzyZapisacPoleObiektu(p_NrPola, p_Obiekt);
+}
+
+bool TZapisywaczXML::ElementWDokumencie(TObiektBazowy* p_Obiekt)
+{
+    const auto przywroc = qScopeGuard([this, obiekt = ZapisObiekt, pole = ZapisPole] {
+        ZapisObiekt = obiekt;
+        ZapisPole = pole;
+    });
+    TObiektBazowy* o = p_Obiekt;
+    while (o && o != FKorzen) {
+        TObiektBazowy* rodzic = o->Rodzic();
+        if (auto* rekord = Jako<TObiekt>(rodzic)) {
+            ZapisObiekt = rekord;
+            if (!PoleZapisywaneJakoElement(rekord, rekord->NrTegoPola(o)))
+                return false;
+        }
+        o = rodzic;
+    }
+    return o != nullptr;
+}
+
 bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
 {
     if (!p_Obiekt || !FKorzen)
         return false;
-    const TObiektBazowy* o = p_Obiekt;
-    while (o && o != FKorzen)
-        o = o->Rodzic();
-    if (!o)
+    if (FIndeksID.contains(p_Obiekt))
+        return true;
+    // A target whose element is not written gets no identifier: its pointers are left
+    // out instead of naming an identifier that no element carries.
+    if (!ElementWDokumencie(p_Obiekt))
         return false;
-    // One look-up: a new entry shows as a larger map.
-    const qsizetype ile = FIndeksID.size();
-    int32_t& pozycja = FIndeksID[p_Obiekt];
-    if (FIndeksID.size() != ile) {
-        pozycja = int32_t(ZapObiekty.size());
-        ZapObiekty.push_back(p_Obiekt);
-        IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
-    }
+    FIndeksID.insert(p_Obiekt, int32_t(ZapObiekty.size()));
+    ZapObiekty.push_back(p_Obiekt);
+    IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
     return true;
 }
 

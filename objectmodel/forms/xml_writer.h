@@ -135,8 +135,12 @@ public:
 private:
     // Whether anything of p_Obiekt is written; collects identifiers and namespaces.
     bool Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom);
-    // p_Obiekt gets an identifier when it lies in the root's tree.
+    // p_Obiekt gets an identifier when its element is written in the document.
     bool DodajIdentyfikator(TObiektBazowy* p_Obiekt);
+    // p_Obiekt is the root or lies under it along fields written as child elements.
+    bool ElementWDokumencie(TObiektBazowy* p_Obiekt);
+    // Object field p_NrPola of p_Obiekt is written as a child element.
+    bool PoleZapisywaneJakoElement(TObiekt* p_Obiekt, int16_t p_NrPola);
     void UstalPrefiksy(TObiektBazowy* p_Korzen);
     void ZapiszZakodowane(const QByteArray& p_Bajty);
 

@@ -315,6 +315,17 @@ void UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic)
     Obiekt->UstawRodzicaPola(NowyRodzic);
 }
 
+void UstawElemListy(TListaBazowa* Lista, int32_t NrElem, TObiektBazowy* Wartosc)
+{
+    Lista->ZastapElement(NrElem, Wartosc);
+}
+
+void NilujElemListy(TListaZObiektami* Lista, int32_t NrElem)
+{
+    // The slot is cleared before the item goes, so nothing can reach it half freed.
+    FreeObject(Lista->ZastapElement(NrElem, nullptr));
+}
+
 void UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel)
 {
     Obiekt->ZastapObiektPola(NrPola, Wartosc, ZwolnijCel);

@@ -116,6 +116,12 @@ private:
 // ---- link routines: the sanctioned ways around the usual bookkeeping (no lock) ----
 // Sets the object's parent; no back-reference changes.
 void UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic);
+// Stores Wartosc in slot NrElem of the list (EListError outside the list); no
+// re-parenting, no freeing.
+void UstawElemListy(TListaBazowa* Lista, int32_t NrElem, TObiektBazowy* Wartosc);
+// Frees the item in slot NrElem of the owning list and leaves nil there (EListError
+// outside the list).
+void NilujElemListy(TListaZObiektami* Lista, int32_t NrElem);
 // Replaces field object NrPola (the old one freed when ZwolnijCel is set).
 void UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel);
 // Adds Pole to / removes it from the object's back-reference list.

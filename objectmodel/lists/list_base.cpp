@@ -9,6 +9,7 @@
 #include "platform/rtl/string_list.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 TAVRIX_DEFINE_CLASS(TEnumListaBazowa, "TypyPolBazowe")
@@ -206,6 +207,13 @@ void TListaBazowa::ZamienObiekty(int32_t p_Poz1, int32_t p_Poz2)
     if (p_Poz2 < 0 || p_Poz2 >= FIleObiektow)
         BladListy(SListIndexError, p_Poz2);
     std::swap(FObiekty[p_Poz1], FObiekty[p_Poz2]);
+}
+
+TObiektBazowy* TListaBazowa::ZastapElement(int32_t p_NrObiektu, TObiektBazowy* p_Wartosc)
+{
+    if (p_NrObiektu < 0 || p_NrObiektu >= FIleObiektow)
+        BladListy(SListIndexError, p_NrObiektu);
+    return std::exchange(FObiekty[p_NrObiektu], p_Wartosc);
 }
 
 int32_t TListaBazowa::ZnajdzObiekt(TObiektBazowy* p_Obiekt)

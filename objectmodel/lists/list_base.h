@@ -122,6 +122,10 @@ public:
         return p_NrObiektu >= 0 && p_NrObiektu < FIleObiektow ? FObiekty[p_NrObiektu] : nullptr;
     }
     TObiektBazowy* Obiekty(int32_t p_NrObiektu) const { return GetObiekty(p_NrObiektu); }
+    // Stores p_Wartosc in slot p_NrObiektu (EListError outside 0..count-1) without
+    // re-parenting or freeing anything; answers what the slot held. For the kernel's
+    // link routines.
+    TObiektBazowy* ZastapElement(int32_t p_NrObiektu, TObiektBazowy* p_Wartosc);
     bool ListaPusta() const { return FIleObiektow == 0; }
     int32_t PojemnoscListy() const { return FPojemnosc; }
     // Reallocates to exactly that many entries; below the count (or negative) raises

@@ -396,4 +396,63 @@ TEST(LinkRoutines, DirectSlotRoutines)
     EXPECT_EQ(obiekt->Nazwisko(), QStringLiteral("Nowak"));
 }
 
+// The list slot routines on a list of a, b, c: a slot outside the list raises the list's
+// index error and leaves the list as it was.
+TEST(LinkRoutines, ListSlotRoutines)
+{
+    const struct {
+        const char* Opis;
+        bool Niluj;          // NilujElemListy, else UstawElemListy with an outside item
+        int32_t NrElem;
+        const char* Kody;    // the slots afterwards; '-' nil, 'x' the outside item
+        const char* Blad;    // the EListError message; nullptr: none
+        const char* Zwolnione;
+    } przypadki[] = {
+        {"store into the first slot", false, 0, "xbc", nullptr, ""},
+        {"store into the last slot", false, 2, "abx", nullptr, ""},
+        {"store before the list", false, -1, "abc", "List index out of bounds (-1)", ""},
+        {"store after the list", false, 3, "abc", "List index out of bounds (3)", ""},
+        {"nil the middle slot", true, 1, "a-c", nullptr, "b"},
+        {"nil the last slot", true, 2, "ab-", nullptr, "c"},
+        {"nil before the list", true, -1, "abc", "List index out of bounds (-1)", ""},
+        {"nil after the list", true, 3, "abc", "List index out of bounds (3)", ""},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        TObjectPtr<TTestListaPozycji> lista(NewObject<TTestListaPozycji>());
+        for (const char* kod : {"a", "b", "c"})
+            static_cast<TTestPozycja*>(lista->DodajObiekt(nullptr))->SetKod(QString::fromLatin1(kod));
+        TObjectPtr<TTestPozycja> obca(NewObject<TTestPozycja>());
+        obca->SetKod(QStringLiteral("x"));
+        TTestPozycja* zastapiona = static_cast<TTestPozycja*>(lista->GetObiekty(p.NrElem));
+        ZwolnionePozycje.clear();
+        QString blad;
+        try {
+            if (p.Niluj)
+                NilujElemListy(lista.get(), p.NrElem);
+            else
+                UstawElemListy(lista.get(), p.NrElem, obca.get());
+        } catch (const EListError& e) {
+            blad = e.Message();
+        }
+        EXPECT_EQ(blad, p.Blad ? QString::fromLatin1(p.Blad) : QString());
+        QString kody;
+        for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
+            auto* o = static_cast<TTestPozycja*>(lista->GetObiekty(i));
+            kody += o ? o->Kod() : QStringLiteral("-");
+        }
+        EXPECT_EQ(kody, QString::fromLatin1(p.Kody));
+        QString zwolnione;
+        for (const QString& k : ZwolnionePozycje)
+            zwolnione += k;
+        EXPECT_EQ(zwolnione, QString::fromLatin1(p.Zwolnione));
+        if (!p.Niluj && !p.Blad) {
+            // Neither the stored item nor the one it replaced changed parents.
+            EXPECT_EQ(obca->Rodzic(), nullptr);
+            EXPECT_EQ(zastapiona->Rodzic(), lista.get());
+            UstawElemListy(lista.get(), p.NrElem, zastapiona);
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/cipher.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/forms/xml_writer.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
@@ -266,6 +267,30 @@ TEST_F(Kontener, FileRoundTripEveryFormAndOption)
         }
     }
     EXPECT_EQ(PlikiWKatalogu(), QStringList{QStringLiteral("osoba.dat")});
+}
+
+// A pointer to an empty nested record: no form writes the record, so every form drops
+// the pointer alike, and what is read back writes the same bytes again.
+TEST_F(Kontener, PointerToAnEmptyNestedRecordIsDroppedByEveryForm)
+{
+    auto o = Nowy<TTestOsoba>();
+    o->SetNazwisko(U("Nowak"));
+    static_cast<TPoleWskObiektu*>(o->GetPola(16))->UstawWartosc(o->Adres());
+    o->UstawMaWartoscPola(16, true);
+    for (const int16_t forma : {0, 1, 2, 0x12}) {
+        SCOPED_TRACE(forma);
+        TMemoryStream s;
+        o->ZapiszWPliku(QString(), QString(), forma, QString(), QByteArray(), &s);
+        Wlasny<TTestOsoba> w = Nowy<TTestOsoba>();
+        s.SetPosition(0);
+        w->WczytajZPliku(QString(), QString(), forma, QByteArray(), &s);
+        EXPECT_EQ(w->Nazwisko(), U("Nowak"));
+        EXPECT_FALSE(w->PoleMaWartosc(16));
+        EXPECT_EQ(w->Znajomy(), nullptr);
+        TMemoryStream znowu;
+        w->ZapiszWPliku(QString(), QString(), forma, QString(), QByteArray(), &znowu);
+        EXPECT_EQ(znowu.Bytes().toStdString(), s.Bytes().toStdString());
+    }
 }
 
 TEST_F(Kontener, EmptyKeyMeansTheDefaultKeySetting)

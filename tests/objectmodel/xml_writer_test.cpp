@@ -308,6 +308,49 @@ TEST_F(XmlWriter, PointerAsChildElementInLineDialect)
                                                       "</Korzen>");
 }
 
+// A pointer may only name an identifier that some element carries: a target whose
+// element the writer leaves out gets no identifier and its pointer is dropped.
+TEST_F(XmlWriter, PointerToAnElementThatIsNotWrittenIsLeftOut)
+{
+    const struct {
+        const char* Opis;
+        void (*Przygotuj)(TTestXmlKorzen* k);
+        const char* Oczekiwany;
+    } przypadki[] = {
+        {"nested record with a value",
+         [](TTestXmlKorzen* k) {
+             k->Dziecko()->SetOpis(QStringLiteral("d"));
+             k->SetWsk(k->Dziecko());
+         },
+         "<Korzen Nazwa=\"n\" Wsk=\"1\">\r\n<Dziecko ID=\"1\" Opis=\"d\"/>\r\n</Korzen>"},
+        {"empty nested record", [](TTestXmlKorzen* k) { k->SetWsk(k->Dziecko()); }, "<Korzen Nazwa=\"n\"/>"},
+        {"record under an empty record", [](TTestXmlKorzen* k) { k->SetWsk(k->Dziecko()->Wnuk()); },
+         "<Korzen Nazwa=\"n\"/>"},
+        {"nested record outside the class's field order",
+         [](TTestXmlKorzen* k) {
+             TTestXmlKorzen::Ustawienia.Kolejnosc = {0, 3};
+             k->Dziecko()->SetOpis(QStringLiteral("d"));
+             k->SetWsk(k->Dziecko());
+         },
+         "<Korzen Nazwa=\"n\"/>"},
+        {"nested record marked as an attribute",
+         [](TTestXmlKorzen* k) {
+             TTestXmlKorzen::Ustawienia.Atrybuty = {2};
+             k->Dziecko()->SetOpis(QStringLiteral("d"));
+             k->SetWsk(k->Dziecko());
+         },
+         "<Korzen Nazwa=\"n\"/>"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        PrzywrocUstawienia();
+        auto korzen = Nowy<TTestXmlKorzen>();
+        korzen->SetNazwa(QStringLiteral("n"));
+        p.Przygotuj(korzen.get());
+        EXPECT_EQ(S(Element(korzen.get())), p.Oczekiwany);
+    }
+}
+
 TEST_F(XmlWriter, CollectingStopsAtTheReadersDepthLimit)
 {
     auto korzen = Nowy<TTestXmlKorzen>();
