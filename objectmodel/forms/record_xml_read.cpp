@@ -271,7 +271,10 @@ void TOdczytElementuXML::WczytajPodelement(const QByteArray& p_Nazwa)
         return;
     }
     const TClass klasa = pole->ClassType();
-    if (klasa->InheritsFrom(TPoleString::Class()) || klasa->InheritsFrom(TPoleWideString::Class()))
+    // An 8-bit text is written as element text like the other texts, so it is read like
+    // them: as a simple value it could not be read back unless it began with a digit.
+    if (klasa->InheritsFrom(TPoleString::Class()) || klasa->InheritsFrom(TPoleWideString::Class()) ||
+        klasa->InheritsFrom(TPoleRawByteString::Class()))
         WczytajElementTekstu(nr, p_Nazwa);
     else
         WczytajElementProsty(nr, p_Nazwa);

@@ -357,4 +357,23 @@ TEST(RecordXmlRead, IE529IntoAPlainRecordIsAForeignType)
     }
 }
 
+// Texts written as element text or attribute values read back in every dialect; an 8-bit
+// text beginning with a letter was once unreadable as element text.
+TEST(RecordXmlRead, TextsReadBackInEveryDialect)
+{
+    const QByteArray symbol("Sq&'<x");
+    const QString imie = QStringLiteral("Ann\u0119 & <B>");
+    for (const TTypZapisuXML dialekt : WszystkieDialekty) {
+        SCOPED_TRACE(int(dialekt));
+        WlasnyObiekt<TTestOsoba> zrodlo(NewObject<TTestOsoba>());
+        zrodlo->SetSymbol(symbol);
+        zrodlo->SetImie(imie);
+        const QByteArray xml = zrodlo->ZapiszWStringuXML(dialekt);
+        WlasnyObiekt<TTestOsoba> odczyt(NewObject<TTestOsoba>());
+        ASSERT_NO_THROW(odczyt->WczytajZeStringuXML(xml, dialekt)) << xml.constData();
+        EXPECT_EQ(odczyt->Symbol(), symbol) << xml.constData();
+        EXPECT_EQ(odczyt->Imie(), imie) << xml.constData();
+    }
+}
+
 }  // namespace
