@@ -45,21 +45,23 @@ void TApplication::DoActionIdle()
 bool TApplication::eventFilter(QObject* p_Obiekt, QEvent* p_Event)
 {
     switch (p_Event->type()) {
+    // Receivers are compared by address before anything is asked of them: the browser
+    // engine's own objects pass here too, and their classes are not visible to us.
     case QEvent::KeyPress: {
-        auto* w = qobject_cast<QWidget*>(p_Obiekt);
-        if (!w)
-            break;
-        // Offered once, to its first receiver: propagation to the parents passes here too.
+        // Offered once, to its first receiver (the focused control, else the active
+        // window): propagation to the parents passes here too.
         QWidget* pierwszy = QApplication::focusWidget();
-        if (pierwszy ? w != pierwszy : !w->isWindow())
+        if (!pierwszy)
+            pierwszy = QApplication::activeWindow();
+        if (!pierwszy || p_Obiekt != pierwszy)
             break;
-        if (auto* form = qobject_cast<TQVFormBazowe*>(w->window()))
+        if (auto* form = qobject_cast<TQVFormBazowe*>(pierwszy->window()))
             return form->PodgladKlawisza(static_cast<QKeyEvent*>(p_Event));
         break;
     }
     case QEvent::WindowActivate:
-        if (auto* w = qobject_cast<QWidget*>(p_Obiekt); w && w->isWindow())
-            ZanotujAktywacje(w);
+        if (QWidget* okno = QApplication::activeWindow(); okno && p_Obiekt == okno)
+            ZanotujAktywacje(okno);
         break;
     default:
         break;

@@ -603,10 +603,12 @@ TEST_F(HeaderTest, DemoFormLooksWhole)
     buttons->addWidget(new TQVBitBtn(QStringLiteral("OK"), window.get()));
     buttons->addWidget(new TQVBitBtn(QStringLiteral("Anuluj"), window.get()));
     layout->addLayout(buttons);
-    window->resize(640, 220);
+    window->setObjectName(QStringLiteral("fDemoNaglowka"));
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Placed (and maybe sized) by the toolkit when shown; the picture has a fixed size.
+    window->resize(640, 220);
     QApplication::processEvents();
 
     const QImage shot = window->grab().toImage();
