@@ -52,17 +52,10 @@ TAVRIX_DEFINE_RECORD(TBenchRekord, "Bench", TBENCHREKORD_POLA)
 
 // A list of them (the documents of the XML and container benchmarks).
 class TBenchListaRekordow : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TBenchRekord::Class(); }
-    };
-    TAVRIX_CLASS(TBenchListaRekordow, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TBenchListaRekordow, TListaObiektow)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchListaRekordow, "Bench")
+TAVRIX_DEFINE_LISTA(TBenchListaRekordow, "Bench", TBenchRekord)
 
 namespace {
 

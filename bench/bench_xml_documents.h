@@ -37,17 +37,10 @@ public:
 TAVRIX_DEFINE_RECORD(TBenchWezel, "Bench", TBENCHWEZEL_POLA)
 
 class TBenchListaWezlow : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TBenchWezel::Class(); }
-    };
-    TAVRIX_CLASS(TBenchListaWezlow, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TBenchListaWezlow, TListaObiektow)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchListaWezlow, "Bench")
+TAVRIX_DEFINE_LISTA(TBenchListaWezlow, "Bench", TBenchWezel)
 
 // The root of the nodes' document: <BenchWezly><Wezel ID=".." .. Wsk=".."/>...</BenchWezly>.
 #define TBENCHWEZLY_POLA(P) P(0, Wezel, Object, TBenchListaWezlow)

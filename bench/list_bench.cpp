@@ -44,17 +44,10 @@ public:
 TAVRIX_DEFINE_RECORD(TBenchPozycja, "Bench", TBENCHPOZYCJA_POLA)
 
 class TBenchLista : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TBenchPozycja::Class(); }
-    };
-    TAVRIX_CLASS(TBenchLista, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TBenchLista, TListaObiektow)
 };
 
-TAVRIX_DEFINE_CLASS(TBenchLista, "Bench")
+TAVRIX_DEFINE_LISTA(TBenchLista, "Bench", TBenchPozycja)
 
 namespace {
 

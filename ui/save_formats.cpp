@@ -3,7 +3,7 @@
 #include "platform/rtl/string_list.h"
 
 TAVRIX_DEFINE_RECORD(TFormatZapisu, "TypyOpenSaveDlg", TFORMATZAPISU_POLA)
-TAVRIX_DEFINE_CLASS(TListaFormatowZapisu, "TypyOpenSaveDlg")
+TAVRIX_DEFINE_LISTA(TListaFormatowZapisu, "TypyOpenSaveDlg", TFormatZapisu)
 
 void LinieFiltra(const QString& p_Filter, TStringList& p_Linie)
 {
@@ -16,8 +16,6 @@ bool TFormatZapisu::ZawieraMaske(const QString& p_Maska)
     const QStringList maski = MaskaPliku().toLower().split(QLatin1Char(';'));
     return maski.contains(p_Maska, Qt::CaseInsensitive);
 }
-
-TKlasaObiektu TListaFormatowZapisu::MetaClass::KlasaObiektowListy() const { return TFormatZapisu::Class(); }
 
 TFormatZapisu* TListaFormatowZapisu::DodajFormat(TFormatZapisu* NowyElem, int32_t Gdzie)
 {

@@ -25,14 +25,7 @@ public:
 };
 
 class TListaFormatowZapisu : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override;
-    };
-    TAVRIX_CLASS(TListaFormatowZapisu, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TListaFormatowZapisu, TListaObiektow)
 
     TFormatZapisu* GetFormatyZapisu(int32_t NrElem) const { return static_cast<TFormatZapisu*>(Obiekty(NrElem)); }
     // nil: a new format.

@@ -6,15 +6,14 @@
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
+#include "platform/rtl/float_decimal.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/streams.h"
 
 #include <QtEndian>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 TAVRIX_DEFINE_CLASS(TPoleBoolean, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleNumeryczne, "TypyPolBazowe")
@@ -85,15 +84,8 @@ QString NajkrotszyTekstDouble(double value, const TFormatSettings& fs)
         return tekst;
     // A normal double whose shortest round-trip form has at most 15 digits: the 15-digit
     // text is that form, so it reads back without trying.
-    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
-        char cyfry[32];
-        const auto wynik = std::to_chars(cyfry, cyfry + sizeof cyfry, value, std::chars_format::scientific);
-        int ile = 0;
-        for (const char* c = cyfry; c != wynik.ptr && *c != 'e'; ++c)
-            ile += *c >= '0' && *c <= '9';
-        if (ile <= 15)
-            return tekst;
-    }
+    if (DecimalNumber najkrotsze; ShortDecimal(value, 15, najkrotsze))
+        return tekst;
     for (int precyzja = 16; precyzja <= 17; ++precyzja) {
         double odczytana = 0;
         if (TryStrToFloat(tekst, odczytana, fs) && odczytana == value)

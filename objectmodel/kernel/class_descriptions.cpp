@@ -7,9 +7,9 @@
 #include <QByteArray>
 
 TAVRIX_DEFINE_RECORD(TWlasciwosc, "TypyPolBazowe", TWLASCIWOSC_POLA)
-TAVRIX_DEFINE_CLASS(TListaWlasciwosci, "TypyPolBazowe")
+TAVRIX_DEFINE_LISTA(TListaWlasciwosci, "TypyPolBazowe", TWlasciwosc)
 TAVRIX_DEFINE_RECORD(TOpisKlasy, "TypyPolBazowe", TOPISKLASY_POLA)
-TAVRIX_DEFINE_CLASS(TListaOpisowKlas, "TypyPolBazowe")
+TAVRIX_DEFINE_LISTA(TListaOpisowKlas, "TypyPolBazowe", TOpisKlasy)
 
 // ---- TWlasciwosc ----
 
@@ -19,11 +19,6 @@ bool TWlasciwosc::Zapisywane(TObject* Instancja) const
 }
 
 // ---- TListaWlasciwosci ----
-
-TKlasaObiektu TListaWlasciwosci::MetaClass::KlasaObiektowListy() const
-{
-    return TWlasciwosc::Class();
-}
 
 TWlasciwosc* TListaWlasciwosci::GetWlasciwosc(int16_t NrWlasciwosci) const
 {
@@ -95,11 +90,6 @@ TOpisKlasy* TOpisKlasy::Utworz(TClass p_Klasa)
 }
 
 // ---- TListaOpisowKlas ----
-
-TKlasaObiektu TListaOpisowKlas::MetaClass::KlasaObiektowListy() const
-{
-    return TOpisKlasy::Class();
-}
 
 TOpisKlasy* TListaOpisowKlas::GetOpisKlasy(TClass p_Klasa)
 {

@@ -34,14 +34,7 @@ private:
 
 // A sparse array: position n describes field n, gaps hold nil.
 class TListaWlasciwosci : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override;
-    };
-    TAVRIX_CLASS(TListaWlasciwosci, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TListaWlasciwosci, TListaObiektow)
 
     // nil out of range or at a gap.
     TWlasciwosc* GetWlasciwosc(int16_t NrWlasciwosci) const;
@@ -78,14 +71,7 @@ private:
 
 // The kernel's cache of descriptions. Used under the kernel's lock.
 class TListaOpisowKlas : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override;
-    };
-    TAVRIX_CLASS(TListaOpisowKlas, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TListaOpisowKlas, TListaObiektow)
 
     // The description of p_Klasa: the last hit, else by bisection, else built, inserted
     // in order and its class registered by name. nil for nil.

@@ -11,17 +11,29 @@
 // and copies item by item and writes its items in the binary, text and XML forms.
 //
 //     class TListaPozycji : public TListaObiektow {
-//     public:
-//         struct MetaClass : TListaObiektow::MetaClass {
-//             using TListaObiektow::MetaClass::MetaClass;
-//             TKlasaObiektu KlasaObiektowListy() const override { return TPozycja::Class(); }
-//         };
-//         TAVRIX_CLASS(TListaPozycji, TListaObiektow)
-//     public:
-//         using TListaObiektow::TListaObiektow;
+//         TAVRIX_LISTA(TListaPozycji, TListaObiektow)
+//         ...                                   // own members, public
 //     };
+//     TAVRIX_DEFINE_LISTA(TListaPozycji, "Modul", TPozycja)   // in one .cpp file
 #include "objectmodel/core/record.h"
 #include "objectmodel/lists/list_base.h"
+
+// The class part of a concrete list: its metaclass names the item class (defined by
+// TAVRIX_DEFINE_LISTA, where the item class is complete); the parent's constructors.
+// Leaves the access public.
+#define TAVRIX_LISTA(Self, Parent)                             \
+public:                                                        \
+    struct MetaClass : Parent::MetaClass {                     \
+        using Parent::MetaClass::MetaClass;                    \
+        TKlasaObiektu KlasaObiektowListy() const override;     \
+    };                                                         \
+    TAVRIX_CLASS(Self, Parent)                                 \
+public:                                                        \
+    using Parent::Parent;
+
+#define TAVRIX_DEFINE_LISTA(Self, Unit, Item)                                           \
+    TAVRIX_DEFINE_CLASS(Self, Unit)                                                     \
+    TKlasaObiektu Self::MetaClass::KlasaObiektowListy() const { return Item::Class(); }
 
 class TListaZObiektami : public TListaBazowa {
     TAVRIX_CLASS(TListaZObiektami, TListaBazowa)

@@ -95,21 +95,14 @@ void TQVMonitorPlatformyObiektBazowy::Zakoncz(const QString& p_Opis)
 
 // ---- Lists ----
 
-#define TAVRIX_DEFINE_LISTA_MONITORA(Lista, Element)             \
-    TAVRIX_DEFINE_CLASS(Lista, Modul)                            \
-    TKlasaObiektu Lista::MetaClass::KlasaObiektowListy() const   \
-    {                                                            \
-        return Element::Class();                                 \
-    }
-
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyObiektBazowy, TQVMonitorPlatformyObiektBazowy)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyObiektSelectSQL, TQVMonitorPlatformyObiektSelectSQL)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyObiektInsertSQL, TQVMonitorPlatformyObiektInsertSQL)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyObiektExecSQL, TQVMonitorPlatformyObiektExecSQL)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyObiektOkienRamek, TQVMonitorPlatformyObiektOkienRamek)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorInterfejsowSzczegoly, TQVMonitorInterfejsowSzczegoly)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyInterfejsy, TQVMonitorInterfejsow)
-TAVRIX_DEFINE_LISTA_MONITORA(TListaQVMonitorPlatformyKlasy, TQVMonitorKlas)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyObiektBazowy, Modul, TQVMonitorPlatformyObiektBazowy)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyObiektSelectSQL, Modul, TQVMonitorPlatformyObiektSelectSQL)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyObiektInsertSQL, Modul, TQVMonitorPlatformyObiektInsertSQL)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyObiektExecSQL, Modul, TQVMonitorPlatformyObiektExecSQL)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyObiektOkienRamek, Modul, TQVMonitorPlatformyObiektOkienRamek)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorInterfejsowSzczegoly, Modul, TQVMonitorInterfejsowSzczegoly)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyInterfejsy, Modul, TQVMonitorInterfejsow)
+TAVRIX_DEFINE_LISTA(TListaQVMonitorPlatformyKlasy, Modul, TQVMonitorKlas)
 
 TQVMonitorInterfejsowSzczegoly* TListaQVMonitorPlatformyInterfejsy::Rozpocznij(const TGUID& p_GUIDInterfejsu)
 {

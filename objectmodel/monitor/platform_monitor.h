@@ -39,14 +39,7 @@ public:
 };
 
 #define TAVRIX_LISTA_MONITORA(Nazwa, Element, Rodzic)                                                      \
-public:                                                                                                     \
-    struct MetaClass : Rodzic::MetaClass {                                                                  \
-        using Rodzic::MetaClass::MetaClass;                                                                 \
-        TKlasaObiektu KlasaObiektowListy() const override;                                                  \
-    };                                                                                                      \
-    TAVRIX_CLASS(TLista##Nazwa, Rodzic)                                                                     \
-public:                                                                                                     \
-    using Rodzic::Rodzic;                                                                                   \
+    TAVRIX_LISTA(TLista##Nazwa, Rodzic)                                                                     \
     Element* GetElementy(int32_t NrElem) const { return static_cast<Element*>(GetObiekty(NrElem)); }        \
     Element* Dodaj(Element* NowyElem, int32_t Gdzie = MaxInt)                                               \
     {                                                                                                       \

@@ -307,17 +307,10 @@ public:
     TAVRIX_POLA(TLACZE_POLA)
 };
 class TListaLaczy : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TLacze::Class(); }
-    };
-    TAVRIX_CLASS(TListaLaczy, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TListaLaczy, TListaObiektow)
 };
 TAVRIX_DEFINE_RECORD(TLacze, "TestyOpisow", TLACZE_POLA)
-TAVRIX_DEFINE_CLASS(TListaLaczy, "TestyOpisow")
+TAVRIX_DEFINE_LISTA(TListaLaczy, "TestyOpisow", TLacze)
 
 void Wskaz(TLacze* p_Lacze, TTestOsoba* p_Cel)
 {

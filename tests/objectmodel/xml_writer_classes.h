@@ -102,14 +102,7 @@ public:
 };
 
 class TTestXmlListaWnukow : public TListaObiektow {
-public:
-    struct MetaClass : TListaObiektow::MetaClass {
-        using TListaObiektow::MetaClass::MetaClass;
-        TKlasaObiektu KlasaObiektowListy() const override { return TTestXmlWnuk::Class(); }
-    };
-    TAVRIX_CLASS(TTestXmlListaWnukow, TListaObiektow)
-public:
-    using TListaObiektow::TListaObiektow;
+    TAVRIX_LISTA(TTestXmlListaWnukow, TListaObiektow)
 };
 
 #define TTESTXMLZLISTAMI_POLA(P)              \
