@@ -1,6 +1,8 @@
-// The built-in stylesheets against the sample, minimal and 999-item messages:
+// The built-in stylesheets against the sample, minimal, long and 999-item messages:
 // the messages are valid, and the pages carry the labels in order, the values where
-// they belong and no label without a value.
+// they belong, no label without a value and no amount without its currency; declared
+// and actual goods codes are written by one rule, and a long list of documents goes
+// on in rows that say which item they continue.
 #include "tests/support/test_paths.h"
 #include "tests/viewer/ecs_messages.h"
 
@@ -85,7 +87,7 @@ QString FirstOutOfOrder(const QStringList& expected, const QStringList& actual)
 const std::set<QString> kHeadings = {"Daty:", "Podsumowanie zgłoszenia:", "Pozycje towarowe:",
                                      "Wyniki kontroli:", "Masa brutto:", "Masa netto:", "znaki:",
                                      "Liczba pozycji towarowych:", "Liczba opakowań:",
-                                     "Urząd celny wyprowadzenia:"};
+                                     "Urząd celny wyprowadzenia:", "Opłaty (PLN):"};
 // Labels that open the value part of a row under a label of its own.
 const std::set<QString> kSubLabels = {"deklarowana:", "deklarowany:", "faktyczna:", "faktyczny:",
                                       "rodzaj:", "urząd:", "liczba:"};
@@ -128,6 +130,8 @@ const MessageCase kMessages[] = {
     {"Minimal599", "IE599", "tests/data/IE599_minimal.xml"},
     {"Long529", "IE529", "tests/data/IE529_long.xml"},
     {"Long599", "IE599", "tests/data/IE599_long.xml"},
+    {"Documents529", "IE529", "tests/data/IE529_documents.xml"},
+    {"Documents599", "IE599", "tests/data/IE599_documents.xml"},
 };
 
 class EveryMessage : public ::testing::TestWithParam<MessageCase> {};
@@ -226,6 +230,65 @@ TEST_P(EveryMessage, ShowsEveryMassWithThreeDecimals)
     }
 }
 
+bool HasClass(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, BAD_CAST "class");
+    const bool has = value && QString::fromUtf8(reinterpret_cast<const char*>(value))
+                                  .split(u' ', Qt::SkipEmptyParts)
+                                  .contains(QString::fromLatin1(name));
+    xmlFree(value);
+    return has;
+}
+
+// Whether a node has a label child that names a currency, "(PLN)".
+bool NamesCurrency(xmlNode* node)
+{
+    static const QRegularExpression currency(QStringLiteral("\\([A-Z]{3}\\)"));
+    for (xmlNode* child = node ? node->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, BAD_CAST "span") && HasClass(child, "OpisWart") &&
+            currency.match(NodeText(child)).hasMatch())
+            return true;
+    return false;
+}
+
+// Amounts (two decimals) that neither carry a currency nor stand under a label of
+// their own row or group that names one.
+QStringList AmountsWithoutCurrency(const HtmlPage& page)
+{
+    static const QRegularExpression bare(QStringLiteral("^[-+]?\\d{1,3}( \\d{3})*,\\d{2}$"));
+    QStringList problems;
+    xmlXPathContext* context = xmlXPathNewContext(page.Doc.get());
+    xmlXPathObject* spans = xmlXPathEvalExpression(BAD_CAST "//span[@class]", context);
+    for (int i = 0; spans && spans->nodesetval && i < spans->nodesetval->nodeNr; ++i) {
+        xmlNode* span = spans->nodesetval->nodeTab[i];
+        if (!(HasClass(span, "Wartosc") || HasClass(span, "WartoscStara")) || !bare.match(NodeText(span)).hasMatch())
+            continue;
+        bool named = false;
+        for (xmlNode* up = span->parent; up && up->type == XML_ELEMENT_NODE && !named; up = up->parent) {
+            named = NamesCurrency(up);
+            if (xmlStrEqual(up->name, BAD_CAST "td")) {
+                for (xmlNode* cell = up->prev; cell && !named; cell = cell->prev)
+                    named = cell->type == XML_ELEMENT_NODE && NamesCurrency(cell);
+                break;
+            }
+        }
+        if (!named)
+            problems.append(NodeText(span->parent));
+    }
+    xmlXPathFreeObject(spans);
+    xmlXPathFreeContext(context);
+    return problems;
+}
+
+TEST_P(EveryMessage, GivesEveryAmountItsCurrency)
+{
+    // Fees are declared in złoty and say so once where they are shown; other amounts
+    // carry their own currency.
+    const HtmlPage page = PageOfFile(GetParam().Type, SourceFile(GetParam().File));
+    ASSERT_FALSE(page.Tokens.empty());
+    EXPECT_EQ(AmountsWithoutCurrency(page), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Messages, EveryMessage, ::testing::ValuesIn(kMessages),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -274,13 +337,19 @@ struct Item {
     QString Nr, Codes, Documents, Description, Value, Rest;
 };
 
+// The first row of an item, found by its number.
+QByteArray RowOf(int nr)
+{
+    return "//table[@class='towary']/tbody/tr[td[1][normalize-space() = '" + QByteArray::number(nr) + "']]";
+}
+
 Item ItemOf(const HtmlPage& page, int nr)
 {
-    const QByteArray row = "//table[@class='towary']/tbody/tr[" + QByteArray::number(nr) + "]";
+    const QByteArray row = RowOf(nr);
     auto text = [&](const char* path) { return page.Texts((row + path).constData()).join(u' '); };
-    return {text("/td[1]"), text("/td[2]/div[@class='kod']"), text("/td[2]/div[@class='dokumenty']"),
-            text("/td[3]/div[@class='opis']/div[@class='tekst']"), text("/td[3]/div[@class='opis']/div[@class='kwota']"),
-            text("/td[3]/div[@class='reszta']")};
+    return {text("/td[1]"), text("/td[2]/div[@class='kod']"), text("//div[@class='dokumenty']"),
+            text("//div[@class='opis']/div[@class='tekst']"), text("//div[@class='opis']/div[@class='kwota']"),
+            text("//div[@class='reszta']")};
 }
 
 struct LabelValue {
@@ -331,7 +400,7 @@ TEST(Page529, PutsSampleValuesBesideTheirLabels)
         {"Skład celny: typ", "R"},
         {"Transakcja:", "98 650,00 EUR"},
         {"kurs:", "4,3125"},
-        {"Suma opłat:", "1 250,40"},
+        {"Suma opłat (PLN):", "1 250,40"},
         {"Metoda płatności opłat transportowych:", "D"},
         {"Płatność odroczona:", "PL/591010/PO/0042"},
         {"Zamknięcia celne:", "2"},
@@ -349,8 +418,9 @@ TEST(Page529, FillsTheGoodsTable)
 {
     const HtmlPage page = PageOfFile("IE529", SourceFile("examples/IE529.xml"));
     EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr").size(), 4);
-    // One row per item: number; codes over documents; description and value over the rest.
-    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody/tr[1]/td").size(), 3);
+    // One row per item: number; codes; description and value over the documents and
+    // the rest.
+    EXPECT_EQ(page.Texts(RowOf(1) + "/td").size(), 3);
     const Item first = ItemOf(page, 1);
     EXPECT_EQ(first.Nr, "1");
     EXPECT_EQ(first.Codes, "84821010 00 UE: Y920 PL: U001");
@@ -362,9 +432,9 @@ TEST(Page529, FillsTheGoodsTable)
                              "Ilość: 5 840,5 KGM N", "Ilość w uzupełniającej jm: 41 200", "Kraj wysyłki: PL",
                              "Kraj przeznaczenia: NO", "Kraj pochodzenia: PL", "Masa brutto: 6 120,000 kg",
                              "Masa netto: 5 840,500 kg", "Procedura: 1000 / 000",
-                             "Opłata: B00 podstawa: 17 004,00 stawka: 5,00 kwota: 850,40 MP: A",
-                             "Suma opłat: 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
-                             "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 -1 250,00",
+                             "Opłaty (PLN): Opłata: B00 podstawa: 17 004,00 stawka: 5,00 kwota: 850,40 MP: A",
+                             "Suma opłat (PLN): 850,40", "Opakowanie: PX liczba: 24 znaki: FŁŻ 2024/117 paleta 1-24",
+                             "Kontenery: TGHU4829301, MSKU7710426", "Korekta: K001 kwota: -1 250,00 PLN",
                              "Metoda płatności opłat transportowych: D"})
         EXPECT_TRUE(first.Rest.contains(QString::fromUtf8(part))) << part;
     const QString second = ItemOf(page, 2).Rest;
@@ -384,7 +454,7 @@ TEST(Page599, PutsSampleValuesBesideTheirLabels)
         {"zgłoszenia:", "2024-03-14 09:12 UTC+01:00"},
         {", zwolnienia:", "2024-03-14 10:05 UTC"},
         {"wyprowadzenia:", "2024-03-19"},
-        {"zatrzymania:", "2024-03-18 UTC+01:00"},
+        {"zatrzymania:", "2024-03-18"},
         {"Adres email odbiorcy:", "eksport@mleczarnia-zagorze.pl"},
         {"Miejsce i data zgłoszenia:", "Przemyśl, 2024-03-13"},
         {"w urzędzie wywozu:", "Uznano za zgodnie (w miejscu wyjścia/przeznaczenia) (A2)"},
@@ -425,10 +495,10 @@ TEST(Page599, MarksWhatTheOfficeOfExitFound)
     const Item first = ItemOf(page, 1);
     EXPECT_EQ(first.Nr, "1");
     EXPECT_EQ(first.Value, "301 264,00 PLN");
-    EXPECT_TRUE(first.Description.startsWith("Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg"));
-    EXPECT_TRUE(first.Description.contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
-    EXPECT_TRUE(first.Description.contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
-    EXPECT_TRUE(first.Description.endsWith("Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone"));
+    EXPECT_EQ(first.Description, "Mleko w proszku pełne, zawartość tłuszczu 26%, worki 25 kg "
+                                 "Komentarz: Dwie palety z uszkodzoną folią, worki nienaruszone");
+    EXPECT_TRUE(first.Documents.contains("wymagany: C644 SW/UA/2024/1188 brak dokumentu Komentarz: Świadectwo weterynaryjne nie zostało przedstawione"));
+    EXPECT_TRUE(first.Documents.contains("wymagany: N271 CMR/0311/01 nowy dokument Komentarz: Przedstawiono list przewozowy CMR"));
     EXPECT_TRUE(first.Rest.contains("Opakowanie: PX liczba: 8 znaki: MZ/MP/PAL nowe opakowanie"));
     EXPECT_TRUE(first.Rest.contains("Kontenery: MZCU3300127 (brak kontenera)"));
     EXPECT_FALSE(first.Rest.contains("Komentarz:"));
@@ -438,9 +508,9 @@ TEST(Page599, MarksWhatTheOfficeOfExitFound)
     EXPECT_EQ(second.Codes, "deklarowany: 04051011 00 faktyczny: 04051019 00");
     EXPECT_EQ(second.Description, "Stan w urzędzie wyprowadzenia: rozbieżność (R) "
                                   "deklarowany: Masło ekstra w kostkach 200 g, zawartość tłuszczu 82% faktyczny: Masło ekstra w kostkach 200 g oraz 1 kg "
-                                  "wymagany: N380 FV/EKS/2024/0311 "
                                   "Komentarz: Część towaru w opakowaniach 1 kg, niezgodna z opisem w zgłoszeniu "
                                   "Komentarz: Pobrano próbki do badań laboratoryjnych");
+    EXPECT_EQ(second.Documents, "wymagany: N380 FV/EKS/2024/0311");
     EXPECT_TRUE(second.Rest.contains("Masa brutto: deklarowana: 6 840,250 kg faktyczna: 6 950,900 kg"));
     EXPECT_TRUE(second.Rest.contains("Masa netto: deklarowana: 6 400,000 kg faktyczna: 6 500,000 kg"));
     EXPECT_TRUE(second.Rest.contains("brak opakowania"));
@@ -451,6 +521,83 @@ TEST(Page599, MarksWhatTheOfficeOfExitFound)
                                   "Komentarz: Pozycja nieujęta w zgłoszeniu, ujawniona podczas kontroli");
     EXPECT_EQ(fourth.Value, "");
 }
+
+// A declared goods code (CN and TARIC) beside the code found at the office of exit.
+struct CodeCase {
+    const char* Name;
+    const char* Declared;   // KodTowarowy, KodTaric "00"
+    const char* Actual;     // KodTowarowyGr
+    const char* ShownDeclared;
+    const char* ShownActual;
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.Declared << " / " << c.Actual; }
+
+const CodeCase kCodes[] = {
+    // The same code, with the office of exit's trailing zeros or none: written alike.
+    {"SameCnAndTaric", "20097911", "2009791100", "20097911 00", "20097911 00"},
+    {"SameWithZeros", "20097911", "200979110000", "20097911 00", "20097911 00"},
+    {"SameWithMoreZeros", "20097911", "2009791100000000", "20097911 00", "20097911 00"},
+    // Additional codes in fours after the CN and TARIC parts, on a line of their own.
+    {"WithAdditionalCodes", "20096110", "2009611000Y920U0014100", "20096110 00", "20096110 00 Y920 U001 4100"},
+    {"AdditionalCodeThenZeros", "20096110", "2009611000Y92000000000", "20096110 00", "20096110 00 Y920"},
+    {"OtherCode", "20097911", "2009791900", "20097911 00", "20097919 00"},
+    {"CnOnly", "20097911", "20097919", "20097911 00", "20097919"},
+};
+
+class GoodsCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(GoodsCodes, AreWrittenByOneRule)
+{
+    const CodeCase& c = GetParam();
+    DocPtr doc = ReadXml(SourceFile("examples/IE599.xml"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(SetAttribute(doc.get(), "//ecs:Towar[@Nr='2']", "KodTowarowy", c.Declared), 1);
+    ASSERT_EQ(SetAttribute(doc.get(), "//ecs:Towar[@Nr='2']", "KodTowarowyGr", c.Actual), 1);
+    EXPECT_EQ(SchemaErrors(Schema("IE599"), doc.get()), QStringList());
+    const HtmlPage page = PageOf("IE599", doc.get());
+    const QByteArray codes = RowOf(2) + "/td[2]";
+    EXPECT_EQ(page.Texts(codes + "//span[contains(@class, 'WartoscStara')]"), QStringList{c.ShownDeclared});
+    EXPECT_EQ(page.Texts(codes + "//span[@class='OpisWart'][. = 'faktyczny:']/following-sibling::span[1]"),
+              QStringList{c.ShownActual});
+}
+
+INSTANTIATE_TEST_SUITE_P(Declared, GoodsCodes, ::testing::ValuesIn(kCodes),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class ManyDocuments : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ManyDocuments, GoOnInRowsThatNameTheirItem)
+{
+    // 94 documents on the first item: all of them, in order, under the description
+    // and in rows marked as the item's continuation, none of them in the code column.
+    const QString type = QString::fromLatin1(GetParam());
+    const HtmlPage page = PageOfFile(type, DataFile(QStringLiteral("%1_documents.xml").arg(type)));
+    const QStringList rows = page.Texts("//table[@class='towary']/tbody[1]/tr");
+    ASSERT_GT(rows.size(), 1);
+    QStringList numbers;
+    for (int row = 1; row <= rows.size(); ++row) {
+        const QByteArray path = "//table[@class='towary']/tbody[1]/tr[" + QByteArray::number(row) + "]";
+        const QStringList documents = page.Texts(path + "//div[@class='dokumenty']/div");
+        EXPECT_LE(documents.size(), 40) << "row " << row;
+        EXPECT_EQ(page.Texts(path + "/td[2]//div[@class='dokumenty']").size(), 0) << "row " << row;
+        EXPECT_EQ(page.Texts(path + "/td[2]").join(QString()), row == 1 ? ItemOf(page, 1).Codes : QStringLiteral("poz. 1 – cd."))
+            << "row " << row;
+        static const QRegularExpression number(QStringLiteral("\\S+/P1-\\d+"));
+        for (const QString& document : documents)
+            numbers.append(number.match(document).captured());
+    }
+    ASSERT_EQ(numbers.size(), 94);
+    EXPECT_EQ(numbers.first(), "ZW/2024/05/P1-001");
+    EXPECT_EQ(numbers[4], "PG/591010/2024/P1-001");
+    EXPECT_EQ(numbers.last(), "FV/2024/05/P1-070");
+    // The rest of the item closes its last row.
+    EXPECT_EQ(page.Texts("//table[@class='towary']/tbody[1]/tr[last()]//div[@class='reszta']").size(), 1);
+    EXPECT_EQ(EmptyEntries(page), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ManyDocuments, ::testing::Values("IE529", "IE599"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // One attribute of a sample changed, and the text the page must then show.
 struct Variant {
@@ -485,8 +632,10 @@ const Variant kVariants[] = {
     {"ZoneMinus", "IE529", "//ecs:Zwolnienie", "DataPrzyjecia", "2024-03-14T21:07:00-05:00", "2024-03-14 21:07 UTC-05:00"},
     {"ZoneNone", "IE529", "//ecs:Zwolnienie", "DataPrzyjecia", "2024-03-14T09:12:37", "2024-03-14 09:12"},
     {"FractionAndZone", "IE599", "//ecs:PotwierdzenieWywozu", "DataZwolnienia", "2024-03-14T10:05:02.125+02:00", "2024-03-14 10:05 UTC+02:00"},
-    {"DateWithZone", "IE529", "//ecs:WynikKontroli", "Termin", "2024-03-28-03:30", "2024-03-28 UTC-03:30"},
-    {"DateUtc", "IE599", "//ecs:PotwierdzenieWywozu", "DataWyprowadzenia", "2024-03-19Z", "2024-03-19 UTC"},
+    // A date alone has no time of day for a zone to qualify.
+    {"DateWithZone", "IE529", "//ecs:WynikKontroli", "Termin", "2024-03-28-03:30", "2024-03-28"},
+    {"DateUtc", "IE599", "//ecs:PotwierdzenieWywozu", "DataWyprowadzenia", "2024-03-19Z", "2024-03-19"},
+    {"RegistrationDateWithZone", "IE599", "//ecs:ZglaszajacyPrzedstawiciel", "DataWpisu", "2006-09-01+02:00", "2006-09-01"},
     {"ItemMissing", "IE599", "//ecs:Towar[@Nr='3']", "StanGr", "B", "brak towaru (B)"},
     {"ContainerNew", "IE599", "//ecs:Kontener", "StanGr", "N", "(nowy kontener)"},
     {"PlusMass", "IE529", "//ecs:Zwolnienie", "MasaBrutto", "+120.5", "120,500 kg"},
@@ -525,7 +674,7 @@ TEST(MinimalMessages, LeaveOutTheLabelsOfAbsentParts)
         "Liczba opakowań:", "Numer wpisu na listę agentów celnych:", "Data wpisu:", "wskaźnik:", "Masa brutto:",
         "Kraj wysyłki:", "Kraj przeznaczenia:", "Specyficzne okoliczności:", "CRN:", "Transport wewnętrzny:",
         "znaki:", "kraj:", "Warunki dostawy:", "Lokalizacja towaru:", "Miejsce składowania:", "Planowana trasa:",
-        "Skład celny: typ", "Transakcja:", "Suma opłat:", "Metoda płatności opłat transportowych:",
+        "Skład celny: typ", "Transakcja:", "Suma opłat (PLN):", "Opłaty (PLN):", "Metoda płatności opłat transportowych:",
         "Płatność odroczona:", "Zamknięcia celne:", "deklarowana:", "deklarowany:", "faktyczna:", "faktyczny:",
         "Komentarz:", "Dokument poprzedni:", "poprzedni:", "wymagany:", "Ilość:", "Opłata:"};
     const MinimalCase cases[] = {

@@ -1,8 +1,10 @@
 // The pages as a user sees them in the web view: at the panel's designed width of
-// 579 px, at 800 and at 1280 px nothing scrolls sideways or is cut, no number or
-// identifier is split across lines and no label parts from its value; printed to
-// A4, no page ends with a heading or a bare table header, every page after the
-// first carries the MRN, and table text has the print size in quirks mode.
+// 579 px, at 800 and at 1280 px nothing scrolls sideways or is cut, no number,
+// identifier, label or legal form is split across lines and no label parts from its
+// value; the code column leaves the description the room; printed to A4, no page
+// ends with a heading or a bare table header, every page after the first carries the
+// MRN, a note stays on its section's page, a continued item says which item it
+// continues, and tables and labels have the print sizes in quirks mode.
 //
 // Set TAVRIX_RENDER_KEEP to a folder to keep the pictures and PDFs for a look.
 #include "tests/support/test_paths.h"
@@ -18,6 +20,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,6 +78,11 @@ function isCode(text) {
   return text.includes('@') || (/[0-9]/.test(text) && !/[a-ząćęłńóśźż]{3,}/.test(text));
 }
 function box(el) { return el.getBoundingClientRect(); }
+// The goods table's column under a heading, as a horizontal range.
+function column(title) {
+  const head = [...document.querySelectorAll('table.towary thead th')].find(th => textOf(th) === title);
+  return head ? box(head) : null;
+}
 )JS";
 
 // A script's answer given as JSON text: a list of offending things.
@@ -106,8 +114,10 @@ const Message kMessages[] = {
     {"Minimal599", "IE599", "tests/data/IE599_minimal.xml", "24PL591010E0000001"},
     {"Long529", "IE529", "tests/data/IE529_long.xml", "24PL591010E0099999"},
     {"Long599", "IE599", "tests/data/IE599_long.xml", "24PL592020E0099998"},
-    {"Items40of529", "IE529", "examples/IE529.xml", "24PL591010E0047813", 40},
-    {"Items40of599", "IE599", "examples/IE599.xml", "24PL581020E0009254", 40},
+    {"Documents529", "IE529", "tests/data/IE529_documents.xml", "24PL591010E0077310"},
+    {"Documents599", "IE599", "tests/data/IE599_documents.xml", "24PL591010E0077310"},
+    {"Items42of529", "IE529", "examples/IE529.xml", "24PL591010E0047813", 42},
+    {"Items42of599", "IE599", "examples/IE599.xml", "24PL581020E0009254", 42},
 };
 
 QString KeepFolder()
@@ -203,6 +213,88 @@ const char* kNothingSplit = R"JS(
         const end = a[a.length - 1], start = b[0];
         if (start.top >= end.bottom - 1) out.push('parted: ' + textOf(label) + ' | ' + textOf(next));
       }
+      // Labels and legal forms ("Sp. z o.o.", "Sp. j.") are read as one piece too: a
+      // label breaks only where it is written to (a line break between two labels
+      // joined in one), and one that joins on with a comma may leave the comma at the
+      // end of a line.
+      for (const label of document.querySelectorAll('span.OpisWart')) {
+        for (const text of label.childNodes) {
+          if (text.nodeType !== Node.TEXT_NODE) continue;
+          const words = document.createRange();
+          words.setStart(text, text.textContent.match(/^\s*(,\s*)?/)[0].length);
+          words.setEnd(text, text.textContent.length);
+          if (lines(words) > 1) out.push('label split: ' + textOf(label));
+        }
+      }
+      const forms = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let node = forms.nextNode(); node; node = forms.nextNode()) {
+        for (const m of node.textContent.matchAll(/[Ss]p\.[ \u00a0](?:z[ \u00a0]o\.o\.|[jkp]\.)/g)) {
+          const range = document.createRange();
+          range.setStart(node, m.index);
+          range.setEnd(node, m.index + m[0].length);
+          if (lines(range) > 1) out.push('legal form split: ' + textOf(node.parentElement));
+        }
+      }
+      return JSON.stringify(out);
+)JS";
+
+// The code column is as wide as its widest code and, in a narrow window, never
+// wider than the description beside it.
+const char* kCodeColumn = R"JS(
+      const out = [];
+      const col = column('Kod CN');
+      if (!col) return JSON.stringify(['no code column']);
+      let widest = 0;
+      for (const el of document.querySelectorAll('table.towary span')) {
+        const b = box(el);
+        if (b.width && b.left >= col.left - 0.5 && b.right <= col.right + 0.5) widest = Math.max(widest, b.right - col.left);
+      }
+      if (col.width - widest > 16) out.push('code column of ' + Math.round(col.width) + ' px for ' + Math.round(widest) + ' px of codes');
+      if (document.documentElement.clientWidth < 700) {
+        for (const row of document.querySelectorAll('table.towary tbody tr')) {
+          const codes = row.querySelector('td.kody'), text = row.querySelector('div.tekst');
+          if (codes && text && textOf(text) !== '' && box(codes).width > box(text).width + 0.5)
+            out.push('code column of ' + Math.round(box(codes).width) + ' px beside a description of ' +
+                     Math.round(box(text).width) + ' px: ' + textOf(codes));
+        }
+      }
+      return JSON.stringify(out);
+)JS";
+
+// Where the columns of the identification block wrap, a column that begins a line
+// shows no rule at the block's edge; a lone party takes the whole width; where there
+// is room, a long list of documents is laid out across the row.
+const char* kLayout = R"JS(
+      const out = [];
+      for (const cell of document.querySelectorAll('table.blok td')) {
+        const c = box(cell), style = getComputedStyle(cell);
+        const width = parseFloat(style.borderLeftWidth);
+        if (!(width > 0) || style.borderLeftStyle === 'none' || c.height === 0) continue;
+        const beside = [...cell.parentElement.children].some(o => o !== cell && box(o).right <= c.left + 1 &&
+                                                              box(o).bottom > c.top + 1 && box(o).top < c.bottom - 1);
+        if (beside) continue;
+        let visible = 0;
+        for (let up = cell.parentElement; up; up = up.parentElement)
+          if (getComputedStyle(up).overflowX !== 'visible') visible = Math.max(visible, box(up).left);
+        if (c.left + width > visible + 0.5) out.push('a rule at the edge before: ' + textOf(cell).slice(0, 40));
+      }
+      for (const table of document.querySelectorAll('table.podmioty')) {
+        const cells = [...table.querySelectorAll('td')].filter(td => textOf(td) !== "");
+        if (cells.length === 1 && box(cells[0]).width < 0.9 * box(table).width)
+          out.push('a lone party in ' + Math.round(box(cells[0]).width) + ' of ' + Math.round(box(table).width) + ' px');
+      }
+      if (document.documentElement.clientWidth >= 760) {
+        const kinds = ['poprzedni:', 'poprzedni (proc. gosp.):', 'wymagany:'];
+        for (const row of document.querySelectorAll('table.towary tbody tr')) {
+          const entries = [...row.querySelectorAll('div')].filter(d => {
+            const first = d.querySelector('span.OpisWart');
+            return first && d.firstElementChild === first && kinds.includes(textOf(first));
+          });
+          const lefts = new Set(entries.map(d => Math.round(box(d).left)));
+          if (entries.length >= 10 && lefts.size < 2)
+            out.push(entries.length + ' documents in one column: ' + textOf(row).slice(0, 40));
+        }
+      }
       return JSON.stringify(out);
 )JS";
 
@@ -228,6 +320,8 @@ TEST_P(ScreenWidths, FitWithoutSplittingValues)
 
     EXPECT_EQ(Problems(page, kNothingCut), QStringList());
     EXPECT_EQ(Problems(page, kNothingSplit), QStringList());
+    EXPECT_EQ(Problems(page, kCodeColumn), QStringList());
+    EXPECT_EQ(Problems(page, kLayout), QStringList());
 
     // A column that would stay empty is not drawn.
     EXPECT_EQ(Problems(page, R"JS(
@@ -301,17 +395,17 @@ QString LastLine(const QString& page)
     return QString();
 }
 
-class Printed : public ::testing::TestWithParam<Message> {};
-
-TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
+// A4 less 10 mm margins all round, as the tests print.
+QPageLayout A4Layout()
 {
-    const Message& message = GetParam();
-    LoadedPage loaded;
-    ASSERT_TRUE(loaded.Load(message, 800)) << message.File;
-    QWebEnginePage* page = loaded.Page();
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
 
-    // The print rules switched on for the screen, at the width of A4 less its margins
-    // (190 mm at 96 px an inch): the layout of the printed page.
+// The print rules switched on for the screen, at the width of A4 less its margins
+// (190 mm at 96 px an inch), with no scroll bar: the layout of the printed page.
+void ShowAsPrinted(LoadedPage& loaded)
+{
+    QWebEnginePage* page = loaded.Page();
     loaded.View->resize(718, 700);
     EXPECT_EQ(RunScript(page, R"JS(
       window.printRules = [];
@@ -321,51 +415,95 @@ TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
             rule.media.appendMedium('screen');
             window.printRules.push(rule);
           }
+      document.documentElement.style.overflow = 'hidden';
       window.printRules.length;
     )JS").toInt(), 1) << "one block of print rules";
-    bool resized = false;
-    QTimer::singleShot(300, [&] { resized = true; });
-    WaitFor(resized);
+    // Laid out anew once the window has its width.
+    QString width;
+    for (int i = 0; i < 200 && width != QStringLiteral("718"); ++i)
+        width = RunScript(page, "String(document.documentElement.clientWidth)").toString();
+    EXPECT_EQ(width, QStringLiteral("718"));
+}
+
+void ShowAsOnScreen(QWebEnginePage* page)
+{
+    RunScript(page, "for (const rule of window.printRules) rule.media.deleteMedium('screen');"
+                    "document.documentElement.style.overflow = ''; 0;");
+}
+
+// The page printed to a PDF file, and the text of its pages.
+QStringList Print(QWebEnginePage* page, const QString& pdf)
+{
+    bool finished = false, ok = false;
+    QMetaObject::Connection connection =
+        QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, [&](const QString&, bool success) {
+            ok = success;
+            finished = true;
+        });
+    page->printToPdf(pdf, A4Layout());
+    const bool done = WaitFor(finished);
+    QObject::disconnect(connection);
+    EXPECT_TRUE(done) << "printing did not finish";
+    EXPECT_TRUE(ok);
+    if (!done || !ok)
+        return QStringList();
+    QFile file(pdf);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 594.95996 841.91998]") || bytes.contains("/MediaBox [0 0 595"));
+    const QStringList pages = PdfPages(pdf);
+    EXPECT_FALSE(pages.isEmpty()) << "no text from pdftotext (poppler-utils installed?)";
+    return pages;
+}
+
+class Printed : public ::testing::TestWithParam<Message> {};
+
+TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
+{
+    const Message& message = GetParam();
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(message, 800)) << message.File;
+    QWebEnginePage* page = loaded.Page();
+
+    ShowAsPrinted(loaded);
     EXPECT_EQ(Problems(page, kNothingCut), QStringList());
     EXPECT_EQ(Problems(page, kNothingSplit), QStringList());
 
-    // The print sizes hold on the cells themselves: quirks mode does not pass the
-    // body's size into tables.
+    // The print sizes hold on the cells themselves, and tables take the body's size
+    // (quirks mode would give them the browser's default): nothing prints smaller
+    // than 8 pt.
     const QString sizes = RunScript(page, R"JS(
       const pt = el => el ? (parseFloat(getComputedStyle(el).fontSize) * 0.75).toFixed(1) : '-';
+      const smallest = selector => {
+        let least = '-';
+        for (const el of document.querySelectorAll(selector))
+          if (least === '-' || parseFloat(pt(el)) < parseFloat(least)) least = pt(el);
+        return least;
+      };
       JSON.stringify([pt(document.querySelector('table.lista span.Wartosc, table.podmioty span.Wartosc')),
                       pt(document.querySelector('table.towary tbody span.Wartosc')),
-                      pt(document.querySelector('table.lista span.OpisWart'))]);
+                      smallest('table.lista span.OpisWart, table.podmioty span.OpisWart, table.blok span.OpisWart'),
+                      smallest('table.towary span.OpisWart'),
+                      pt(document.body),
+                      [...new Set([...document.querySelectorAll('table')].map(pt))].join(' ')]);
     )JS").toString();
-    RunScript(page, "for (const rule of window.printRules) rule.media.deleteMedium('screen'); 0;");
+    ShowAsOnScreen(page);
     const QJsonArray measured = QJsonDocument::fromJson(sizes.toUtf8()).array();
-    ASSERT_EQ(measured.size(), 3);
+    ASSERT_EQ(measured.size(), 6);
     EXPECT_EQ(measured[0].toString(), QStringLiteral("9.9")) << "summary values in print (90 % of 11 pt)";
     EXPECT_EQ(measured[1].toString(), QStringLiteral("9.0")) << "goods values in print (90 % of 10 pt)";
-    if (measured[2].toString() != QStringLiteral("-")) {
-        EXPECT_EQ(measured[2].toString(), QStringLiteral("7.7")) << "labels in print (70 % of 11 pt)";
-    }
+    EXPECT_GE(measured[2].toString().toDouble(), 8.0) << "summary labels in print";
+    EXPECT_GE(measured[3].toString().toDouble(), 8.0) << "goods labels in print";
+    EXPECT_EQ(measured[4].toString(), QStringLiteral("11.0")) << "the body in print";
+    EXPECT_EQ(measured[5].toString(), measured[4].toString()) << "every table at the body's size";
 
     std::unique_ptr<QTemporaryDir> scratch = ScratchDir();
     const QString keep = KeepFolder();
     const QString pdf = keep.isEmpty() ? scratch->filePath(QStringLiteral("page.pdf"))
                                        : QDir(keep).filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(message.Name)));
-    bool finished = false, ok = false;
-    QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, [&](const QString&, bool success) {
-        ok = success;
-        finished = true;
-    });
-    page->printToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    ASSERT_TRUE(WaitFor(finished)) << "printing did not finish";
-    ASSERT_TRUE(ok);
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF-"));
-    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 594.95996 841.91998]") || bytes.contains("/MediaBox [0 0 595"));
-
-    const QStringList pages = PdfPages(pdf);
-    ASSERT_FALSE(pages.isEmpty()) << "no text from pdftotext (poppler-utils installed?)";
+    const QStringList pages = Print(page, pdf);
+    ASSERT_FALSE(pages.isEmpty());
     const QString mrn = QString::fromLatin1(message.Mrn);
     for (int i = 0; i < pages.size(); ++i) {
         const QString last = LastLine(pages[i]);
@@ -374,9 +512,108 @@ TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
                 << "page " << i + 1 << " of " << pages.size() << " ends with \"" << last.toStdString() << '"';
         EXPECT_TRUE(pages[i].contains(mrn)) << "page " << i + 1 << " does not carry the MRN";
     }
+
+    // A page that goes on with the documents of the first item, whose numbers carry
+    // "/P1-" in the samples, says which item it continues.
+    int first = -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!pages[i].contains(QStringLiteral("/P1-")))
+            continue;
+        if (first < 0)
+            first = i;
+        else
+            EXPECT_TRUE(pages[i].simplified().contains(QStringLiteral("poz. 1 – cd.")))
+                << "page " << i + 1 << " goes on with item 1 unmarked";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Printed, ::testing::ValuesIn(kMessages),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A note without a label of its own and the label of its section.
+struct Note {
+    const char* Section;
+    QStringList Texts;   // the note's possible texts
+};
+
+const Note kNotes[] = {
+    {"Miejsce składowania:", {"Bez składowania", "Towar wyprowadzany na podstawie manifestów eksportowych"}},
+    {"Transport na granicy:", {"Kontenery", "Brak kontenerów"}},
+};
+
+// The page whose text holds a note or label (a whole phrase, not the start of a longer
+// word or label), or -1.
+int PageOf(const QStringList& pages, const QString& text)
+{
+    const QRegularExpression phrase(QStringLiteral("(^|\\s)%1(?![\\w:])").arg(QRegularExpression::escape(text)));
+    for (int i = 0; i < pages.size(); ++i)
+        if (phrase.match(pages[i].simplified()).hasMatch())
+            return i;
+    return -1;
+}
+
+class NotesPrinted : public ::testing::TestWithParam<Message> {};
+
+TEST_P(NotesPrinted, StayOnTheirSectionsPage)
+{
+    // A page break pushed (by content above) into the middle of the note, and into the
+    // middle of its section's label: the note is printed on the label's page.
+    const Message& message = GetParam();
+    const QPageLayout layout = A4Layout();
+    const double pageHeight = layout.paintRect(QPageLayout::Millimeter).height() * 96 / 25.4;
+    std::unique_ptr<QTemporaryDir> scratch = ScratchDir();
+    int checked = 0;
+    for (const Note& note : kNotes) {
+        for (const bool breakInNote : {true, false}) {
+            LoadedPage loaded;
+            ASSERT_TRUE(loaded.Load(message, 800)) << message.File;
+            QWebEnginePage* page = loaded.Page();
+            // Less above the summary, so that the first page ends within it.
+            RunScript(page, "for (const el of document.querySelectorAll('table.blok, td.tytulowa')) el.style.display = 'none'; 0;");
+            ShowAsPrinted(loaded);
+            QJsonArray texts;
+            for (const QString& text : note.Texts)
+                texts.append(text);
+            const QString script = QStringLiteral(R"JS(
+              (() => {
+                const texts = %1, section = %2[0];
+                const note = [...document.querySelectorAll('span.Wartosc')].find(el => texts.includes(el.textContent.trim()));
+                const label = [...document.querySelectorAll('span.OpisWart')].find(el => el.textContent.trim() === section);
+                if (!note || !label) return JSON.stringify([]);
+                const at = (%3 ? note : label).getBoundingClientRect();
+                return JSON.stringify([note.textContent.trim(), (at.top + at.bottom) / 2 + window.scrollY]);
+              })()
+            )JS").arg(QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact)),
+                      QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(note.Section)}).toJson(QJsonDocument::Compact)),
+                      breakInNote ? QStringLiteral("true") : QStringLiteral("false"));
+            const QJsonArray found = QJsonDocument::fromJson(RunScript(page, script).toString().toUtf8()).array();
+            ShowAsOnScreen(page);
+            if (found.isEmpty())
+                continue;
+            const QString shown = found[0].toString();
+            const double middle = found[1].toDouble();
+            ASSERT_LT(middle, pageHeight) << shown.toStdString() << " must lie on the first page to be moved";
+            RunScript(page, QStringLiteral("const spacer = document.createElement('div');"
+                                           "spacer.style.height = '%1px';"
+                                           "document.querySelector('table.wydruk > tbody > tr > td').prepend(spacer); 0;")
+                                .arg(pageHeight - middle, 0, 'f', 1));
+            const QStringList pages =
+                Print(page, scratch->filePath(QStringLiteral("notes%1.pdf").arg(checked)));
+            ASSERT_FALSE(pages.isEmpty());
+            const int notePage = PageOf(pages, shown), labelPage = PageOf(pages, QString::fromUtf8(note.Section));
+            EXPECT_GE(notePage, 0) << shown.toStdString();
+            EXPECT_EQ(notePage, labelPage)
+                << "\"" << shown.toStdString() << "\" apart from \"" << note.Section << "\" with a break in the "
+                << (breakInNote ? "note" : "label");
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no note on the page";
+}
+
+// The samples with a note of each kind.
+INSTANTIATE_TEST_SUITE_P(Pages, NotesPrinted,
+                         ::testing::Values(kMessages[0], kMessages[1], kMessages[6], kMessages[7]),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

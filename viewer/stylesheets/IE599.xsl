@@ -5,11 +5,14 @@
   export and exit), the summary of the declaration with the values found at the office
   of exit beside the declared ones, and the table of goods items. Labels are small italic spans
   (OpisWart), values bold spans (Wartosc); an absent attribute leaves no label.
-  Dates are cut out of their ISO text; the zone follows 'Z', '+' or '-'.
+  Dates are cut out of their ISO text; the zone of a date and time follows 'Z', '+'
+  or '-', and a date alone shows none (without a time of day it qualifies nothing).
   Numbers drop a leading '+' before formatting (the schema's decimals allow it and
   XPath's number() does not); masses always show the schema's three decimals.
-  Numbers, dates and identifiers never wrap; labels are bound to their values with
-  a no-break space.
+  Numbers, dates, identifiers and labels never wrap, nor does a company's legal form
+  (from the first " Sp. " of its name on); labels are bound to their values with a
+  no-break space. Fees carry no currency of their own: they are declared in złoty,
+  which their labels say once.
 -->
 <xsl:stylesheet version="1.0"
 	xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -19,6 +22,9 @@
 	<xsl:decimal-format name="format1" grouping-separator=" " decimal-separator=","/>
 	<xsl:param name="SV_OutputFormat" select="'HTML'"/>
 	<xsl:variable name="XML" select="/"/>
+	<!-- Documents of a goods item in one table row (each with its mark and comment):
+	     the row must fit a printed page, and an item with more goes on in further rows. -->
+	<xsl:variable name="DokumentowWWierszu" select="12"/>
 	<xsl:template match="/">
 		<html>
 			<head>
@@ -39,51 +45,70 @@ td.prawagora { width: 50%; }
 td.tytulowa { text-align: center; padding: 4px 4px 10px 4px; }
 td.iloscszczeg { text-align: center; }
 td.naglowek { border-top: 5px dashed #b0b0b0; border-bottom: 5px dashed #b0b0b0; }
-table { border: none; width: 100%; border-collapse: collapse; }
+/* The document type puts the page in quirks mode, where a table takes the browser's
+   default font size instead of the body's: tables inherit it, and every cell carries
+   its own. */
+table { border: none; width: 100%; border-collapse: collapse; font-size: inherit; }
 body { font-family: Arial, Helvetica, "Liberation Sans", "DejaVu Sans", sans-serif; font-size: 12pt; color: #000000; background: #ffffff; margin: 8px; }
-/* The document type puts the page in quirks mode, where tables do not inherit the
-   body's font size: every cell carries its own. */
 td, th { font-size: 12pt; vertical-align: top; text-align: left; padding: 3px 5px; }
 td.naglowek { font-size: 15pt; padding-top: 6px; padding-bottom: 6px; }
 table.sekcja { margin-top: 8px; }
-/* Amounts, masses, dates and identifiers are read as one piece. */
-span.liczba, span.kod, span.para { white-space: nowrap; }
+/* Amounts, masses, dates, identifiers, labels and legal forms are read as one piece. */
+span.liczba, span.kod, span.para, span.OpisWart, span.forma { white-space: nowrap; }
+/* A label that joins on with a comma may leave the comma at the end of a line. */
+span.OpisWart.dalej { white-space: normal; }
 /* Identification block: three columns where they fit, the third below the others
-   in a narrow window. */
+   in a narrow window. A rule parts columns that stand side by side; a column that
+   begins a line keeps its rule just outside the block, where it is cut off. */
 table.blok, table.blok > tbody { display: block; }
-table.blok tr { display: flex; flex-wrap: wrap; }
-table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; }
-table.blok td.lewagora { flex: 1 1 240px; width: auto; border-left: none; }
+table.blok tr { display: flex; flex-wrap: wrap; overflow: hidden; }
+table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; margin-left: -1px; }
+table.blok td.lewagora { flex: 1 1 240px; width: auto; }
 table.blok td.prawagora { flex: 2 1 320px; width: auto; }
 table.blok td.wyniki { flex: 1 1 180px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
+/* The consignor and the consignee side by side; a lone one takes the whole width. */
+table.podmioty td { width: 50%; }
 div.razem { page-break-inside: avoid; break-inside: avoid; }
-/* Goods: one row per item, so that a printed page never parts an item; the rest of
-   an item stands under its description across the full width. */
+/* Goods: one row per item, so that a printed page never parts an item. The number,
+   code and value columns are as wide as their contents and the description takes the
+   rest; under the description stand the documents, in columns where there is room,
+   then the rest of the item. An item with more documents than fit one row goes on in
+   rows of its own, each marked with the item it continues. */
 table.towary { border-collapse: separate; border-spacing: 0; }
+table.towary col.waska { width: 1%; }
 table.towary td, table.towary th { font-size: 11pt; padding: 3px 4px; }
-table.towary th { font-weight: normal; border-bottom: 2px solid #808080; }
+table.towary th { font-weight: normal; border-bottom: 1px solid #c0c0c0; }
+table.towary thead tr:last-child th, table.towary thead th[rowspan] { border-bottom: 2px solid #808080; }
 table.towary th span.OpisWart { font-size: 85%; }
 table.towary thead { display: table-header-group; }
 table.towary thead td.naglowek { font-size: 15pt; }
 table.towary tr { page-break-inside: avoid; break-inside: avoid; }
-table.towary tbody td { border-bottom: 1px solid #909090; }
-table.towary tbody tr:nth-child(even) td { background: #f4f4f4; }
+table.towary tbody tr:last-child td { border-bottom: 1px solid #909090; }
+table.towary tbody:nth-of-type(even) td { background: #f4f4f4; }
 table.towary div { margin-bottom: 2px; }
 table.towary div.opis { display: flex; }
 table.towary div.tekst { flex: 1 1 auto; }
 table.towary div.kwota { flex: 0 0 auto; padding-left: 8px; }
 .kwota { text-align: right; }
 table.towary div.dokumenty, table.towary div.reszta { margin-top: 4px; padding-top: 3px; border-top: 1px solid #d8d8d8; }
+table.towary tr.ciag div.dokumenty { margin-top: 0; padding-top: 0; border-top: none; }
 table.towary div.reszta:empty { display: none; }
+/* A grid rather than columns: columns inside a table row lose their balance on paper. */
+div.dokumenty { display: grid; grid-template-columns: repeat(auto-fit, minmax(20em, 1fr)); column-gap: 1.5em; }
+span.ciag { font-size: 80%; font-style: italic; white-space: nowrap; }
 @media screen and (min-width: 900px) {
 	div.reszta { column-width: 24em; column-gap: 2em; }
 	div.reszta div { break-inside: avoid; }
 }
 @media screen and (max-width: 620px) {
 	table.towary td, table.towary th { font-size: 10pt; }
+	/* The summary's labels over their values, which then have the whole width. */
+	table.lista, table.lista > tbody, table.lista tr, table.lista td { display: block; }
+	table.lista td.lewagora { width: auto; text-align: left; padding-bottom: 0; }
+	table.lista td + td { padding-top: 0; padding-left: 16px; }
 }
 /* A running line that ties each printed page to its message. */
 table.wydruk > thead { display: none; }
@@ -94,14 +119,20 @@ span.alarm { color: #b00000; }
 @media print {
 	body { margin: 0; font-size: 11pt; }
 	td, th { font-size: 11pt; }
+	/* Labels no smaller than 8 pt on paper. */
+	span.OpisWart { font-size: 75%; }
 	td.naglowek, table.towary thead td.naglowek { font-size: 14pt; }
 	table.towary td, table.towary th { font-size: 10pt; }
+	table.towary td span.OpisWart, span.ciag { font-size: 80%; }
 	td.wydruk { font-size: 8pt; }
 	table.wydruk > thead { display: table-header-group; }
 	table.blok td.lewagora { flex-basis: 200px; }
 	table.blok td.prawagora { flex-basis: 300px; }
 	table.blok td.wyniki { flex-basis: 180px; }
-	table.towary tbody tr:nth-child(even) td { background: none; }
+	table.towary tbody:nth-of-type(even) td { background: none; }
+	/* Goods that do not fit what is left of a page begin on a new one: the browser
+	   would leave their repeated heading alone at the foot of the page otherwise. */
+	table.towary { page-break-inside: avoid; break-inside: avoid; }
 }
 				</style>
 			</head>
@@ -207,7 +238,7 @@ span.alarm { color: #b00000; }
 											</xsl:for-each>
 											<xsl:for-each select="@DataZwolnienia[. != '']">
 												<span>
-													<span class="OpisWart">, zwolnienia:</span><xsl:text>&#160;</xsl:text>
+													<span class="OpisWart dalej">, zwolnienia:</span><xsl:text>&#160;</xsl:text>
 													<span class="Wartosc liczba">
 														<xsl:value-of select="format-number(substring(.,1,4),'0000','format1')"/>
 														<xsl:text>-</xsl:text>
@@ -248,22 +279,6 @@ span.alarm { color: #b00000; }
 													<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
 													<xsl:text>-</xsl:text>
 													<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-													<xsl:variable name="strefa" select="substring(., 11)"/>
-													<xsl:choose>
-														<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-														<xsl:when test="contains($strefa,'+')">
-															<xsl:text> UTC+</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-														</xsl:when>
-														<xsl:when test="contains($strefa,'-')">
-															<xsl:text> UTC-</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-														</xsl:when>
-													</xsl:choose>
 												</span>
 											</xsl:for-each>
 											<xsl:for-each select="@DataZatrzymania[. != '']">
@@ -275,22 +290,6 @@ span.alarm { color: #b00000; }
 													<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
 													<xsl:text>-</xsl:text>
 													<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-													<xsl:variable name="strefa" select="substring(., 11)"/>
-													<xsl:choose>
-														<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-														<xsl:when test="contains($strefa,'+')">
-															<xsl:text> UTC+</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-														</xsl:when>
-														<xsl:when test="contains($strefa,'-')">
-															<xsl:text> UTC-</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-															<xsl:text>:</xsl:text>
-															<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-														</xsl:when>
-													</xsl:choose>
 												</span>
 											</xsl:for-each>
 											<xsl:if test="@DokumentyAlternatywne != ''">
@@ -306,7 +305,7 @@ span.alarm { color: #b00000; }
 									</xsl:if>
 									<xsl:if test="$Komunikat/@EmailPodmiotu != ''">
 										<div class="pole">
-											<span class="OpisWart">Adres email odbiorcy:</span><xsl:text>&#160;</xsl:text>
+											<span class="OpisWart">Adres email odbiorcy:</span><br/>
 											<span class="Wartosc kod"><xsl:value-of select="$Komunikat/@EmailPodmiotu"/></span>
 										</div>
 									</xsl:if>
@@ -329,22 +328,6 @@ span.alarm { color: #b00000; }
 														<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
 														<xsl:text>-</xsl:text>
 														<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-														<xsl:variable name="strefa" select="substring(., 11)"/>
-														<xsl:choose>
-															<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-															<xsl:when test="contains($strefa,'+')">
-																<xsl:text> UTC+</xsl:text>
-																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
-																<xsl:text>:</xsl:text>
-																<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-															</xsl:when>
-															<xsl:when test="contains($strefa,'-')">
-																<xsl:text> UTC-</xsl:text>
-																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-																<xsl:text>:</xsl:text>
-																<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-															</xsl:when>
-														</xsl:choose>
 													</span>
 												</xsl:for-each>
 											</span>
@@ -420,22 +403,6 @@ span.alarm { color: #b00000; }
 												<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
 												<xsl:text>-</xsl:text>
 												<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-												<xsl:variable name="strefa" select="substring(., 11)"/>
-												<xsl:choose>
-													<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-													<xsl:when test="contains($strefa,'+')">
-														<xsl:text> UTC+</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-													</xsl:when>
-													<xsl:when test="contains($strefa,'-')">
-														<xsl:text> UTC-</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-													</xsl:when>
-												</xsl:choose>
 											</span>
 										</div>
 									</xsl:for-each>
@@ -455,13 +422,20 @@ span.alarm { color: #b00000; }
 							<table class="podmioty">
 								<tr>
 									<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
-										<td style="width: 50%">
+										<td>
 											<xsl:choose>
 												<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
 												<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
 											</xsl:choose>
 											<br/>
-											<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
+											<span class="Wartosc">
+												<xsl:variable name="przedForma" select="string-length(substring-before(concat(translate(@Nazwa, 'S', 's'), ' sp. '), ' sp. '))"/>
+												<xsl:value-of select="substring(@Nazwa, 1, $przedForma)"/>
+												<xsl:if test="$przedForma &lt; string-length(@Nazwa)">
+													<xsl:text> </xsl:text>
+													<span class="forma"><xsl:value-of select="substring(@Nazwa, $przedForma + 2)"/></span>
+												</xsl:if>
+											</span><br/>
 											<span class="Wartosc"><xsl:value-of select="@UlicaNumer"/></span><br/>
 											<span class="Wartosc">
 												<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
@@ -486,9 +460,6 @@ span.alarm { color: #b00000; }
 											</xsl:if>
 										</td>
 									</xsl:for-each>
-									<xsl:if test="not(ecs:Nadawca) or not(ecs:Odbiorca)">
-										<td style="width: 50%"></td>
-									</xsl:if>
 								</tr>
 							</table>
 						</xsl:if>
@@ -596,7 +567,7 @@ span.alarm { color: #b00000; }
 							</xsl:if>
 							<xsl:for-each select="ecs:ZglaszajacyPrzedstawiciel">
 								<tr>
-									<td class="lewagora"><span class="OpisWart">Zgłaszający przedstawiciel: przedstawicielstwo:</span></td>
+									<td class="lewagora"><span class="OpisWart">Zgłaszający przedstawiciel:<br/>przedstawicielstwo:</span></td>
 									<td>
 										<span class="Wartosc kod"><xsl:value-of select="@Przedstawicielstwo"/></span>
 										<xsl:if test="@Wskaznik != ''">
@@ -605,7 +576,14 @@ span.alarm { color: #b00000; }
 											<span class="Wartosc kod"><xsl:value-of select="@Wskaznik"/></span>
 										</xsl:if>
 										<br/>
-										<span class="Wartosc"><xsl:value-of select="@Nazwa"/></span><br/>
+										<span class="Wartosc">
+											<xsl:variable name="przedForma" select="string-length(substring-before(concat(translate(@Nazwa, 'S', 's'), ' sp. '), ' sp. '))"/>
+											<xsl:value-of select="substring(@Nazwa, 1, $przedForma)"/>
+											<xsl:if test="$przedForma &lt; string-length(@Nazwa)">
+												<xsl:text> </xsl:text>
+												<span class="forma"><xsl:value-of select="substring(@Nazwa, $przedForma + 2)"/></span>
+											</xsl:if>
+										</span><br/>
 										<span class="Wartosc">
 											<xsl:value-of select="@UlicaNumer"/>
 											<xsl:text>, </xsl:text>
@@ -644,22 +622,6 @@ span.alarm { color: #b00000; }
 												<xsl:value-of select="format-number(substring(.,6,2),'00','format1')"/>
 												<xsl:text>-</xsl:text>
 												<xsl:value-of select="format-number(substring(.,9,2),'00','format1')"/>
-												<xsl:variable name="strefa" select="substring(., 11)"/>
-												<xsl:choose>
-													<xsl:when test="contains($strefa,'Z')"><xsl:text> UTC</xsl:text></xsl:when>
-													<xsl:when test="contains($strefa,'+')">
-														<xsl:text> UTC+</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),1,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'+'),4,2),'00','format1')"/>
-													</xsl:when>
-													<xsl:when test="contains($strefa,'-')">
-														<xsl:text> UTC-</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),1,2),'00','format1')"/>
-														<xsl:text>:</xsl:text>
-														<xsl:value-of select="format-number(substring(substring-after($strefa,'-'),4,2),'00','format1')"/>
-													</xsl:when>
-												</xsl:choose>
 											</span>
 										</xsl:for-each>
 									</td>
@@ -752,38 +714,38 @@ span.alarm { color: #b00000; }
 									</td>
 								</tr>
 							</xsl:for-each>
-							<xsl:if test="@Kontenery != ''">
-								<tr>
-									<td class="lewagora"></td>
-									<td>
-										<span class="Wartosc">
-											<xsl:choose>
-												<xsl:when test="@Kontenery = '1' or @Kontenery = 'true'">Kontenery</xsl:when>
-												<xsl:otherwise>Brak kontenerów</xsl:otherwise>
-											</xsl:choose>
-										</span>
-									</td>
-								</tr>
-							</xsl:if>
-							<xsl:for-each select="ecs:TransportNaGranicy">
+							<!-- Whether the goods cross the border in containers is told with the
+							     means of transport at the border, in the same row. -->
+							<xsl:if test="ecs:TransportNaGranicy or @Kontenery != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Transport na granicy:</span></td>
 									<td>
-										<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
-										<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
-										<xsl:if test="@Znaki != ''">
-											<xsl:text> </xsl:text>
-											<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
-											<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
-										</xsl:if>
-										<xsl:if test="@Kraj != ''">
-											<xsl:text> </xsl:text>
-											<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
-											<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
+										<xsl:for-each select="ecs:TransportNaGranicy">
+											<span class="OpisWart">rodzaj:</span><xsl:text>&#160;</xsl:text>
+											<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
+											<xsl:if test="@Znaki != ''">
+												<xsl:text> </xsl:text>
+												<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
+											</xsl:if>
+											<xsl:if test="@Kraj != ''">
+												<xsl:text> </xsl:text>
+												<span class="OpisWart">kraj:</span><xsl:text>&#160;</xsl:text>
+												<span class="Wartosc kod"><xsl:value-of select="@Kraj"/></span>
+											</xsl:if>
+										</xsl:for-each>
+										<xsl:if test="@Kontenery != ''">
+											<xsl:if test="ecs:TransportNaGranicy"><br/></xsl:if>
+											<span class="Wartosc">
+												<xsl:choose>
+													<xsl:when test="@Kontenery = '1' or @Kontenery = 'true'">Kontenery</xsl:when>
+													<xsl:otherwise>Brak kontenerów</xsl:otherwise>
+												</xsl:choose>
+											</span>
 										</xsl:if>
 									</td>
 								</tr>
-							</xsl:for-each>
+							</xsl:if>
 							<xsl:for-each select="ecs:WarunkiDostawy">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Warunki dostawy:</span></td>
@@ -817,29 +779,28 @@ span.alarm { color: #b00000; }
 									</td>
 								</tr>
 							</xsl:for-each>
-							<xsl:for-each select="ecs:MiejsceSkladowania[@Miejsce != '' or @Opis != '']">
+							<!-- The storage note stands in the storage place's row. -->
+							<xsl:if test="ecs:MiejsceSkladowania[@Miejsce != '' or @Opis != ''] or @Skladowanie != ''">
 								<tr>
 									<td class="lewagora"><span class="OpisWart">Miejsce składowania:</span></td>
 									<td>
-										<xsl:if test="@Miejsce != ''">
-											<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+										<xsl:for-each select="ecs:MiejsceSkladowania[@Miejsce != '' or @Opis != '']">
+											<xsl:if test="@Miejsce != ''">
+												<span class="Wartosc kod"><xsl:value-of select="@Miejsce"/></span><xsl:text> </xsl:text>
+											</xsl:if>
+											<xsl:if test="@Opis != ''">
+												<span class="Wartosc"><xsl:value-of select="@Opis"/></span>
+											</xsl:if>
+										</xsl:for-each>
+										<xsl:if test="@Skladowanie != ''">
+											<xsl:if test="ecs:MiejsceSkladowania[@Miejsce != '' or @Opis != '']"><br/></xsl:if>
+											<span class="Wartosc">
+												<xsl:choose>
+													<xsl:when test="@Skladowanie = '1' or @Skladowanie = 'true'">Towar wyprowadzany na podstawie manifestów eksportowych</xsl:when>
+													<xsl:otherwise>Bez składowania</xsl:otherwise>
+												</xsl:choose>
+											</span>
 										</xsl:if>
-										<xsl:if test="@Opis != ''">
-											<span class="Wartosc"><xsl:value-of select="@Opis"/></span>
-										</xsl:if>
-									</td>
-								</tr>
-							</xsl:for-each>
-							<xsl:if test="@Skladowanie != ''">
-								<tr>
-									<td class="lewagora"></td>
-									<td>
-										<span class="Wartosc">
-											<xsl:choose>
-												<xsl:when test="@Skladowanie = '1' or @Skladowanie = 'true'">Towar wyprowadzany na podstawie manifestów eksportowych</xsl:when>
-												<xsl:otherwise>Bez składowania</xsl:otherwise>
-											</xsl:choose>
-										</span>
 									</td>
 								</tr>
 							</xsl:if>
@@ -904,7 +865,7 @@ span.alarm { color: #b00000; }
 							</xsl:for-each>
 							<xsl:if test="@SumaOplat != ''">
 								<tr>
-									<td class="lewagora"><span class="OpisWart">Suma opłat:</span></td>
+									<td class="lewagora"><span class="OpisWart">Suma opłat (PLN):</span></td>
 									<td><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></td>
 								</tr>
 							</xsl:if>
@@ -957,13 +918,14 @@ span.alarm { color: #b00000; }
 
 						<!-- Goods items: the heading and the column heads repeat on every printed page.
 						     Declared and actual values, the discrepancy mark and the comments of the
-						     office of exit stand together at the top of an item. -->
+						     office of exit stand together at the top of an item, its documents under
+						     them. -->
 						<table class="towary">
 							<colgroup>
-								<col style="width: 2em"/>
+								<col class="waska"/>
+								<col class="waska"/>
 								<col/>
-								<col style="width: 55%"/>
-								<col/>
+								<col class="waska"/>
 							</colgroup>
 							<thead>
 								<tr>
@@ -979,404 +941,470 @@ span.alarm { color: #b00000; }
 									<th colspan="2"><span class="OpisWart">Inne</span></th>
 								</tr>
 							</thead>
+							<xsl:for-each select="ecs:Towar">
+								<xsl:variable name="Towar" select="."/>
+								<xsl:variable name="Dokumenty" select="ecs:DokumentPoprzedni | ecs:DokumentPoprzedniProcGosp | ecs:DokumentWymagany"/>
 								<tbody>
-								<xsl:for-each select="ecs:Towar">
+								<!-- The item's row, and a row for each further batch of its documents -->
+								<xsl:for-each select=". | $Dokumenty[position() &gt; $DokumentowWWierszu][position() mod $DokumentowWWierszu = 1]">
+									<xsl:variable name="Wiersz" select="position()"/>
+									<xsl:variable name="Ostatni" select="position() = last()"/>
+									<xsl:variable name="Partia" select="$Dokumenty[position() &gt; $DokumentowWWierszu * ($Wiersz - 1) and position() &lt;= $DokumentowWWierszu * $Wiersz]"/>
 									<tr>
-										<td class="iloscszczeg nr"><span class="Wartosc kod"><xsl:value-of select="@Nr"/></span></td>
-										<td class="kody">
-											<div class="kod">
-												<xsl:if test="@KodTowarowy != '' or @KodTowarowyGr != ''">
-												<xsl:choose>
-													<xsl:when test="@KodTowarowyGr != ''">
-														<xsl:if test="@KodTowarowy != ''">
-															<span class="OpisWart">deklarowany:</span><br/>
-															<span class="WartoscStara kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
-															<br/>
-														</xsl:if>
-														<span class="OpisWart">faktyczny:</span><br/>
-														<span class="Wartosc kod">
-															<xsl:value-of select="substring(@KodTowarowyGr,1,8)"/>
-															<xsl:if test="string-length(@KodTowarowyGr) &gt; 8">
-																<xsl:text> </xsl:text>
-																<xsl:value-of select="substring(@KodTowarowyGr,9)"/>
-															</xsl:if>
-														</span>
-													</xsl:when>
-													<xsl:otherwise>
-														<span class="Wartosc kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
-													</xsl:otherwise>
-												</xsl:choose>
-												</xsl:if>
-												<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
-													<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-												</xsl:for-each>
-												<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
-													<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
-													<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-												</xsl:for-each>
-											</div>
+										<xsl:if test="$Wiersz &gt; 1"><xsl:attribute name="class">ciag</xsl:attribute></xsl:if>
+										<td class="iloscszczeg nr">
+											<xsl:if test="$Wiersz = 1"><span class="Wartosc kod"><xsl:value-of select="$Towar/@Nr"/></span></xsl:if>
 										</td>
-										<td class="glowna" colspan="2">
-											<div class="opis">
-												<div class="tekst">
-												<xsl:if test="@StanGr != ''">
-													<div>
-														<span class="OpisWart">Stan w urzędzie wyprowadzenia:</span><br/>
-														<span class="Wartosc alarm">
-															<xsl:choose>
-																<xsl:when test="@StanGr = 'N'">nowa pozycja</xsl:when>
-																<xsl:when test="@StanGr = 'R'">rozbieżność</xsl:when>
-																<xsl:when test="@StanGr = 'B'">brak towaru</xsl:when>
-															</xsl:choose>
-															<xsl:text> (</xsl:text>
-															<xsl:value-of select="@StanGr"/>
-															<xsl:text>)</xsl:text>
-														</span>
-													</div>
-												</xsl:if>
-												<xsl:if test="@OpisTowaru != '' or @OpisTowaruGr != ''">
-													<div>
+										<td class="kody">
+											<xsl:for-each select="$Towar">
+												<xsl:choose>
+													<xsl:when test="$Wiersz = 1">
+													<div class="kod">
+														<xsl:if test="@KodTowarowy != '' or @KodTowarowyGr != ''">
 														<xsl:choose>
-															<xsl:when test="@OpisTowaruGr != ''">
-																<xsl:if test="@OpisTowaru != ''">
-																	<span class="OpisWart">deklarowany:</span><xsl:text>&#160;</xsl:text>
-																	<span class="WartoscStara"><xsl:value-of select="@OpisTowaru"/></span>
+															<xsl:when test="@KodTowarowyGr != ''">
+																<xsl:if test="@KodTowarowy != ''">
+																	<span class="OpisWart">deklarowany:</span><br/>
+																	<span class="WartoscStara kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
 																	<br/>
 																</xsl:if>
-																<span class="OpisWart">faktyczny:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc"><xsl:value-of select="@OpisTowaruGr"/></span>
+																<span class="OpisWart">faktyczny:</span><br/>
+																<!-- By the rule of the declared code: CN, TARIC, then the additional
+																     codes in fours on a line of their own; zeros that only pad the
+																     code out are left out. -->
+																<span class="kodtowarowy">
+																	<span class="Wartosc kod">
+																		<xsl:value-of select="substring(@KodTowarowyGr, 1, 8)"/>
+																		<xsl:if test="string-length(@KodTowarowyGr) &gt; 8">
+																			<xsl:text> </xsl:text>
+																			<xsl:value-of select="substring(@KodTowarowyGr, 9, 2)"/>
+																		</xsl:if>
+																	</span>
+																	<xsl:variable name="dodatkowe" select="substring(@KodTowarowyGr, 11)"/>
+																	<xsl:if test="translate($dodatkowe, '0', '') != ''">
+																		<br/>
+																		<span class="Wartosc kod">
+																			<xsl:value-of select="substring($dodatkowe, 1, 4)"/>
+																			<xsl:if test="translate(substring($dodatkowe, 5), '0', '') != ''">
+																				<xsl:text> </xsl:text>
+																				<xsl:value-of select="substring($dodatkowe, 5, 4)"/>
+																			</xsl:if>
+																			<xsl:if test="translate(substring($dodatkowe, 9), '0', '') != ''">
+																				<xsl:text> </xsl:text>
+																				<xsl:value-of select="substring($dodatkowe, 9, 4)"/>
+																			</xsl:if>
+																		</span>
+																	</xsl:if>
+																</span>
 															</xsl:when>
 															<xsl:otherwise>
-																<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
+																<span class="Wartosc kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
 															</xsl:otherwise>
 														</xsl:choose>
-													</div>
-												</xsl:if>
-												<xsl:for-each select="ecs:DokumentPoprzedni">
-													<div>
-														<span class="OpisWart">poprzedni:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-													</div>
-												</xsl:for-each>
-												<xsl:for-each select="ecs:DokumentPoprzedniProcGosp">
-													<div>
-														<span class="OpisWart">poprzedni (proc. gosp.):</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-													</div>
-												</xsl:for-each>
-												<xsl:for-each select="ecs:DokumentWymagany">
-													<div>
-														<span class="OpisWart">wymagany:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
-														<xsl:if test="@StanGr != ''">
-															<xsl:text> </xsl:text>
-															<span class="Wartosc alarm">
-																<xsl:choose>
-																	<xsl:when test="@StanGr = 'B'">brak dokumentu</xsl:when>
-																	<xsl:when test="@StanGr = 'N'">nowy dokument</xsl:when>
-																	<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
-																</xsl:choose>
-															</span>
 														</xsl:if>
-														<xsl:if test="@GrK != ''">
-															<br/>
-															<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@GrK"/></span>
-														</xsl:if>
-													</div>
-												</xsl:for-each>
-												<xsl:for-each select="ecs:GrK[@Tekst != '']">
-													<div>
-														<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-													</div>
-												</xsl:for-each>
-												</div>
-												<div class="kwota">
-												<xsl:for-each select="ecs:WartoscTowaru">
-													<span class="Wartosc liczba">
-														<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
-														<xsl:if test="@Waluta != ''">
-															<xsl:text> </xsl:text>
-															<xsl:value-of select="@Waluta"/>
-														</xsl:if>
-													</span>
-												</xsl:for-each>
-												</div>
-											</div>
-											<div class="reszta">
-												<xsl:if test="@CRN != ''">
-													<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
-												</xsl:if>
-												<xsl:for-each select="ecs:InformacjaDodatkowa">
-													<div>
-														<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-														<xsl:if test="@Tekst != ''">
-															<xsl:text> </xsl:text>
-															<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
-														</xsl:if>
-													</div>
-												</xsl:for-each>
-												<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
-													<div>
-														<xsl:for-each select="ecs:IloscTowaru">
-															<span class="para">
-																<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
-																<xsl:if test="@Jm != ''">
-																	<xsl:text> </xsl:text>
-																	<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
-																</xsl:if>
-																<xsl:if test="@KwalifikatorJm != ''">
-																	<xsl:text> </xsl:text>
-																	<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
-																</xsl:if>
-															</span>
-															<xsl:text> </xsl:text>
+														<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
+															<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
 														</xsl:for-each>
-														<xsl:if test="@IloscUzupelniajacaJm != ''">
-															<span class="para">
-																<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
-															</span>
-														</xsl:if>
+														<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
+															<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+														</xsl:for-each>
 													</div>
-												</xsl:if>
-												<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
-													<div>
-														<xsl:if test="@KrajWysylki != ''">
-															<span class="para">
-																<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
-															</span>
-															<xsl:text> </xsl:text>
-														</xsl:if>
-														<xsl:if test="@KrajPrzeznaczenia != ''">
-															<span class="para">
-																<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
-															</span>
-															<xsl:text> </xsl:text>
-														</xsl:if>
-														<xsl:if test="@KrajPochodzenia != ''">
-															<span class="para">
-																<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
-															</span>
-														</xsl:if>
-													</div>
-												</xsl:if>
-												<xsl:if test="@MasaBrutto != '' or @MasaBruttoGr != ''">
-													<div>
-														<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
-														<xsl:choose>
-															<xsl:when test="@MasaBruttoGr != ''">
-																<xsl:if test="@MasaBrutto != ''">
-																	<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
-																	<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
-																	<xsl:text> </xsl:text>
-																</xsl:if>
-																<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBruttoGr,'+',''),'# ##0,000','format1')"/> kg</span>
-															</xsl:when>
-															<xsl:otherwise>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
-															</xsl:otherwise>
-														</xsl:choose>
-													</div>
-												</xsl:if>
-												<xsl:if test="@MasaNetto != '' or @MasaNettoGr != ''">
-													<div>
-														<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
-														<xsl:choose>
-															<xsl:when test="@MasaNettoGr != ''">
-																<xsl:if test="@MasaNetto != ''">
-																	<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
-																	<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
-																	<xsl:text> </xsl:text>
-																</xsl:if>
-																<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNettoGr,'+',''),'# ##0,000','format1')"/> kg</span>
-															</xsl:when>
-															<xsl:otherwise>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
-															</xsl:otherwise>
-														</xsl:choose>
-													</div>
-												</xsl:if>
-												<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
-													<div>
-														<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc">
-															<xsl:value-of select="@ProceduraWnioskowana"/>
-															<xsl:value-of select="@ProceduraPoprzednia"/>
-															<xsl:if test="@ProceduraSzczegoly != ''">
-																<xsl:text> / </xsl:text>
-																<xsl:value-of select="@ProceduraSzczegoly"/>
-															</xsl:if>
+													</xsl:when>
+													<xsl:otherwise>
+														<span class="ciag">
+															<xsl:text>poz. </xsl:text>
+															<xsl:value-of select="@Nr"/>
+															<xsl:text> – cd.</xsl:text>
 														</span>
-													</div>
-												</xsl:if>
-												<xsl:for-each select="ecs:Oplata">
-													<div>
-														<span class="para">
-															<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
-														</span>
-														<xsl:if test="@Podstawa != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
-															</span>
-														</xsl:if>
-														<xsl:if test="@Stawka != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
-															</span>
-														</xsl:if>
-														<xsl:text> </xsl:text>
-														<span class="para">
-															<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
-														</span>
-														<xsl:if test="@MP != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
-															</span>
-														</xsl:if>
-													</div>
-												</xsl:for-each>
-												<xsl:if test="@SumaOplat != ''">
-													<div><span class="OpisWart">Suma opłat:</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
-												</xsl:if>
-												<xsl:if test="@TowarNiebezpieczny != ''">
-													<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
-												</xsl:if>
-												<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
-													<div>
-														<xsl:choose>
-															<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
-															<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
-														</xsl:choose>
-														<xsl:text> </xsl:text>
-														<span class="Wartosc">
-															<xsl:value-of select="@Nazwa"/>
-															<xsl:text>, </xsl:text>
-															<xsl:value-of select="@UlicaNumer"/>
-															<xsl:text>, </xsl:text>
-															<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
-															<xsl:text> </xsl:text>
-															<xsl:value-of select="@Miejscowosc"/>
-															<xsl:if test="@Kraj != ''">
-																<xsl:text>, </xsl:text>
-																<xsl:value-of select="@Kraj"/>
-															</xsl:if>
-														</span>
-														<xsl:if test="@TIN != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
-															</span>
-														</xsl:if>
-														<xsl:if test="@Regon != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
-															</span>
-														</xsl:if>
-														<xsl:if test="@EORI != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
-															</span>
-														</xsl:if>
-													</div>
-												</xsl:for-each>
-												<xsl:for-each select="ecs:Opakowanie">
-													<div>
-														<span class="para">
-															<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
-														</span>
-														<xsl:if test="@LiczbaOpakowan != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
-															</span>
-														</xsl:if>
-														<xsl:if test="@LiczbaSztuk != ''">
-															<xsl:text> </xsl:text>
-															<span class="para">
-																<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
-																<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
-															</span>
-														</xsl:if>
-														<xsl:if test="@Znaki != ''">
-															<xsl:text> </xsl:text>
-															<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
-														</xsl:if>
-														<xsl:if test="@StanGr != ''">
-															<xsl:text> </xsl:text>
+													</xsl:otherwise>
+												</xsl:choose>
+											</xsl:for-each>
+										</td>
+										<td class="glowna" colspan="2">
+											<xsl:for-each select="$Towar[$Wiersz = 1]">
+												<div class="opis">
+													<div class="tekst">
+													<xsl:if test="@StanGr != ''">
+														<div>
+															<span class="OpisWart">Stan w urzędzie wyprowadzenia:</span><br/>
 															<span class="Wartosc alarm">
 																<xsl:choose>
-																	<xsl:when test="@StanGr = 'N'">nowe opakowanie</xsl:when>
-																	<xsl:when test="@StanGr = 'B'">brak opakowania</xsl:when>
-																	<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
+																	<xsl:when test="@StanGr = 'N'">nowa pozycja</xsl:when>
+																	<xsl:when test="@StanGr = 'R'">rozbieżność</xsl:when>
+																	<xsl:when test="@StanGr = 'B'">brak towaru</xsl:when>
 																</xsl:choose>
+																<xsl:text> (</xsl:text>
+																<xsl:value-of select="@StanGr"/>
+																<xsl:text>)</xsl:text>
 															</span>
-														</xsl:if>
+														</div>
+													</xsl:if>
+													<xsl:if test="@OpisTowaru != '' or @OpisTowaruGr != ''">
+														<div>
+															<xsl:choose>
+																<xsl:when test="@OpisTowaruGr != ''">
+																	<xsl:if test="@OpisTowaru != ''">
+																		<span class="OpisWart">deklarowany:</span><xsl:text>&#160;</xsl:text>
+																		<span class="WartoscStara"><xsl:value-of select="@OpisTowaru"/></span>
+																		<br/>
+																	</xsl:if>
+																	<span class="OpisWart">faktyczny:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc"><xsl:value-of select="@OpisTowaruGr"/></span>
+																</xsl:when>
+																<xsl:otherwise>
+																	<span class="Wartosc"><xsl:value-of select="@OpisTowaru"/></span>
+																</xsl:otherwise>
+															</xsl:choose>
+														</div>
+													</xsl:if>
+													<xsl:for-each select="ecs:GrK[@Tekst != '']">
+														<div>
+															<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+														</div>
+													</xsl:for-each>
 													</div>
-												</xsl:for-each>
-												<xsl:if test="ecs:Kontener[@Nr != '']">
-													<div>
-														<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
-														<xsl:for-each select="ecs:Kontener[@Nr != '']">
-															<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+													<div class="kwota">
+													<xsl:for-each select="ecs:WartoscTowaru">
+														<span class="Wartosc liczba">
+															<xsl:value-of select="format-number(translate(@WartoscStatystyczna,'+',''),'# ##0,00','format1')"/>
+															<xsl:if test="@Waluta != ''">
+																<xsl:text> </xsl:text>
+																<xsl:value-of select="@Waluta"/>
+															</xsl:if>
+														</span>
+													</xsl:for-each>
+													</div>
+												</div>
+											</xsl:for-each>
+											<xsl:if test="$Partia">
+												<div class="dokumenty">
+													<xsl:for-each select="$Partia">
+														<div>
+															<span class="OpisWart">
+																<xsl:choose>
+																	<xsl:when test="local-name() = 'DokumentPoprzedni'">poprzedni:</xsl:when>
+																	<xsl:when test="local-name() = 'DokumentPoprzedniProcGosp'">poprzedni (proc. gosp.):</xsl:when>
+																	<xsl:otherwise>wymagany:</xsl:otherwise>
+																</xsl:choose>
+															</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span><xsl:text> </xsl:text>
 															<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
 															<xsl:if test="@StanGr != ''">
 																<xsl:text> </xsl:text>
 																<span class="Wartosc alarm">
 																	<xsl:choose>
-																		<xsl:when test="@StanGr = 'N'">(nowy kontener)</xsl:when>
-																		<xsl:when test="@StanGr = 'B'">(brak kontenera)</xsl:when>
-																		<xsl:otherwise>(<xsl:value-of select="@StanGr"/>)</xsl:otherwise>
+																		<xsl:when test="@StanGr = 'B'">brak dokumentu</xsl:when>
+																		<xsl:when test="@StanGr = 'N'">nowy dokument</xsl:when>
+																		<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
 																	</xsl:choose>
 																</span>
 															</xsl:if>
-														</xsl:for-each>
-													</div>
-												</xsl:if>
-												<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
-													<div>
-														<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
-														<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-														<xsl:text> </xsl:text>
-														<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/></span>
-													</div>
-												</xsl:for-each>
-												<xsl:if test="@OplatyTransportoweMP != ''">
-													<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
-												</xsl:if>
-											</div>
+															<xsl:if test="@GrK != ''">
+																<br/>
+																<span class="OpisWart">Komentarz:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc"><xsl:value-of select="@GrK"/></span>
+															</xsl:if>
+														</div>
+													</xsl:for-each>
+												</div>
+											</xsl:if>
+											<xsl:for-each select="$Towar[$Ostatni]">
+												<div class="reszta">
+													<xsl:if test="@CRN != ''">
+														<div><span class="OpisWart">CRN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@CRN"/></span></div>
+													</xsl:if>
+													<xsl:for-each select="ecs:InformacjaDodatkowa">
+														<div>
+															<span class="OpisWart">Informacja dodatkowa:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+															<xsl:if test="@Tekst != ''">
+																<xsl:text> </xsl:text>
+																<span class="Wartosc"><xsl:value-of select="@Tekst"/></span>
+															</xsl:if>
+														</div>
+													</xsl:for-each>
+													<xsl:if test="ecs:IloscTowaru or @IloscUzupelniajacaJm != ''">
+														<div>
+															<xsl:for-each select="ecs:IloscTowaru">
+																<span class="para">
+																	<span class="OpisWart">Ilość:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Ilosc,'+',''),'# ##0,#####','format1')"/></span>
+																	<xsl:if test="@Jm != ''">
+																		<xsl:text> </xsl:text>
+																		<span class="Wartosc kod"><xsl:value-of select="@Jm"/></span>
+																	</xsl:if>
+																	<xsl:if test="@KwalifikatorJm != ''">
+																		<xsl:text> </xsl:text>
+																		<span class="Wartosc kod"><xsl:value-of select="@KwalifikatorJm"/></span>
+																	</xsl:if>
+																</span>
+																<xsl:text> </xsl:text>
+															</xsl:for-each>
+															<xsl:if test="@IloscUzupelniajacaJm != ''">
+																<span class="para">
+																	<span class="OpisWart">Ilość w uzupełniającej jm:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@IloscUzupelniajacaJm,'+',''),'# ##0,###','format1')"/></span>
+																</span>
+															</xsl:if>
+														</div>
+													</xsl:if>
+													<xsl:if test="@KrajWysylki != '' or @KrajPrzeznaczenia != '' or @KrajPochodzenia != ''">
+														<div>
+															<xsl:if test="@KrajWysylki != ''">
+																<span class="para">
+																	<span class="OpisWart">Kraj wysyłki:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KrajWysylki"/></span>
+																</span>
+																<xsl:text> </xsl:text>
+															</xsl:if>
+															<xsl:if test="@KrajPrzeznaczenia != ''">
+																<span class="para">
+																	<span class="OpisWart">Kraj przeznaczenia:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KrajPrzeznaczenia"/></span>
+																</span>
+																<xsl:text> </xsl:text>
+															</xsl:if>
+															<xsl:if test="@KrajPochodzenia != ''">
+																<span class="para">
+																	<span class="OpisWart">Kraj pochodzenia:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@KrajPochodzenia"/></span>
+																</span>
+															</xsl:if>
+														</div>
+													</xsl:if>
+													<xsl:if test="@MasaBrutto != '' or @MasaBruttoGr != ''">
+														<div>
+															<span class="OpisWart">Masa brutto:</span><xsl:text>&#160;</xsl:text>
+															<xsl:choose>
+																<xsl:when test="@MasaBruttoGr != ''">
+																	<xsl:if test="@MasaBrutto != ''">
+																		<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+																		<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+																		<xsl:text> </xsl:text>
+																	</xsl:if>
+																	<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBruttoGr,'+',''),'# ##0,000','format1')"/> kg</span>
+																</xsl:when>
+																<xsl:otherwise>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaBrutto,'+',''),'# ##0,000','format1')"/> kg</span>
+																</xsl:otherwise>
+															</xsl:choose>
+														</div>
+													</xsl:if>
+													<xsl:if test="@MasaNetto != '' or @MasaNettoGr != ''">
+														<div>
+															<span class="OpisWart">Masa netto:</span><xsl:text>&#160;</xsl:text>
+															<xsl:choose>
+																<xsl:when test="@MasaNettoGr != ''">
+																	<xsl:if test="@MasaNetto != ''">
+																		<span class="OpisWart">deklarowana:</span><xsl:text>&#160;</xsl:text>
+																		<span class="WartoscStara liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+																		<xsl:text> </xsl:text>
+																	</xsl:if>
+																	<span class="OpisWart">faktyczna:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNettoGr,'+',''),'# ##0,000','format1')"/> kg</span>
+																</xsl:when>
+																<xsl:otherwise>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@MasaNetto,'+',''),'# ##0,000','format1')"/> kg</span>
+																</xsl:otherwise>
+															</xsl:choose>
+														</div>
+													</xsl:if>
+													<xsl:if test="@ProceduraWnioskowana != '' or @ProceduraPoprzednia != '' or @ProceduraSzczegoly != ''">
+														<div>
+															<span class="OpisWart">Procedura:</span><xsl:text>&#160;</xsl:text>
+															<span class="Wartosc">
+																<xsl:value-of select="@ProceduraWnioskowana"/>
+																<xsl:value-of select="@ProceduraPoprzednia"/>
+																<xsl:if test="@ProceduraSzczegoly != ''">
+																	<xsl:text> / </xsl:text>
+																	<xsl:value-of select="@ProceduraSzczegoly"/>
+																</xsl:if>
+															</span>
+														</div>
+													</xsl:if>
+													<!-- Fees are declared in złoty: said once over them, and in the label of their sum. -->
+													<xsl:if test="ecs:Oplata">
+														<div class="oplaty">
+															<span class="OpisWart">Opłaty (PLN):</span>
+															<xsl:for-each select="ecs:Oplata">
+																<div>
+																	<span class="para">
+																		<span class="OpisWart">Opłata:</span><xsl:text>&#160;</xsl:text>
+																		<span class="Wartosc kod"><xsl:value-of select="@Typ"/></span>
+																	</span>
+																	<xsl:if test="@Podstawa != ''">
+																		<xsl:text> </xsl:text>
+																		<span class="para">
+																			<span class="OpisWart">podstawa:</span><xsl:text>&#160;</xsl:text>
+																			<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Podstawa,'+',''),'# ##0,00','format1')"/></span>
+																		</span>
+																	</xsl:if>
+																	<xsl:if test="@Stawka != ''">
+																		<xsl:text> </xsl:text>
+																		<span class="para">
+																			<span class="OpisWart">stawka:</span><xsl:text>&#160;</xsl:text>
+																			<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Stawka,'+',''),'# ##0,00','format1')"/></span>
+																		</span>
+																	</xsl:if>
+																	<xsl:text> </xsl:text>
+																	<span class="para">
+																		<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
+																		<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@Kwota,'+',''),'# ##0,00','format1')"/></span>
+																	</span>
+																	<xsl:if test="@MP != ''">
+																		<xsl:text> </xsl:text>
+																		<span class="para">
+																			<span class="OpisWart">MP:</span><xsl:text>&#160;</xsl:text>
+																			<span class="Wartosc kod"><xsl:value-of select="@MP"/></span>
+																		</span>
+																	</xsl:if>
+																</div>
+															</xsl:for-each>
+														</div>
+													</xsl:if>
+													<xsl:if test="@SumaOplat != ''">
+														<div><span class="OpisWart">Suma opłat (PLN):</span><xsl:text>&#160;</xsl:text><span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@SumaOplat,'+',''),'# ##0,00','format1')"/></span></div>
+													</xsl:if>
+													<xsl:if test="@TowarNiebezpieczny != ''">
+														<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
+													</xsl:if>
+													<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+														<div>
+															<xsl:choose>
+																<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
+																<xsl:otherwise><span class="OpisWart">Odbiorca:</span></xsl:otherwise>
+															</xsl:choose>
+															<xsl:text> </xsl:text>
+															<span class="Wartosc">
+																	<xsl:variable name="przedForma" select="string-length(substring-before(concat(translate(@Nazwa, 'S', 's'), ' sp. '), ' sp. '))"/>
+																	<xsl:value-of select="substring(@Nazwa, 1, $przedForma)"/>
+																	<xsl:if test="$przedForma &lt; string-length(@Nazwa)">
+																		<xsl:text> </xsl:text>
+																		<span class="forma"><xsl:value-of select="substring(@Nazwa, $przedForma + 2)"/></span>
+																	</xsl:if>
+																<xsl:text>, </xsl:text>
+																<xsl:value-of select="@UlicaNumer"/>
+																<xsl:text>, </xsl:text>
+																<span class="kod"><xsl:value-of select="@KodPocztowy"/></span>
+																<xsl:text> </xsl:text>
+																<xsl:value-of select="@Miejscowosc"/>
+																<xsl:if test="@Kraj != ''">
+																	<xsl:text>, </xsl:text>
+																	<xsl:value-of select="@Kraj"/>
+																</xsl:if>
+															</span>
+															<xsl:if test="@TIN != ''">
+																<xsl:text> </xsl:text>
+																<span class="para">
+																	<span class="OpisWart">TIN:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@TIN"/></span>
+																</span>
+															</xsl:if>
+															<xsl:if test="@Regon != ''">
+																<xsl:text> </xsl:text>
+																<span class="para">
+																	<span class="OpisWart">REGON:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@Regon"/></span>
+																</span>
+															</xsl:if>
+															<xsl:if test="@EORI != ''">
+																<xsl:text> </xsl:text>
+																<span class="para">
+																	<span class="OpisWart">EORI:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@EORI"/></span>
+																</span>
+															</xsl:if>
+														</div>
+													</xsl:for-each>
+													<xsl:for-each select="ecs:Opakowanie">
+														<div>
+															<span class="para">
+																<span class="OpisWart">Opakowanie:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Rodzaj"/></span>
+															</span>
+															<xsl:if test="@LiczbaOpakowan != ''">
+																<xsl:text> </xsl:text>
+																<span class="para">
+																	<span class="OpisWart">liczba:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaOpakowan,'+',''),'# ##0','format1')"/></span>
+																</span>
+															</xsl:if>
+															<xsl:if test="@LiczbaSztuk != ''">
+																<xsl:text> </xsl:text>
+																<span class="para">
+																	<span class="OpisWart">sztuk:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc liczba"><xsl:value-of select="format-number(translate(@LiczbaSztuk,'+',''),'# ##0','format1')"/></span>
+																</span>
+															</xsl:if>
+															<xsl:if test="@Znaki != ''">
+																<xsl:text> </xsl:text>
+																<span class="OpisWart">znaki:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Znaki"/></span>
+															</xsl:if>
+															<xsl:if test="@StanGr != ''">
+																<xsl:text> </xsl:text>
+																<span class="Wartosc alarm">
+																	<xsl:choose>
+																		<xsl:when test="@StanGr = 'N'">nowe opakowanie</xsl:when>
+																		<xsl:when test="@StanGr = 'B'">brak opakowania</xsl:when>
+																		<xsl:otherwise><xsl:value-of select="@StanGr"/></xsl:otherwise>
+																	</xsl:choose>
+																</span>
+															</xsl:if>
+														</div>
+													</xsl:for-each>
+													<xsl:if test="ecs:Kontener[@Nr != '']">
+														<div>
+															<span class="OpisWart">Kontenery:</span><xsl:text>&#160;</xsl:text>
+															<xsl:for-each select="ecs:Kontener[@Nr != '']">
+																<xsl:if test="position() &gt; 1"><xsl:text>, </xsl:text></xsl:if>
+																<span class="Wartosc kod"><xsl:value-of select="@Nr"/></span>
+																<xsl:if test="@StanGr != ''">
+																	<xsl:text> </xsl:text>
+																	<span class="Wartosc alarm">
+																		<xsl:choose>
+																			<xsl:when test="@StanGr = 'N'">(nowy kontener)</xsl:when>
+																			<xsl:when test="@StanGr = 'B'">(brak kontenera)</xsl:when>
+																			<xsl:otherwise>(<xsl:value-of select="@StanGr"/>)</xsl:otherwise>
+																		</xsl:choose>
+																	</span>
+																</xsl:if>
+															</xsl:for-each>
+														</div>
+													</xsl:if>
+													<xsl:for-each select="ecs:WartoscTowaru/ecs:Korekta">
+														<div>
+															<span class="para">
+																<span class="OpisWart">Korekta:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+															</span>
+															<xsl:text> </xsl:text>
+															<span class="para">
+																<span class="OpisWart">kwota:</span><xsl:text>&#160;</xsl:text>
+																<span class="Wartosc liczba">
+																	<xsl:value-of select="format-number(translate(@Wartosc,'+',''),'# ##0,00','format1')"/>
+																	<xsl:if test="../@Waluta != ''">
+																		<xsl:text> </xsl:text>
+																		<xsl:value-of select="../@Waluta"/>
+																	</xsl:if>
+																</span>
+															</span>
+														</div>
+													</xsl:for-each>
+													<xsl:if test="@OplatyTransportoweMP != ''">
+														<div><span class="OpisWart">Metoda płatności opłat transportowych:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@OplatyTransportoweMP"/></span></div>
+													</xsl:if>
+												</div>
+											</xsl:for-each>
 										</td>
 									</tr>
 								</xsl:for-each>
 								</tbody>
+							</xsl:for-each>
 						</table>
 					</xsl:for-each>
 								</td>
