@@ -39,8 +39,9 @@ for _ in $(seq 1 120); do
     echo "The viewer ended before its window showed the page." >&2
     exit 1
   fi
-  xwininfo -root -tree 2>/dev/null | grep -q '"Tavrix ver\.' || continue
-  import -window root "$shot.new" 2>/dev/null || continue
+  windows=$(xwininfo -root -tree 2>/dev/null || true)
+  [[ $windows == *'"Tavrix ver.'* ]] || continue
+  import -window root "png:$shot.new" 2>/dev/null || continue
   if [ -n "$previous" ] && cmp -s "$shot.new" "$previous"; then
     stable=$((stable + 1))
     [ $stable -ge 4 ] && break

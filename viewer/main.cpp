@@ -8,6 +8,7 @@
 #include "platform/os/termination_signals.h"
 #include "platform/rtl/exceptions.h"
 #include "ui/application.h"
+#include "ui/message_boxes.h"
 #include "viewer/window/main_window.h"
 #include "viewer/window/window_units.h"
 
@@ -60,13 +61,27 @@ int main(int argc, char** argv)
     int wynik = 0;
     try {
         TUnitsRunning moduly(UnitsThroughViewer(), true);
-        OnTerminationSignals([](int) { QCoreApplication::quit(); });
+        // A signal that comes while a box or dialog is open (at start-up too, before the
+        // main loop runs) closes it, and boxes that would follow answer at once; the main
+        // loop then ends or does not start at all.
+        static bool koniec = false;
+        OnTerminationSignals([](int) {
+            koniec = true;
+            TrybCichy = true;
+            while (QWidget* modalne = QApplication::activeModalWidget()) {
+                if (!modalne->close())
+                    break;
+            }
+            QCoreApplication::quit();
+        });
         {
             std::unique_ptr<TOknoECS> okno(Utworz<TOknoECS>());
             if (Application())
                 Application()->SetMainForm(okno.get());
-            okno->show();
-            wynik = aplikacja.exec();
+            if (!koniec) {
+                okno->show();
+                wynik = aplikacja.exec();
+            }
         }
         // Notices and any other window still open close with the main window.
         QApplication::closeAllWindows();
