@@ -24,8 +24,10 @@ TWebBrowser::TPrintDialogSource& DialogSource()
     return source;
 }
 
-// The page number needs room below the page's content.
+// The page number needs room below the page's content; a layout without margins (a PDF
+// file's) would put the text on the sheet's edge.
 constexpr double MinBottomMarginMm = 12;
+constexpr double MinMarginMm = 10;
 
 // Goes nowhere but the one page it was given.
 class TDocumentPage : public QWebEnginePage {
@@ -135,9 +137,10 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
     }
 
     QPageLayout layout = FPrinter->pageLayout();
-    QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    if (margins.bottom() < MinBottomMarginMm) {
-        margins.setBottom(MinBottomMarginMm);
+    const QMarginsF given = layout.margins(QPageLayout::Millimeter);
+    const QMarginsF margins(qMax(given.left(), MinMarginMm), qMax(given.top(), MinMarginMm),
+                            qMax(given.right(), MinMarginMm), qMax(given.bottom(), MinBottomMarginMm));
+    if (margins != given) {
         layout.setUnits(QPageLayout::Millimeter);
         layout.setMinimumMargins(QMarginsF());
         layout.setMargins(margins);

@@ -365,6 +365,9 @@ TEST_F(WindowTest, PrintToAFileNumbersEveryPage)
     ASSERT_TRUE(WaitFor([&] { return !w.browser->Printing(); }));
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(Boxes().empty());
+    // A look at it by hand: TAVRIX_SHOT_DIR=/tmp build/tests/test_viewer --gtest_filter='*PrintToAFile*'
+    if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/printed-IE599.pdf"));
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Potwierdzenie wywozu"))) << text.left(200).toStdString();
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
