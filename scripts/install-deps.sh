@@ -10,6 +10,12 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev libssl-dev
   xvfb xauth fonts-dejavu-core
+  # printing: the print system's client library and the PDF library that numbers pages
+  libcups2-dev libqpdf-dev
+  # the print tests' private print scheduler with its PDF queue
+  cups printer-driver-cups-pdf
+  # `make run` without a display: the window's title (xwininfo, xprop) and its picture
+  x11-utils imagemagick
   # the window manager of the placement smoke test under Xvfb
   openbox libxcb1-dev
   # shell open hands documents and addresses to xdg-open

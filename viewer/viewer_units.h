@@ -1,15 +1,14 @@
 #pragma once
-// The viewer's units in start-up order (see platform/rtl/unit_steps.h). The program
-// entry runs UnitsThroughViewer() before its first window and stops them after the
-// last one closes, while the application object still exists.
-#include "ui/ui_units.h"
+// The units of the viewer's engine (the page's road) in start-up order (see
+// platform/rtl/unit_steps.h). The window's units follow them (viewer/window/window_units.h).
+#include "objectmodel/objectmodel_units.h"
 
 TUnitSteps ViewerUnits();
 
-// The layers through this one, lowest first.
-inline TUnitLayers UnitsThroughViewer()
+// The layers a program of the page's road alone needs, lowest first.
+inline TUnitLayers UnitsThroughViewerEngine()
 {
-    TUnitLayers warstwy = UnitsThroughUI();
+    TUnitLayers warstwy = UnitsThroughObjectModel();
     warstwy.push_back(ViewerUnits());
     return warstwy;
 }

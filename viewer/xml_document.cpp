@@ -9,7 +9,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
 #include "platform/rtl/streams.h"
-#include "ui/message_boxes.h"
+#include "viewer/transform_reports.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -54,11 +54,10 @@ QString TekstKontaktuPomocy()
 [[noreturn]] void ObsluzBrakParseraXML(bool CzyWyswietlacInfo)
 {
     if (CzyWyswietlacInfo &&
-        KomunikatPrzyciski(QStringLiteral("Do wczytania pliku XML program potrzebuje parsera plików XML, "
-                                          "którego nie znaleziono w systemie.\r"
-                                          "Czy przejść do strony, z której można go pobrać?\r"
-                                          "(Wymaga połączenia z Internetem.)"),
-                           mtInformation, mbYes | mbNo) == mrYes)
+        RaportXML(rxPytanie, QStringLiteral("Do wczytania pliku XML program potrzebuje parsera plików XML, "
+                                            "którego nie znaleziono w systemie.\r"
+                                            "Czy przejść do strony, z której można go pobrać?\r"
+                                            "(Wymaga połączenia z Internetem.)")))
         OpenUrl(QString::fromLatin1(AdresParseraXML));
     PodniesWyjatek(QStringLiteral("Błąd tworzenia template - brak parsera plików XML - MS XML DOM"));
 }
@@ -91,15 +90,15 @@ bool TDokumentXML::Wczytaj(const QString& NazwaPliku, bool CzyWyswietlacInfo)
 {
     if (!QFileInfo(NazwaPliku).isFile()) {
         if (CzyWyswietlacInfo)
-            KomunikatFmt(QStringLiteral("Brak pliku %s"), {NazwaPliku}, mtInformation);
+            RaportXML(rxInformacja, Format(QStringLiteral("Brak pliku %s"), {NazwaPliku}));
         return false;
     }
     Dok().validateOnParse = false;
     Dok().load(NazwaPliku);
     const bool wynik = Dok().parseError().ErrorCode == 0;
     if (!wynik && CzyWyswietlacInfo)
-        KomunikatFmt(OpisBleduWczytania(QStringLiteral("%s"), QStringLiteral("%s")),
-                     {NazwaPliku, Dok().parseError().Reason}, mtInformation);
+        RaportXML(rxInformacja, Format(OpisBleduWczytania(QStringLiteral("%s"), QStringLiteral("%s")),
+                                       {NazwaPliku, Dok().parseError().Reason}));
     FNazwaPliku = NazwaPliku;
     return wynik;
 }
@@ -109,7 +108,7 @@ bool TDokumentXML::WczytajZeStringu(const QByteArray& p_Tresc, bool p_CzyWyswiet
     Dok().validateOnParse = false;
     if (p_Tresc.isEmpty()) {
         if (p_CzyWyswietlacInfo)
-            Komunikat(QStringLiteral("Brak zawartości pliku XML do wczytania."), mtCustom);
+            RaportXML(rxWlasny, QStringLiteral("Brak zawartości pliku XML do wczytania."));
         return false;
     }
     if (!Dok().loadXML(p_Tresc)) {
@@ -129,7 +128,7 @@ bool TDokumentXML::WczytajZeStringu(const QByteArray& p_Tresc, bool p_CzyWyswiet
         QString wycinek = PolskiAnsiToUnicode(p_Tresc.left(500));
         if (p_Tresc.size() > 500)
             wycinek += QStringLiteral("...");
-        Komunikat(OpisBleduWczytania(wycinek, Dok().parseError().Reason), mtCustom);
+        RaportXML(rxWlasny, OpisBleduWczytania(wycinek, Dok().parseError().Reason));
     }
     return wynik;
 }
@@ -311,7 +310,7 @@ bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& Dok
         return true;
     }
     if (CzyWyswietlacInfo)
-        Komunikat(QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy(), mtInformation);
+        RaportXML(rxInformacja, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
     return false;
 }
 

@@ -1,10 +1,10 @@
-// Fuzz target: loading a message into TDokumentXML from bytes, with its boxes on (a hook
+// Fuzz target: loading a message into TDokumentXML from bytes, with its reports on (a hook
 // answers them), then what the viewer and the library do with a loaded document: the
 // transform, the text form, the indented copy and the attribute helpers. Loading never
 // raises; the later steps raise only the engine's EOleException or a conversion error.
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-#include "ui/message_boxes.h"
+#include "viewer/transform_reports.h"
 #include "viewer/xml_document.h"
 
 #include <QByteArray>
@@ -16,9 +16,9 @@
 
 namespace {
 
-int32_t Odpowiedz(const QString&, TMsgDlgType, TMsgDlgButtons, int32_t)
+bool Odpowiedz(TRodzajRaportuXML, const QString&)
 {
-    return mrOk;
+    return false;
 }
 
 const char* const Szablon =
@@ -45,7 +45,7 @@ IXMLDOMDocument2 DokumentSzablonu()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PodmianaKomunikatu = &Odpowiedz;
+    UstawRaportXML(&Odpowiedz);
     IntfPtr<TDokumentXML> dok(new TDokumentXML(true, true));
     const QByteArray tresc(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (!dok->WczytajZeStringu(tresc, true))

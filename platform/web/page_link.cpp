@@ -1,0 +1,49 @@
+#include "platform/web/page_link.h"
+
+#include "platform/os/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+QString PageLinkName(const QString& pageFile)
+{
+    const QFileInfo info(pageFile);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".html");
+}
+
+void RemovePageLink(const QString& linkName)
+{
+    if (!linkName.isEmpty())
+        ::unlink(QFile::encodeName(linkName).constData());
+}
+
+bool MakePageLink(const QString& pageFile, QString& linkName, QString& error)
+{
+    linkName = PageLinkName(pageFile);
+    const QByteArray from = QFile::encodeName(pageFile), to = QFile::encodeName(linkName);
+    if (::unlink(to.constData()) != 0 && errno != ENOENT) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+
+    // Folders that take no hard links (some network and FAT file systems): a private copy.
+    QFile source(pageFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    TOsFile copy;
+    if (!OsCreateFileExclusive(linkName, copy, 0600) || !copy.WriteAll(bytes) || !copy.Close()) {
+        error = OsErrorText(OsLastError());
+        RemovePageLink(linkName);
+        return false;
+    }
+    return true;
+}

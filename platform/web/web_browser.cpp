@@ -1,0 +1,209 @@
+#include "platform/web/web_browser.h"
+
+#include "platform/os/files.h"
+#include "platform/web/page_link.h"
+#include "platform/web/pdf_page_numbers.h"
+#include "platform/web/print_queue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+TWebBrowser::TPrintDialogSource& DialogSource()
+{
+    static TWebBrowser::TPrintDialogSource source;
+    return source;
+}
+
+// The page number needs room below the page's content; a layout without margins (a PDF
+// file's) would put the text on the sheet's edge.
+constexpr double MinBottomMarginMm = 12;
+constexpr double MinMarginMm = 10;
+
+// Goes nowhere but the one page it was given.
+class TDocumentPage : public QWebEnginePage {
+public:
+    TDocumentPage(QWebEngineProfile* profile, QObject* parent, const QUrl* allowed)
+        : QWebEnginePage(profile, parent), FAllowed(allowed)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        return !FAllowed->isEmpty() && url == *FAllowed;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    const QUrl* FAllowed;
+};
+
+} // namespace
+
+void TWebBrowser::SetPrintDialogSource(TPrintDialogSource source)
+{
+    DialogSource() = std::move(source);
+}
+
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
+{
+    // No storage name: an off-the-record profile, nothing written to disk.
+    FProfile = new QWebEngineProfile(this);
+    FProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    QWebEngineSettings* settings = FProfile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+
+    FPage = new TDocumentPage(FProfile, this, &FPageUrl);
+    FView = new QWebEngineView(this);
+    FView->setPage(FPage);
+    FView->setAcceptDrops(false);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FView);
+
+    connect(FPage, &QWebEnginePage::loadFinished, this, &TWebBrowser::LoadFinished);
+    connect(FPage, &QWebEnginePage::pdfPrintingFinished, this, &TWebBrowser::PdfFinished);
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // The engine wants the page gone before its profile.
+    delete FView;
+    delete FPage;
+    delete FProfile;
+    if (!FPdf.isEmpty())
+        OsRemoveFile(FPdf);
+}
+
+bool TWebBrowser::NavigateToFile(const QString& pageFile, QString& error)
+{
+    QString link;
+    if (!MakePageLink(pageFile, link, error))
+        return false;
+    FLinkName = link;
+    // From the path, so that no character of it is read as part of the address.
+    FPageUrl = QUrl::fromLocalFile(QFileInfo(link).absoluteFilePath());
+    FPage->load(FPageUrl);
+    return true;
+}
+
+void TWebBrowser::RemovePageLink()
+{
+    ::RemovePageLink(FLinkName);
+    FLinkName.clear();
+}
+
+QString TWebBrowser::Title() const
+{
+    return FPage->title();
+}
+
+bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<void(const QString&)> done)
+{
+    if (FPrinting || FLinkName.isEmpty())
+        return false;
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    FPrinter->setDocName(Title());
+    const TPrintDialogSource& source = DialogSource();
+    bool confirmed;
+    if (source) {
+        confirmed = source(*FPrinter, window());
+    } else {
+        QPrintDialog dialog(FPrinter.get(), window());
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    if (!confirmed) {
+        if (done)
+            done(QString());
+        return true;
+    }
+
+    QPageLayout layout = FPrinter->pageLayout();
+    const QMarginsF given = layout.margins(QPageLayout::Millimeter);
+    const QMarginsF margins(qMax(given.left(), MinMarginMm), qMax(given.top(), MinMarginMm),
+                            qMax(given.right(), MinMarginMm), qMax(given.bottom(), MinBottomMarginMm));
+    if (margins != given) {
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(margins);
+    }
+    FBottomMarginPt = layout.margins(QPageLayout::Point).bottom();
+    FNumberMask = pageNumberMask;
+    FPrintDone = std::move(done);
+    FPrinting = true;
+    // Beside the page, in its private folder.
+    FPdf = QFileInfo(FLinkName).path() + QLatin1Char('/') + QFileInfo(FLinkName).completeBaseName() +
+           QStringLiteral("_druk.pdf");
+    OsRemoveFile(FPdf);
+    const QPageRanges ranges =
+        FPrinter->printRange() == QPrinter::PageRange ? FPrinter->pageRanges() : QPageRanges();
+    FPage->printToPdf(FPdf, layout, ranges);
+    return true;
+}
+
+void TWebBrowser::PdfFinished(const QString& filePath, bool success)
+{
+    if (!FPrinting || filePath != FPdf)
+        return;
+    if (!success) {
+        EndPrint(QStringLiteral("The page could not be rendered for printing."));
+        return;
+    }
+    QString error;
+    const QString numbered = QFileInfo(FPdf).path() + QLatin1Char('/') + QFileInfo(FPdf).completeBaseName() +
+                             QStringLiteral("_nr.pdf");
+    bool ok = StampPageNumbers(FPdf, numbered, FNumberMask, FBottomMarginPt, error);
+    if (ok) {
+        const QString target = FPrinter->outputFileName();
+        if (FPrinter->outputFormat() == QPrinter::PdfFormat && !target.isEmpty()) {
+            // The dialog chose a file: it is replaced only by the complete PDF.
+            QFile pdf(numbered);
+            ok = pdf.open(QIODevice::ReadOnly);
+            const QByteArray bytes = ok ? pdf.readAll() : QByteArray();
+            if (!ok)
+                error = pdf.errorString();
+            else if (!(ok = OsSaveFile(target, bytes)))
+                error = OsErrorText(OsLastError());
+        } else {
+            TPrintJob job;
+            job.Printer = FPrinter->printerName();
+            job.File = numbered;
+            job.Title = Title();
+            job.Copies = FPrinter->copyCount();
+            job.Collate = FPrinter->collateCopies();
+            job.Sides = FPrinter->duplex() == QPrinter::DuplexLongSide    ? TPrintJob::LongEdge
+                        : FPrinter->duplex() == QPrinter::DuplexShortSide ? TPrintJob::ShortEdge
+                                                                          : TPrintJob::OneSided;
+            ok = SendToPrinter(job, error);
+        }
+    }
+    OsRemoveFile(numbered);
+    EndPrint(ok ? QString() : error);
+}
+
+void TWebBrowser::EndPrint(const QString& error)
+{
+    OsRemoveFile(FPdf);
+    FPdf.clear();
+    FPrinting = false;
+    if (auto done = std::move(FPrintDone))
+        done(error);
+}

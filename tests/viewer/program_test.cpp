@@ -1,0 +1,168 @@
+// The program itself (build/viewer/tavrix) as a user starts it: its temporary files go
+// when SIGTERM, SIGINT or SIGHUP end it, and its window bears the program's title on a
+// real X server.
+#include "tests/support/test_paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString Program()
+{
+    return QStringLiteral(TAVRIX_BINARY_DIR "/viewer/tavrix");
+}
+
+// Files under the folder whose names end in one of the suffixes.
+QStringList FilesEndingIn(const QString& folder, const QStringList& suffixes)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        for (const QString& s : suffixes)
+            if (f.endsWith(s))
+                found << f;
+    }
+    return found;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// The program's own folders (temporary files, data folder, settings) in the scratch folder.
+QProcessEnvironment Environment(const QTemporaryDir& scratch)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("run")));
+    QDir(scratch.path()).mkpath(QStringLiteral("tmp"));
+    QDir(scratch.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(scratch.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return env;
+}
+
+TEST(Program, EndsOnTerminationSignalsAndLeavesNoPage)
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto scratch = testsupport::ScratchDir();
+        QProcess program;
+        program.setProcessEnvironment(Environment(*scratch));
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE529.xml")), QStringLiteral("-p")});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        // The page has been written and is being shown once its ".html" link exists.
+        ASSERT_TRUE(WaitFor([&] { return !FilesEndingIn(scratch->path(), {QStringLiteral(".html")}).isEmpty(); },
+                            60000));
+        EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp")}).size(), 2);
+        ::kill(static_cast<pid_t>(program.processId()), sig);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp"), QStringLiteral(".html"), QStringLiteral(".pdf")}),
+                  QStringList());
+    }
+}
+
+// The start-up box of a missing file is open (the main loop has not started yet): the
+// signal closes it and the program ends all the same.
+TEST(Program, EndsOnSIGTERMWhileAStartUpBoxIsOpen)
+{
+    auto scratch = testsupport::ScratchDir();
+    QProcess program;
+    program.setProcessEnvironment(Environment(*scratch));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {QStringLiteral("brak.xml"), QStringLiteral("-p")});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The two files are reserved just before the command line's file is looked at.
+    ASSERT_TRUE(WaitFor([&] { return FilesEndingIn(scratch->path(), {QStringLiteral(".tmp")}).size() == 2; }, 60000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp")}), QStringList());
+}
+
+// On a real X server (Xvfb) the window manager's title is the caption.
+TEST(Program, WindowTitleOnAnXServer)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
+        GTEST_SKIP() << "Xvfb, xwininfo or xprop is not installed (scripts/install-deps.sh installs them)";
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray number;
+    ASSERT_TRUE(WaitFor([&] {
+        server.waitForReadyRead(100);
+        number += server.readAllStandardOutput();
+        return number.contains('\n');
+    }, 20000));
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    auto scratch = testsupport::ScratchDir();
+    QProcessEnvironment env = Environment(*scratch);
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE599.xml")), QStringLiteral("-p")});
+    ASSERT_TRUE(program.waitForStarted(30000));
+
+    auto ask = [&](const QString& tool, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(e);
+        p.start(tool, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QString windowId;
+    const bool shown = WaitFor([&] {
+        for (const QString& line : ask(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")}).split(u'\n'))
+            if (line.contains(QStringLiteral("\"Tavrix ver. 1.03\""))) {
+                windowId = line.trimmed().section(u' ', 0, 0);
+                return true;
+            }
+        return false;
+    }, 60000);
+    EXPECT_TRUE(shown);
+    if (shown) {
+        const QString name = ask(xprop, {QStringLiteral("-id"), windowId, QStringLiteral("_NET_WM_NAME")});
+        EXPECT_EQ(name.trimmed(), QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Tavrix ver. 1.03\""));
+    }
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    server.terminate();
+    server.waitForFinished(10000);
+}
+
+} // namespace
