@@ -1,6 +1,7 @@
 // Reading the lists in the XML form. A list field has no element of its own: the record
 // reader calls the list once for each element of the field's name, with the parser
-// after the element's name.
+// after the element's name. A list read as a whole document takes the "Item" elements
+// inside the root element.
 #include "objectmodel/core/record.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/xml_reader.h"
@@ -19,16 +20,6 @@ void Wymagaj(TQVParser* p_Parser, char c)
         p_Parser->Error(QStringLiteral("Nieoczekiwany koniec pliku"));
     p_Parser->CheckToken(c);
     p_Parser->NextToken();
-}
-
-// The name of the position attribute of the dialect; empty when it has none.
-QByteArray AtrybutPozycji(TTypZapisuXML p_Dialekt)
-{
-    if (p_Dialekt == tzxCelina)
-        return QByteArrayLiteral("PozId");
-    if (p_Dialekt == tzxOSOZ)
-        return QByteArrayLiteral("ItemId");
-    return QByteArray();
 }
 
 // A position from the document, before any list grows to it: within the reader's range,
@@ -72,7 +63,7 @@ void TListaObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteA
 {
     TQVParser* parser = Odczytywacz->Parser;
     TOdczytywaczDanych::TZaglebienie zaglebienie(Odczytywacz);
-    const QByteArray atrybut = AtrybutPozycji(Odczytywacz->TypZapisuXML);
+    const QByteArray atrybut = AtrybutPozycjiXML(Odczytywacz->TypZapisuXML);
     if (atrybut.isEmpty()) {
         DodajObiekt(nullptr, MaxInt)->WykonajOdczytXML(Odczytywacz, p_NazwaObiektu);
         return;
@@ -126,7 +117,7 @@ void TListaWskObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QBy
 {
     TQVParser* parser = Odczytywacz->Parser;
     const int32_t liczba = int32_t(Odczytywacz->NumeryRef(this).size());
-    const QByteArray atrybut = AtrybutPozycji(Odczytywacz->TypZapisuXML);
+    const QByteArray atrybut = AtrybutPozycjiXML(Odczytywacz->TypZapisuXML);
     int64_t n = int64_t(liczba) + 1;
     if (!atrybut.isEmpty()) {
         if (parser->Token() == toEOF)
@@ -161,4 +152,35 @@ void TListaWskObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QBy
     }
     Wymagaj(parser, '/');
     Wymagaj(parser, '>');
+}
+
+void TListaObiektow::WykonajOdczytKorzeniaXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia)
+{
+    TQVParser* parser = Odczytywacz->Parser;
+    TOdczytywaczDanych::TZaglebienie zaglebienie(Odczytywacz);
+    if (parser->Token() == '/') {
+        parser->NextToken();
+        Odczytywacz->Wymagaj('>');
+        return;
+    }
+    Odczytywacz->Wymagaj('>');
+    for (;;) {
+        Odczytywacz->Wymagaj('<');
+        if (parser->Token() == '!') {
+            parser->NextToken();
+            Odczytywacz->PominKomentarzLubDOCTYPE();
+            continue;
+        }
+        if (parser->Token() == '/') {
+            parser->NextToken();
+            parser->CheckTokenSymbol(p_NazwaKorzenia);
+            parser->NextToken();
+            parser->CheckToken('>');
+            break;
+        }
+        Odczytywacz->SprawdzKoniec();
+        parser->CheckTokenSymbol(QByteArrayLiteral("Item"));
+        parser->NextToken();
+        DodajObiekt(nullptr, MaxInt)->WykonajOdczytXML(Odczytywacz, QByteArrayLiteral("Item"));
+    }
 }

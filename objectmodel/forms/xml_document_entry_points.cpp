@@ -2,9 +2,12 @@
 // bytes, and the whole-element forms of ZapiszXMLowo / WczytajXMLowo.
 //
 // What an element holds is written and read by the object's WykonajZapisXML /
-// WykonajOdczytXML (records and lists); this file frames it: the declaration, the
-// identifiers and namespaces, the root element's name and type test, the fix-up of
-// identifiers, and the file's name (and position) in the message of a failure.
+// WykonajOdczytXML (records and lists); the root element of a document by its
+// WykonajZapisKorzeniaXML / WykonajOdczytKorzeniaXML, which an owning list answers with
+// its items (list_xml_write.cpp, list_xml_read.cpp). This file frames it: the
+// declaration, the identifiers and namespaces, the root element's name and type test,
+// the fix-up of identifiers, and the file's name (and position) in the message of a
+// failure.
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/core/record.h"
@@ -13,7 +16,6 @@
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/forms/xml_writer.h"
-#include "objectmodel/lists/owning_lists.h"
 #include "platform/os/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
@@ -47,38 +49,6 @@ void UstawStrumienZapisu(TZapisywaczXML& p_Zapisywacz, TStream* p_Strumien)
     if (dynamic_cast<TFileStream*>(p_Strumien)) {
         p_Zapisywacz.BuforZapisu = new TBuforZapisu(p_Strumien, RozmiarBuforaZapisuTekstu);
         p_Zapisywacz.Strumien = p_Zapisywacz.BuforZapisu;
-    }
-}
-
-// The items of a list document: "Item" elements, comments between them, the end tag.
-void WczytajPozycjeDokumentuXML(TListaObiektow* p_Lista, TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia)
-{
-    TQVParser* parser = Odczytywacz->Parser;
-    TOdczytywaczDanych::TZaglebienie zaglebienie(Odczytywacz);
-    if (parser->Token() == '/') {
-        parser->NextToken();
-        Odczytywacz->Wymagaj('>');
-        return;
-    }
-    Odczytywacz->Wymagaj('>');
-    for (;;) {
-        Odczytywacz->Wymagaj('<');
-        if (parser->Token() == '!') {
-            parser->NextToken();
-            Odczytywacz->PominKomentarzLubDOCTYPE();
-            continue;
-        }
-        if (parser->Token() == '/') {
-            parser->NextToken();
-            parser->CheckTokenSymbol(p_NazwaKorzenia);
-            parser->NextToken();
-            parser->CheckToken('>');
-            break;
-        }
-        Odczytywacz->SprawdzKoniec();
-        parser->CheckTokenSymbol(QByteArrayLiteral("Item"));
-        parser->NextToken();
-        p_Lista->DodajObiekt(nullptr, MaxInt)->WykonajOdczytXML(Odczytywacz, QByteArrayLiteral("Item"));
     }
 }
 
@@ -157,24 +127,12 @@ void TObiektBazowy::WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz)
         nazwa = Zapisywacz->Przekoduj(Klasa()->AliasXMLPolaNr(-1, rekord));
     if (nazwa.isEmpty())
         nazwa = NazwaElementuKlasy(this);
-    auto* lista = dynamic_cast<TListaObiektow*>(this);
-    if (!lista) {
-        WykonajZapisXML(Zapisywacz, nazwa);
-        return;
-    }
-    Zapisywacz->ZapiszTxt("<" + nazwa);
-    Zapisywacz->ZapiszPrzestrzenNazw(nullptr);
-    Zapisywacz->ZapiszTxt(QByteArrayLiteral(">"));
-    Zapisywacz->ZwiekszAkapit();
-    for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
-        if (TObiektBazowy* obiekt = lista->GetObiekty(i)) {
-            Zapisywacz->NowaLinia();
-            obiekt->WykonajZapisXML(Zapisywacz, QByteArrayLiteral("Item"));
-        }
-    }
-    Zapisywacz->ZmniejszAkapit();
-    Zapisywacz->NowaLinia();
-    Zapisywacz->ZapiszTxt("</" + nazwa + ">");
+    WykonajZapisKorzeniaXML(Zapisywacz, nazwa);
+}
+
+void TObiektBazowy::WykonajZapisKorzeniaXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaKorzenia)
+{
+    WykonajZapisXML(Zapisywacz, p_NazwaKorzenia);
 }
 
 void TObiektBazowy::WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz)
@@ -193,15 +151,17 @@ void TObiektBazowy::WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz)
         throw EQVObcyTypError(nazwaTekst, ClassName());
     try {
         parser->NextToken();
-        if (auto* lista = dynamic_cast<TListaObiektow*>(this))
-            WczytajPozycjeDokumentuXML(lista, Odczytywacz, nazwa);
-        else
-            WykonajOdczytXML(Odczytywacz, nazwa);
+        WykonajOdczytKorzeniaXML(Odczytywacz, nazwa);
         Odczytywacz->KorygujReferencje();
     } catch (...) {
         Odczytywacz->ZerujReferencje();
         throw;
     }
+}
+
+void TObiektBazowy::WykonajOdczytKorzeniaXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia)
+{
+    WykonajOdczytXML(Odczytywacz, p_NazwaKorzenia);
 }
 
 void TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,

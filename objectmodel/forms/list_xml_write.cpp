@@ -1,26 +1,13 @@
 // The lists written in the XML form. A list field has no element of its own: each item
-// is one element named like the field.
+// is one element named like the field. A list written as a whole document has a root
+// element around "Item" elements.
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 
-namespace {
-
-// "PozId" in tzxCelina, "ItemId" in tzxOSOZ, nothing in the other dialects.
-QByteArray AtrybutPozycji(TTypZapisuXML p_Typ)
-{
-    switch (p_Typ) {
-    case tzxCelina: return QByteArrayLiteral("PozId");
-    case tzxOSOZ: return QByteArrayLiteral("ItemId");
-    default: return QByteArray();
-    }
-}
-
-}  // namespace
-
 void TListaObiektow::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
 {
-    QByteArray atrybut = AtrybutPozycji(Zapisywacz->TypZapisuXML);
+    QByteArray atrybut = AtrybutPozycjiXML(Zapisywacz->TypZapisuXML);
     // An item class with a field of that name writes the position itself.
     if (!atrybut.isEmpty()) {
         const TClass klasa = TypObiektowListy();
@@ -45,7 +32,7 @@ void TListaObiektow::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArra
 
 void TListaWskObiektow::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
 {
-    const QByteArray atrybut = AtrybutPozycji(Zapisywacz->TypZapisuXML);
+    const QByteArray atrybut = AtrybutPozycjiXML(Zapisywacz->TypZapisuXML);
     int32_t zapisane = 0;
     QByteArray id;
     for (int32_t i = 0; i < IleObiektow(); ++i) {
@@ -60,4 +47,21 @@ void TListaWskObiektow::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteA
         element += " Ref=\"" + id + "\"/>";
         Zapisywacz->ZapiszTxt(element);
     }
+}
+
+void TListaObiektow::WykonajZapisKorzeniaXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaKorzenia)
+{
+    Zapisywacz->ZapiszTxt("<" + p_NazwaKorzenia);
+    Zapisywacz->ZapiszPrzestrzenNazw(nullptr);
+    Zapisywacz->ZapiszTxt(QByteArrayLiteral(">"));
+    Zapisywacz->ZwiekszAkapit();
+    for (int32_t i = 0; i < IleObiektow(); ++i) {
+        if (TObiektBazowy* obiekt = GetObiekty(i)) {
+            Zapisywacz->NowaLinia();
+            obiekt->WykonajZapisXML(Zapisywacz, QByteArrayLiteral("Item"));
+        }
+    }
+    Zapisywacz->ZmniejszAkapit();
+    Zapisywacz->NowaLinia();
+    Zapisywacz->ZapiszTxt("</" + p_NazwaKorzenia + ">");
 }
