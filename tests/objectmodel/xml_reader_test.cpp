@@ -9,8 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
-#include "tests/objectmodel/form_test_objects.h"
-#include "tests/objectmodel/xml_reader_classes.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "tests/support/test_paths.h"
 
 #include <QFile>

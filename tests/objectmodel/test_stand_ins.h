@@ -1,16 +1,33 @@
 #pragma once
-// Small stand-ins for the tests of the binary and text forms: a persistent object with
-// a has-value set and a one-line text record, a pointer field and a pointer list that
-// take their targets from the reader's fix-up, and streams that record or refuse writes.
-#include "objectmodel/forms/binary_form.h"
+// Hand-made stand-ins that the object-model tests share, for the tests of the forms and
+// of the value fields, where a record would hide what is tested:
+//   TFormObiekt       a persistent object with a has-value set and a one-line text record
+//   TFormPoleWsk, TFormListaWsk   a pointer field and a pointer list that take their
+//                     targets from the reader's fix-up; TFormPoleProste takes none
+//   TFormStrumienZapisow, TFormStrumienBezRozmiaru   streams that record or refuse writes,
+//                     and one that cannot tell its size
+//   TWezelTestowy     a name, a reference field and an optional child object, compared
+//                     field by field (the pointer and reference field tests)
+//   TTestXMLDokument  a record without fields that reads its element itself through the
+//                     XML reader: the attribute ID names it, Wsk is a pointer (identifier),
+//                     any other attribute is kept as text; the content is kept as XML text
+// The records and lists themselves: test_records.h.
 #include "objectmodel/core/object_base.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/fields/text_fields.h"
+#include "objectmodel/forms/binary_form.h"
 #include "objectmodel/forms/text_form.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QString>
 #include <ostream>
 #include <set>
 #include <vector>
+
+// ---- Forms ----
 
 class TFormObiekt : public TObiektBazowy {
     TAVRIX_CLASS(TFormObiekt, TObiektBazowy)
@@ -137,6 +154,61 @@ private:
     QByteArray FBajty;
     qsizetype FPoz = 0;
 };
+
+// ---- Value fields ----
+
+class TWezelTestowy : public TObiektBazowy {
+public:
+    struct MetaClass : TObiektBazowy::MetaClass {
+        using TObiektBazowy::MetaClass::MetaClass;
+        // 0 "Nazwa", 1 "Ref", 2 "Dziecko".
+        QString NazwaPolaNr(int16_t NrPola) const override;
+    };
+
+    TAVRIX_CLASS(TWezelTestowy, TObiektBazowy)
+public:
+    TWezelTestowy() = default;
+    explicit TWezelTestowy(TObiektBazowy* p_Rodzic) : TObiektBazowy(p_Rodzic) {}
+    ~TWezelTestowy() override;
+
+    TPoleString Nazwa;
+    TPoleRefObiektu Ref;
+    // Owned; made by DodajDziecko.
+    TWezelTestowy* Dziecko = nullptr;
+
+    TWezelTestowy* DodajDziecko(const QString& p_Nazwa);
+
+    bool PoleMaWartosc(int16_t) override { return true; }
+    void UstawMaWartoscPola(int16_t, bool) override {}
+    void ZerujDane() override;
+    int16_t WykonajPorownanie(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) override;
+    void WykonajKopiowanie(TPole* p_Pole, TKopierDanych* p_Kopier) override;
+    void WykonajZapis(TStream*, TZapisywaczDanych*) override {}
+    void WykonajOdczyt(TStream*, TOdczytywaczDanych*) override {}
+    void WykonajZapisTekstowy(TZapisywaczTekstu*) override {}
+    void WykonajOdczytTekstowy(TOdczytywaczTekstu*) override {}
+    int16_t NrTegoPola(TPole* p_Pole) override;
+};
+
+// A new root with a name (free it with Free()).
+TWezelTestowy* NowyWezel(const QString& p_Nazwa);
+
+// ---- The XML reader ----
+
+class TTestXMLDokument : public TObiekt {
+    TAVRIX_CLASS(TTestXMLDokument, TObiekt)
+public:
+    using TObiekt::TObiekt;
+
+    void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+
+    QByteArray Nazwa;                      // the element name it was given
+    QMap<QByteArray, QString> Atrybuty;    // other attributes, decoded
+    QString Tresc;                         // the content; empty for "/>"
+    TFormPoleWsk Wsk;                      // the pointer named by the attribute Wsk
+};
+
+// ---- Helpers ----
 
 // Test cases of a table print as their name.
 template <class T>

@@ -1,6 +1,17 @@
-#include "value_field_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 
 #include "objectmodel/core/comparison.h"
+#include "objectmodel/forms/parser.h"
+#include "objectmodel/forms/xml_reader.h"
+
+// ---- Forms ----
+
+TAVRIX_DEFINE_CLASS(TFormObiekt, "FormTests")
+TAVRIX_DEFINE_CLASS(TFormPoleWsk, "FormTests")
+TAVRIX_DEFINE_CLASS(TFormListaWsk, "FormTests")
+TAVRIX_DEFINE_CLASS(TFormPoleProste, "FormTests")
+
+// ---- Value fields ----
 
 TAVRIX_DEFINE_CLASS(TWezelTestowy, "Testy")
 
@@ -84,4 +95,35 @@ TWezelTestowy* NowyWezel(const QString& p_Nazwa)
     auto* wezel = NewObject<TWezelTestowy>();
     wezel->Nazwa.Wartosc = p_Nazwa;
     return wezel;
+}
+
+// ---- The XML reader ----
+
+TAVRIX_DEFINE_CLASS(TTestXMLDokument, "Testy")
+
+void TTestXMLDokument::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu)
+{
+    Nazwa = p_NazwaObiektu;
+    TQVParser* parser = Odczytywacz->Parser;
+    while (parser->Token() == toSymbol) {
+        const QByteArray atrybut = parser->TokenString();
+        parser->NextToken();
+        parser->CheckToken('=');
+        parser->NextToken();
+        if (atrybut == "ID")
+            Odczytywacz->UstawObiektIDRef(Odczytywacz->WczytajTekstAnsi(), this);
+        else if (atrybut == "Wsk")
+            Odczytywacz->WczytajRef(&Wsk);
+        else
+            Atrybuty.insert(atrybut, Odczytywacz->WczytajTekst());
+    }
+    if (parser->Token() == '/') {
+        parser->NextToken();
+        parser->CheckToken('>');
+        parser->NextToken();
+        return;
+    }
+    parser->CheckToken('>');
+    parser->NextToken();
+    Tresc = Odczytywacz->WczytajTrescPodpola(p_NazwaObiektu, false);
 }
