@@ -557,6 +557,24 @@ TEST(XmlDocument, PlainRecordAcceptsItsOwnNames)
     }
 }
 
+TEST(XmlDocument, ObjectWithoutAnXmlElementRaisesTheAbstractCallError)
+{
+    // The stand-in has the binary and text steps only.
+    TFormObiekt* obiekt = NewObject<TFormObiekt>();
+    const auto blad = [](const std::function<void()>& p_Krok) {
+        try {
+            p_Krok();
+        } catch (const EAbstractError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(blad([&] { obiekt->ZapiszWStringuXML(); }), QStringLiteral("Abstract Error (TFormObiekt.WykonajZapisXML)"));
+    EXPECT_EQ(blad([&] { obiekt->WczytajZeStringuXML("<FormObiekt/>"); }),
+              QStringLiteral("Abstract Error (TFormObiekt.WykonajOdczytXML)"));
+    FreeObject(obiekt);
+}
+
 TEST(XmlDocument, FailedReadClearsThePointersItNoted)
 {
     TTestXMLDokument* d = NewObject<TTestXMLDokument>();
