@@ -190,7 +190,7 @@ void TworzeniePol()
     std::printf("Field creation of a 12-field record, 10^6 records, before / after the kernel is wired\n");
     const int ile = 1000000;
     for (int watki : {1, 8}) {
-        const auto t = bench::Alternate({{"before", [] { ZwolnijJadroKlas(); }, [&] { UtworzPolaWWatkach(ile, watki); }},
+        const auto t = bench::Alternate({{"before", [] { ZakonczJadroKlas(); }, [&] { UtworzPolaWWatkach(ile, watki); }},
                                          {"after", [] { DajJadroKlas(); }, [&] { UtworzPolaWWatkach(ile, watki); }}},
                                         11);
         std::printf("  %d thread(s): before %.3f s, after %.3f s\n", watki, t[0], t[1]);
@@ -208,6 +208,6 @@ int main()
     Wyszukiwanie(klasy);
     Opisy(klasy);
     TworzeniePol();
-    ZwolnijJadroKlas();
+    ZakonczJadroKlas();
     return 0;
 }

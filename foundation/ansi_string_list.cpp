@@ -39,7 +39,11 @@ TAVRIX_DEFINE_CLASS(TAnsiStringList, "AnsiStringList")
 // ============================================================================ TAnsiStrings
 
 TAnsiStrings::TAnsiStrings() = default;
-TAnsiStrings::~TAnsiStrings() = default;
+
+TAnsiStrings::~TAnsiStrings()
+{
+    SetStringsAdapter(nullptr);
+}
 
 void TAnsiStrings::Error(const char* message, int32_t data) { RaiseStringListError(message, data); }
 
@@ -110,6 +114,15 @@ void TAnsiStrings::SetValueFromIndex(int32_t index, const QByteArray& value)
 
 void TAnsiStrings::BeginUpdate() { StringsImpl::BeginUpdate(*this); }
 void TAnsiStrings::EndUpdate() { StringsImpl::EndUpdate(*this); }
+
+void TAnsiStrings::SetStringsAdapter(IAnsiStringsAdapter* p_Adapter)
+{
+    if (FAdapter)
+        FAdapter->ReleaseStrings();
+    FAdapter = IntfPtr<IAnsiStringsAdapter>(p_Adapter);
+    if (FAdapter)
+        FAdapter->ReferenceStrings(this);
+}
 
 // ---------------------------------------------------------------- files and streams (bytes as they are)
 

@@ -4,6 +4,7 @@
 // and comma text, whole text with a line break, loading and saving (bytes as they
 // are), sorting, searching and change events. Comparisons use the locale
 // comparison of the bytes decoded in the process's default 8-bit code page.
+#include "platform/rtl/interfaces.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/string_list.h"
 
@@ -14,6 +15,20 @@
 #include <vector>
 
 class TStream;
+class TAnsiStrings;
+
+// A companion of one 8-bit list: code that must offer the list in another shape (a
+// wide-string list, a list interface of its own) gives the list an adapter, which the
+// list attaches to itself and releases when another adapter takes its place or the list
+// goes. The library itself implements none.
+class IAnsiStringsAdapter : public virtual IInterface {
+public:
+    TAVRIX_INTERFACE_ID("{AFE414C6-0EAA-4011-BEB1-DD799F22D225}")
+    // The adapter now serves p_Strings.
+    virtual void ReferenceStrings(TAnsiStrings* p_Strings) = 0;
+    // The list lets go of the adapter: it must not touch the list any more.
+    virtual void ReleaseStrings() = 0;
+};
 
 class TAnsiStrings : public TPersistent {
     TAVRIX_CLASS(TAnsiStrings, TPersistent)
@@ -89,6 +104,13 @@ public:
     void EndUpdate();
     int32_t UpdateCount() const { return FUpdateCount; }
 
+    // --- adapter ------------------------------------------------------------------------
+    // Optional (nil: none). Setting releases the adapter there was (ReleaseStrings), keeps
+    // a reference to the new one and attaches it to this list (ReferenceStrings); the
+    // destructor releases it.
+    IAnsiStringsAdapter* StringsAdapter() const { return FAdapter.get(); }
+    void SetStringsAdapter(IAnsiStringsAdapter* p_Adapter);
+
     // --- transfer to a Unicode list ---------------------------------------------------------
     // Within one update of p_WideStrings: every item decoded from Windows-1250 added
     // with its object.
@@ -143,6 +165,7 @@ private:
     char FNameValueSeparator = '=';
     bool FStrictDelimiter = false;
     int32_t FUpdateCount = 0;
+    IntfPtr<IAnsiStringsAdapter> FAdapter;
 };
 
 class TAnsiStringList;

@@ -90,7 +90,7 @@ TDataModule* FindGlobalDataModule(const QString& name)
     return DataModuleManager ? DataModuleManager->FindDataModule(name) : nullptr;
 }
 
-void InitDataModuleRegistryUnit()
+void InicjujRejestrModulowDanych()
 {
     std::lock_guard guard(UnitLock);
     if (UnitReferences++ > 0)
@@ -99,7 +99,7 @@ void InitDataModuleRegistryUnit()
     RegisterFindGlobalComponentProc(&FindGlobalDataModule);
 }
 
-void FinalizeDataModuleRegistryUnit()
+void ZakonczRejestrModulowDanych()
 {
     std::lock_guard guard(UnitLock);
     if (UnitReferences == 0 || --UnitReferences > 0)

@@ -48,5 +48,5 @@ extern TQVDataModuleManager* DataModuleManager;
 TDataModule* FindGlobalDataModule(const QString& name);
 
 // The unit's start-up and finalization, guarded by a reference count.
-void InitDataModuleRegistryUnit();
-void FinalizeDataModuleRegistryUnit();
+void InicjujRejestrModulowDanych();
+void ZakonczRejestrModulowDanych();

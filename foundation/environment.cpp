@@ -152,7 +152,7 @@ void ClearUnitState()
     IsRundll32Host = false;
     HiddenModeFlag = false;
     DiagFlag = false;
-    FinalizeErrorLog();
+    ZakonczLogBledow();
 }
 
 void RunStartUp()
@@ -189,7 +189,7 @@ void RunStartUp()
     HiddenModeFlag = FindCmdLineSwitchEx(QStringLiteral("plumbog"), true);
     DiagFlag = FindCmdLineSwitchEx(QStringLiteral("diag"), false);
 
-    InitErrorLog();
+    InicjujLogBledow();
 }
 
 } // namespace
@@ -212,7 +212,7 @@ std::recursive_mutex& TempCounterLock()
     return lock;
 }
 
-void InitEnvironmentUnit()
+void InicjujSrodowisko()
 {
     std::lock_guard guard(UnitLock);
     if (UnitReferences++ > 0)
@@ -226,7 +226,7 @@ void InitEnvironmentUnit()
     }
 }
 
-void FinalizeEnvironmentUnit()
+void ZakonczSrodowisko()
 {
     std::lock_guard guard(UnitLock);
     if (UnitReferences == 0 || --UnitReferences > 0)
@@ -234,7 +234,7 @@ void FinalizeEnvironmentUnit()
     ClearUnitState();
 }
 
-bool EnvironmentUnitInitialized()
+bool SrodowiskoZainicjowane()
 {
     std::lock_guard guard(UnitLock);
     return UnitReferences > 0;

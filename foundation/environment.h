@@ -4,7 +4,7 @@
 // start-up switches), the command-line questions, the INI section Params, version
 // resource queries, registry reads, and opening documents and addresses.
 //
-// Start-up and shut-down are explicit: InitEnvironmentUnit / FinalizeEnvironmentUnit
+// Start-up and shut-down are explicit: InicjujSrodowisko / ZakonczSrodowisko
 // (a row of foundation/foundation_units.cpp), guarded by a reference count (only the
 // first init and the last finalize do work).
 // Tests set the platform's seams and call them again.
@@ -41,9 +41,9 @@ std::recursive_mutex& TempCounterLock();
 
 // Raises Exception when a data folder named on the command line or in the INI file
 // cannot be created; the unit then stays uninitialised.
-void InitEnvironmentUnit();
-void FinalizeEnvironmentUnit();
-bool EnvironmentUnitInitialized();
+void InicjujSrodowisko();
+void ZakonczSrodowisko();
+bool SrodowiskoZainicjowane();
 
 // --- command line (elements 1..ParamCount; element 0 is never examined) --------------
 // "-name" or "/name": the whole rest of the element equals name.

@@ -189,13 +189,13 @@ bool WriteErrorLog(const QString& message, const QString& fileName, int32_t maxS
     return false;
 }
 
-void InitErrorLog()
+void InicjujLogBledow()
 {
     std::lock_guard guard(ErrorLogLock());
     ErrorLogFileName = GetDataDirectory() + QStringLiteral("Errors.txt");
 }
 
-void FinalizeErrorLog()
+void ZakonczLogBledow()
 {
     std::lock_guard guard(ErrorLogLock());
     ErrorLogFileName.clear();

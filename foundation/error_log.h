@@ -11,7 +11,7 @@
 
 class TStringList;
 
-// The default log file: GetDataDirectory() + "Errors.txt" after InitErrorLog.
+// The default log file: GetDataDirectory() + "Errors.txt" after InicjujLogBledow.
 extern QString ErrorLogFileName;
 // Tick count (GetTickCount) of the last trim in this process, shared by every log
 // file; 0 at start. Guarded by ErrorLogLock.
@@ -34,9 +34,9 @@ bool WriteErrorLog(const QString& message, const QString& fileName = QString(), 
                    TDateTime when = 0);
 
 // Sets ErrorLogFileName from the data folder (the environment unit's last start-up step).
-void InitErrorLog();
+void InicjujLogBledow();
 // Clears ErrorLogFileName and the trim tick (the environment unit's finalization).
-void FinalizeErrorLog();
+void ZakonczLogBledow();
 
 // "YYYY-MM-DD hh:nn:ss".
 QString FormatLogTimeStamp(TDateTime when);

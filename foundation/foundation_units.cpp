@@ -9,8 +9,8 @@ namespace {
 // environment settles the data folder and opens the error log. Both have tests that
 // start and stop them around their own seams.
 constinit const TUnitStep Kroki[] = {
-    {"data modules", &InitDataModuleRegistryUnit, &FinalizeDataModuleRegistryUnit, true},
-    {"environment", &InitEnvironmentUnit, &FinalizeEnvironmentUnit, true},
+    {"data modules", &InicjujRejestrModulowDanych, &ZakonczRejestrModulowDanych, true},
+    {"environment", &InicjujSrodowisko, &ZakonczSrodowisko, true},
 };
 
 } // namespace

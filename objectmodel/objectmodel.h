@@ -6,6 +6,7 @@
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/fields/date_fields.h"
 #include "objectmodel/core/field_base.h"
+#include "objectmodel/core/form_vocabulary.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/lists/list_base.h"

@@ -11,20 +11,20 @@ namespace {
 
 // Shut-down releases a host's default provider, then frees the class kernel (warning
 // about interfaces still registered in it) once everything above has stopped.
-void ZwolnijDomyslnyDostep()
+void ZakonczDostepDoUslug()
 {
     UstawDomyslnyDostep(nullptr);
 }
 
 constinit const TUnitStep Kroki[] = {
-    {"class kernel", nullptr, &ZwolnijJadroKlas},
-    {"service access", nullptr, &ZwolnijDomyslnyDostep},
+    {"class kernel", nullptr, &ZakonczJadroKlas},
+    {"service access", nullptr, &ZakonczDostepDoUslug},
     {"string-list fields", &InicjujModulPolListTekstow, &ZakonczModulPolListTekstow},
     {"records", &InicjujModulRekordu, &ZakonczModulRekordu},
     {"parameter objects", &InicjujModulParametrow, &ZakonczModulParametrow},
     // Its exit file is the program entry's explicit ZapiszPlikMonitora; the stop row
     // only frees it, before the rest of the object model goes.
-    {"platform monitor", &InicjujMonitorPlatformy, &ZwolnijMonitorPlatformy},
+    {"platform monitor", &InicjujMonitorPlatformy, &ZakonczMonitorPlatformy},
 };
 
 } // namespace

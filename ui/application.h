@@ -2,7 +2,7 @@
 // The application object of the toolkit: it holds the main form, offers every key to
 // the form of the focused control first (key preview), records which window was
 // activated last (the working window's order) and runs the idle step of the forms.
-// Created by the toolkit's start-up once the QApplication exists.
+// Created by the forms unit's start-up (InicjujFormatki) once the QApplication exists.
 #include <QObject>
 #include <QPointer>
 

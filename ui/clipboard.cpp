@@ -141,3 +141,15 @@ bool TQVClipBoard::EnumFiles(TStrings& p_Files)
 TQVClipBoard* Clipboard() { return Zainstalowany().get(); }
 
 void UstawSchowek(std::unique_ptr<TQVClipBoard> clipboard) { Zainstalowany() = std::move(clipboard); }
+
+void InicjujSchowek()
+{
+    FormatHTML = QStringLiteral("text/html");
+    UstawSchowek(std::make_unique<TQVClipBoard>());
+}
+
+void ZakonczSchowek()
+{
+    UstawSchowek(nullptr);
+    FormatHTML.clear();
+}

@@ -68,3 +68,8 @@ private:
 TQVClipBoard* Clipboard();
 // Installs a clipboard object, freeing the one there was (null frees it and leaves none).
 void UstawSchowek(std::unique_ptr<TQVClipBoard> clipboard);
+
+// The unit's start-up (FormatHTML named, the clipboard object installed) and shut-down:
+// rows of ui/ui_units.cpp.
+void InicjujSchowek();
+void ZakonczSchowek();

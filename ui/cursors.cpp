@@ -46,7 +46,12 @@ void ZaladujKursory()
     }
 }
 
-void ZwolnijKursory()
+void InicjujKursory()
+{
+    ZaladujKursory();
+}
+
+void ZakonczKursory()
 {
     for (auto& cursor : Tabela())
         cursor.reset();

@@ -13,8 +13,11 @@ constexpr int16_t crZakres = 5;
 constexpr int16_t crZakaz = 6;
 constexpr int16_t crUsun = 7;
 
-// Fills the cursor table (indices 1..7); run by the toolkit's initialisation.
+// Fills the cursor table (indices 1..7).
 void ZaladujKursory();
-void ZwolnijKursory();
+// The unit's start-up (ZaladujKursory) and shut-down (the table emptied): rows of
+// ui/ui_units.cpp.
+void InicjujKursory();
+void ZakonczKursory();
 // The cursor at an index of the table; the arrow for any other index.
 QCursor KursorEkranu(int16_t index);

@@ -23,7 +23,7 @@ using TWidgetNotifyEvent = std::function<void(QObject* Sender)>;
 
 enum TOpcjaWymagalnosci { wBrak, wWymagane, wZabronione };
 
-// Data folder + product name + "UpdateActions.txt", set by the toolkit's start-up.
+// Data folder + product name + "UpdateActions.txt", set by the unit's start-up.
 extern QString PlikUpdateActions;
 // The id of the registered message "CzyOknoPodpowiedzi".
 extern uint32_t KomunikatCzyOknoPodpowiedzi;
@@ -90,6 +90,6 @@ void UstawOdtwarzaczDzwieku(TOdtwarzaczDzwieku player);
 // folder; an existing file is handed to the player, anything else is ignored.
 void OdtworzDzwiek(const QString& fileName, bool loop);
 
-// The unit's start-up and shut-down, run by the toolkit's initialisation.
+// The unit's start-up and shut-down: rows of ui/ui_units.cpp.
 void InicjujFunkcjeGUI();
 void ZakonczFunkcjeGUI();

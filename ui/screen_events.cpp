@@ -10,6 +10,17 @@ TQVScreenMultiCaster* GlobalMultiCaster = nullptr;
 
 TQVScreenMultiCaster* ScreenMultiCaster() { return GlobalMultiCaster; }
 
+void InicjujZdarzeniaEkranu()
+{
+    // The multicaster makes itself the global one; ZakonczZdarzeniaEkranu frees it.
+    new TQVScreenMultiCaster;
+}
+
+void ZakonczZdarzeniaEkranu()
+{
+    delete GlobalMultiCaster;
+}
+
 // --- listeners ------------------------------------------------------------------------------
 
 TQVCustomScreenEvents::TQVCustomScreenEvents(QObject* owner) : QObject(owner)

@@ -69,3 +69,8 @@ private:
 
 // The global multicaster (null outside the toolkit's lifetime).
 TQVScreenMultiCaster* ScreenMultiCaster();
+
+// The unit's start-up (the global multicaster made) and shut-down (freed): rows of
+// ui/ui_units.cpp.
+void InicjujZdarzeniaEkranu();
+void ZakonczZdarzeniaEkranu();

@@ -1,8 +1,20 @@
 #include "ui/transparency.h"
 
+#include "platform/os/capabilities.h"
+
 #include <QWidget>
 
 bool WarstwyDostepne = false;
+
+void InicjujPrzezroczystosc()
+{
+    WarstwyDostepne = PlatformCapabilities().LayeredWindows;
+}
+
+void ZakonczPrzezroczystosc()
+{
+    WarstwyDostepne = false;
+}
 
 namespace {
 // Marks a window as layered, since Qt has no such style of its own.

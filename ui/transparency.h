@@ -6,9 +6,14 @@
 
 class QWidget;
 
-// Whether window opacity is available; set by the toolkit's start-up from the
-// platform's capabilities.
+// Whether window opacity is available; set by the unit's start-up from the platform's
+// capabilities.
 extern bool WarstwyDostepne;
+
+// The unit's start-up (WarstwyDostepne from the platform) and shut-down (False): rows of
+// ui/ui_units.cpp.
+void InicjujPrzezroczystosc();
+void ZakonczPrzezroczystosc();
 
 // On: the window takes opacities from now on. Off: it is opaque again.
 void UstawWarstwowe(QWidget* window, bool on);

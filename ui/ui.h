@@ -17,6 +17,5 @@
 #include "ui/qv_edit.h"
 #include "ui/save_formats.h"
 #include "ui/screen_events.h"
-#include "ui/toolkit.h"
 #include "ui/transparency.h"
 #include "ui/unicode_ctrls.h"

@@ -2,10 +2,14 @@
 
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/notice_handoff.h"
+#include "ui/clipboard.h"
+#include "ui/cursors.h"
 #include "ui/forms.h"
+#include "ui/gui_functions.h"
 #include "ui/header_bar.h"
 #include "ui/message_boxes.h"
-#include "ui/toolkit.h"
+#include "ui/screen_events.h"
+#include "ui/transparency.h"
 
 #include <QApplication>
 
@@ -31,7 +35,7 @@ void PokazKomunikat(const QString& p_Tekst)
         Komunikat(p_Tekst, mtCustom);
 }
 
-void PodlaczKomunikatyJadra()
+void InicjujKomunikatyJadra()
 {
     FunOstrzezenieJadra = &OstrzezenieJadraWOknie;
     FunPokazKomunikat = &PokazKomunikat;
@@ -42,10 +46,14 @@ void PodlaczKomunikatyJadra()
 // application still exists) warns in a box, and once the application is gone they log.
 constinit const TUnitStep Kroki[] = {
     {"message boxes", &InicjujKomunikaty, nullptr},
-    {"toolkit", &InitToolkit, &FinalizeToolkit},
+    {"cursors", &InicjujKursory, &ZakonczKursory},
+    {"clipboard", &InicjujSchowek, &ZakonczSchowek},
+    {"GUI functions", &InicjujFunkcjeGUI, &ZakonczFunkcjeGUI},
+    {"transparency", &InicjujPrzezroczystosc, &ZakonczPrzezroczystosc},
+    {"screen events", &InicjujZdarzeniaEkranu, &ZakonczZdarzeniaEkranu},
     {"header bar", &InicjujNaglowek, &ZakonczNaglowek},
     {"forms", &InicjujFormatki, &ZakonczFormatki},
-    {"kernel notices", &PodlaczKomunikatyJadra, nullptr},
+    {"kernel notices", &InicjujKomunikatyJadra, nullptr},
 };
 
 } // namespace

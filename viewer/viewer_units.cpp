@@ -1,13 +1,13 @@
 #include "viewer/viewer_units.h"
 
 // Generated at build time from viewer/stylesheets/*.xsl.
-void RegisterStylesheetResources();
+void InicjujZasobySzablonow();
 
 namespace {
 
 // The packed stylesheets are resources of the executable: there before any window.
 constinit const TUnitStep Kroki[] = {
-    {"stylesheet resources", &RegisterStylesheetResources, nullptr},
+    {"stylesheet resources", &InicjujZasobySzablonow, nullptr},
 };
 
 } // namespace

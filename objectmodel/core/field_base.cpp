@@ -151,9 +151,11 @@ void TPole::WczytajTekstowo(TStream*, TOdczytywaczTekstu* Odczytywacz)
 
 void TPole::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)
 {
-    // The XML writer is a text writer: its ZapiszTekst converts and escapes.
+    // The XML writer is a text writer: its ZapiszTekst converts and escapes. A field is
+    // written only inside its object's element: without a writer there is nothing to
+    // write it into.
     if (!Zapisywacz)
-        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: XML form not available").arg(ClassName()));
+        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: a field has no XML document of its own").arg(ClassName()));
     ZapiszTekstowo(Strumien, Zapisywacz);
 }
 

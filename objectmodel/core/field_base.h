@@ -11,6 +11,7 @@
 // Field objects are not reference counted: _AddRef/_Release answer -1 and the owner
 // frees the object. They are created through their class's virtual constructor,
 // TKlasaPola->Create(parent), or NewObject<T>(), and released with Free().
+#include "objectmodel/core/form_vocabulary.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
@@ -25,13 +26,6 @@ struct TFormatSettings;
 class TObiektBazowy;
 class TPorownywaczDanych;
 class TKopierDanych;
-// Contexts of the persistence forms (binary, text, XML).
-class TZapisywaczDanych;
-class TOdczytywaczDanych;
-class TZapisywaczTekstu;
-class TOdczytywaczTekstu;
-class TZapisywaczXML;
-class TOdczytywaczXML;
 
 // Letter-case mode of text comparisons (defined with the comparison routines).
 enum TRozmiarLiter : uint8_t;
@@ -108,8 +102,9 @@ public:
     virtual void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) = 0;
     // Here: tells the reader (when given) that this field is being read.
     virtual void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz);
-    // XML form: the XML writer and reader are text contexts, so the text form serves.
-    // Until the XML contexts exist these raise EAbstractError.
+    // XML form: the XML writer and reader are text contexts, so the text form serves
+    // (writing here, reading in forms/field_xml_read.cpp). A field is written only
+    // within its object's element: writing without a writer raises EAbstractError.
     virtual void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz);
     virtual void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz);
 

@@ -823,12 +823,12 @@ void TObiektBazowy::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczy
 
 void TObiektBazowy::WykonajZapisXML(TZapisywaczXML*, const QByteArray&)
 {
-    throw EAbstractError(QStringLiteral("%1.WykonajZapisXML: XML form not available").arg(ClassName()));
+    throw EAbstractError(QStringLiteral("Abstract Error (%1.WykonajZapisXML)").arg(ClassName()));
 }
 
 void TObiektBazowy::WykonajOdczytXML(TOdczytywaczXML*, const QByteArray&)
 {
-    throw EAbstractError(QStringLiteral("%1.WykonajOdczytXML: XML form not available").arg(ClassName()));
+    throw EAbstractError(QStringLiteral("Abstract Error (%1.WykonajOdczytXML)").arg(ClassName()));
 }
 
 void TObiektBazowy::WykonajZapisCalosci(TStream* Strumien, TZapisywaczDanych* Zapisywacz)

@@ -19,7 +19,7 @@
 // override them); take them through TBlokadaObiektu so that no path, an exception
 // included, leaves an object locked.
 #include "objectmodel/core/field_base.h"
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/core/form_vocabulary.h"
 
 #include <functional>
 
@@ -32,8 +32,6 @@ class TOdwiedzoneObiekty;
 
 // The step of the visitor: answers whether to go on.
 using TFunWykonaj = std::function<bool(TObiektBazowy* p_Obiekt)>;
-// Field filter of the binary writer: whether field p_NrPola of p_Obiekt is written.
-using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
 
 // The interface of a persistent object (no GUID of its own).
 class IObiektBazowy : public virtual IPole {
@@ -131,6 +129,7 @@ public:
 
     // Persistence: with a context, this object as part of a running stream (its
     // Wykonaj... step); with nullptr, a whole stream with this object as the root.
+    // (The XML pair: forms/xml_document_entry_points.cpp.)
     void ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapisywacz) override;
     void WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) override;
     void ZapiszTekstowo(TStream* Strumien, TZapisywaczTekstu* Zapisywacz) override;
@@ -158,19 +157,21 @@ public:
     virtual bool PoleMaWartoscDoZapisu(int16_t p_NrPola);
     virtual void UstawMaWartoscPola(int16_t p_NrPola, bool Ma) = 0;
 
+    // ---- XML documents (forms/xml_document_entry_points.cpp) ----
     // A whole XML document. Writing: lock, the declaration (with the writer's
     // SzablonXSL), the identifiers and namespaces, the root element named by the
     // class's XML alias (else the class name without its first letter and leading '_');
-    // a TListaObiektow writes its items as "Item" elements. Reading: lock, ZerujDane,
-    // the prologue, the root element's type test (a foreign root raises EQVObcyTypError
-    // with its name as written, prefix included), the element, the references; a
-    // failure clears the pointers read.
+    // the root element (WykonajZapisKorzeniaXML). Reading: lock, ZerujDane, the
+    // prologue, the root element's type test (a foreign root raises EQVObcyTypError
+    // with its name as written, prefix included), the root element
+    // (WykonajOdczytKorzeniaXML), the references; a failure clears the pointers read.
     virtual void WykonajZapisDokumentuXML(TZapisywaczXML* Zapisywacz);
     virtual void WykonajOdczytDokumentuXML(TOdczytywaczXML* Odczytywacz);
-    // Whether a document whose root element is p_NazwaKorzenia can be read into this
-    // object: "T" + name or the name itself (MoznaCzytacDaneTypu), or for a record the
-    // local part of the class's XML alias (ASCII case ignored).
-    bool MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia);
+    // The root element of a document, named p_NazwaKorzenia (read: the parser after the
+    // name): here the object's own element (WykonajZapisXML / WykonajOdczytXML); an
+    // owning list puts its items inside as "Item" elements.
+    virtual void WykonajZapisKorzeniaXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaKorzenia);
+    virtual void WykonajOdczytKorzeniaXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia);
     // The document from the file (opened for reading, others may read) or, when given,
     // from p_Strumien at its position. The file cannot be opened: EFCreateError
     // "Błąd otwarcia pliku %s:\r%s". A failure on a file stream gets the message
@@ -195,6 +196,7 @@ public:
                                  const QString& p_SzablonXSL = QString());
     QByteArray ZapiszWStringuXML(TZapisywaczXML* p_Zapisywacz);
 
+    // ---- The file container (forms/container.cpp) ----
     // The file container: an optional prefix (a resource header in form 3; else the
     // identifier in Windows-1250, after EF BB BF in form 0 without 0x100; none in form
     // 2), then the form's bytes, zlib-compressed with 0x80 and Blowfish-encrypted with
@@ -218,6 +220,7 @@ public:
     // module here, whatever p_Uchwyt says) holds the zlib-compressed text form.
     virtual void WczytajStalaRES(const QString& p_NazwaStalej, uintptr_t p_Uchwyt = 0);
 
+    // ---- Own virtual operations, continued (object_base.cpp) ----
     // Field-wise comparison; raise QVException "Błędne wywołanie %s.%s" here.
     virtual int16_t WykonajPorownWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray& p_JakiePola,
                                        TPorownywaczDanych* p_Porownywacz);
@@ -265,6 +268,10 @@ public:
     // Whether data of the type named p_NazwaTypu (as found in a stream) can be read
     // into this object. Letter case is ignored.
     virtual bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu);
+    // Whether a document whose root element is p_NazwaKorzenia can be read into this
+    // object: "T" + name or the name itself (MoznaCzytacDaneTypu), or for a record the
+    // local part of the class's XML alias (ASCII case ignored).
+    bool MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia);
 
     // The data steps of records and lists.
     virtual int16_t WykonajPorownanie(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) = 0;
@@ -275,7 +282,8 @@ public:
     virtual void WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytywacz) = 0;
     virtual void WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz) = 0;
     virtual void WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz) = 0;
-    // The XML record (the XML forms complete these; here EAbstractError).
+    // The XML element of records and lists (forms/record_xml_*.cpp, forms/list_xml_*.cpp);
+    // a class that supplies none raises the run time's abstract-call error here.
     virtual void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu);
     virtual void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu);
 

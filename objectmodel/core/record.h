@@ -363,7 +363,7 @@ public:
     // Consumes the value of a simple field the class does not know (text form).
     virtual void PominWartoscPola(const QString& p_NazwaPola, TOdczytywaczTekstu* p_Odczytywacz);
 
-    // (the XML record: forms/record_xml.cpp)
+    // (the XML record: forms/record_xml_write.cpp, forms/record_xml_read.cpp)
     void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
     void WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaObiektu) override;
     virtual void ZapiszWartoscPolaXML(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz);

@@ -10,9 +10,9 @@
 //
 // Identity: the Variant and text views give the target's whole address as a 64-bit
 // number (0 for none), the identity that criteria of the object kind compare with.
-#include "objectmodel/forms/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/field_base.h"
+#include "objectmodel/core/form_vocabulary.h"
 
 #include <cstdint>
 #include <vector>

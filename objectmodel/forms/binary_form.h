@@ -17,6 +17,7 @@
 // the stream can still give before anything is allocated, reference numbers are
 // checked at fix-up, and until then they live in the reader's own table, never in a
 // field's pointer.
+#include "objectmodel/core/form_vocabulary.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>
@@ -27,15 +28,9 @@
 #include <unordered_map>
 #include <vector>
 
-class TPole;
-class TObiektBazowy;
 class TVarRec;
 class Variant;
-class TZapisywaczDanych;
-class TOdczytywaczDanych;
 
-// Field filter of a writer: (object, field number) -> write this field?
-using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
 // Applied to every Unicode string before it is written.
 using TFunNormalizuj = std::function<QString(const QString& p_Tekst)>;
 
@@ -124,26 +119,6 @@ public:
 };
 
 // --- reader context --------------------------------------------------------------------
-
-// A field that refers to other objects of the same stream (pointer field, pointer list).
-// It holds no target while the stream is read: the reader keeps the numbers read for it
-// and hands over the objects at fix-up. The pointer field and list classes implement it:
-//   reading (binary): TPole::WczytajZeStrumienia (OdczytywanoPole notes the field), then
-//     Odczytywacz->ZapamietajRef(this, WczytajIndeks(Strumien)) (a list: DopiszRef per item);
-//   reading (text): the reader's WczytajRef(this);
-//   writing: Zapisywacz->PodlegaZapisowi(CelReferencji(), gdzie) / the text writer's ZapiszRef(this).
-class TOdbiorcaReferencji {
-public:
-    virtual ~TOdbiorcaReferencji() = default;
-    // A list takes any number of targets (its nil items dropped); a field takes one.
-    virtual bool JestListaReferencji() const = 0;
-    // Fix-up: a field gets p_Cele[0] (may be nil), a list the targets in order.
-    virtual void UstawCeleReferencji(const std::vector<TObiektBazowy*>& p_Cele) = 0;
-    // A failed read: a field gets nil, a list is emptied (storage released).
-    virtual void ZerujCeleReferencji() = 0;
-    // The target of a pointer field (nil for none and for lists): what the writers write.
-    virtual TObiektBazowy* CelReferencji() const = 0;
-};
 
 class TOdczytywaczDanych : public TObject {
     TAVRIX_CLASS(TOdczytywaczDanych, TObject)

@@ -176,6 +176,15 @@ TTypKodowaniaXML KodowanieXMLONazwie(const QByteArray& p_Nazwa)
     return tkxDomyslny;
 }
 
+QByteArray AtrybutPozycjiXML(TTypZapisuXML p_Dialekt)
+{
+    switch (p_Dialekt) {
+    case tzxCelina: return QByteArrayLiteral("PozId");
+    case tzxOSOZ: return QByteArrayLiteral("ItemId");
+    default: return QByteArray();
+    }
+}
+
 QByteArray Win1250NaISO88592(const QByteArray& p_Tekst)
 {
     return Tlumacz(p_Tekst, TabliceISO88592().NaISO);

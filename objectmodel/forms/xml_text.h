@@ -1,40 +1,12 @@
 #pragma once
-// What the XML writer and reader share: the dialects and encodings of a document,
-// escaping and unescaping of text, and the Windows-1250 / ISO-8859-2 byte tables.
+// What the XML writer and reader share: the names of a document's encodings, escaping
+// and unescaping of text, and the Windows-1250 / ISO-8859-2 byte tables. The dialects and
+// encodings themselves are named in core/form_vocabulary.h.
+#include "objectmodel/core/form_vocabulary.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
-
-class TOdczytywaczXML;
-
-// Dialects of the XML form; tzxDomyslny stands for the process default.
-enum TTypZapisuXML : uint8_t {
-    tzxDomyslny,
-    tzxWierszowy,
-    tzxStandard,
-    tzxCelina,
-    tzxOSOZ,
-    tzxECS,
-};
-
-// Encodings of a document; tkxDomyslny: left to the declaration (read) or Windows-1250.
-enum TTypKodowaniaXML : uint8_t {
-    tkxDomyslny,
-    tkxWin1250,
-    tkxUTF8,
-    tkxISO88592,
-    tkxWin1251,
-    tkxISO88591,
-};
-
-// The reader's handler of UTF-8 text that does not decode: set p_Obsluzony (and p_Tekst)
-// to take it over.
-using TBlednyUTF8Event =
-    std::function<void(TOdczytywaczXML* p_Odczytywacz, const QByteArray& p_Bajty, bool& p_Obsluzony, QString& p_Tekst)>;
-
-constexpr TTypZapisuXML DomyslnyTypZapisuXML = tzxStandard;
-constexpr TTypKodowaniaXML DomyslneKodowanieXML = tkxUTF8;
 
 // The name in the declaration: "windows-1250", "utf-8", "ISO-8859-2", "windows-1251",
 // "ISO-8859-1".
@@ -42,6 +14,10 @@ QByteArray NazwaKodowaniaXML(TTypKodowaniaXML p_Kodowanie);
 // The value whose name matches (ASCII case ignored) among values 1..5; tkxDomyslny
 // for a name that matches none.
 TTypKodowaniaXML KodowanieXMLONazwie(const QByteArray& p_Nazwa);
+
+// The attribute that numbers a list's items in a dialect: "PozId" in tzxCelina, "ItemId"
+// in tzxOSOZ; empty in the others.
+QByteArray AtrybutPozycjiXML(TTypZapisuXML p_Dialekt);
 
 // Byte by byte between Windows-1250 and ISO-8859-2: only the six Polish letters that
 // the two pages place differently move; every other byte stays.

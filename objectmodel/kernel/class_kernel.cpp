@@ -419,7 +419,7 @@ TJadroKlas* DajJadroKlas()
     return j;
 }
 
-void ZwolnijJadroKlas()
+void ZakonczJadroKlas()
 {
     TJadroKlas* j = nullptr;
     {

@@ -7,7 +7,7 @@
 //
 // The kernel is created on the first DajJadroKlas (thread-safe), which also installs
 // the object model's waiting hooks (class lookup and registration by name, edit-routine
-// lookup). It is freed by ZwolnijJadroKlas, an explicit step of the program's shut-down
+// lookup). It is freed by ZakonczJadroKlas, an explicit step of the program's shut-down
 // run before the application object ends; nothing is shown or thrown from static
 // destruction.
 #include "objectmodel/core/field_base.h"
@@ -141,7 +141,7 @@ TJadroKlas* DajJadroKlas();
 // Frees the kernel: a warning names interfaces still registered (released all the
 // same), through the warning hook while a GUI exists, else to the error log; the
 // object model's hooks go back to their stand-ins. Safe to call when none exists.
-void ZwolnijJadroKlas();
+void ZakonczJadroKlas();
 
 // Shows the kernel's shut-down warning (caption, text) as a box and answers True;
 // installed by the UI, which answers False while no GUI exists. nil or False: the

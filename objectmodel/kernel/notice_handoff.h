@@ -2,6 +2,9 @@
 // The notice/log hand-off: a notice goes to the recorder a host registered in the class
 // kernel; without one it is written to the error log and, when asked and on the main
 // thread, shown in a box. Any thread may call it; other threads only log.
+//
+// A foundation service that lives in objectmodel/kernel/: it first asks the class kernel
+// for a host's recorder, and the foundation sits below the object model.
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/var_rec.h"
 

@@ -157,6 +157,12 @@ public:
     // XML: one element per item, named p_NazwaObiektu; in tzxCelina / tzxOSOZ items
     // whose class has no PozId / ItemId field get the position as that attribute.
     void WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu) override;
+    // A list as a whole document: the root element p_NazwaKorzenia with the namespace
+    // declarations, then each item on its own, one step more indented line as an "Item"
+    // element. Reading takes "Item" elements (comments and DOCTYPE between them are
+    // skipped) up to the root's end tag.
+    void WykonajZapisKorzeniaXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaKorzenia) override;
+    void WykonajOdczytKorzeniaXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia) override;
 
 private:
     // A new item of the item class with no parent (QVException when the class names none).

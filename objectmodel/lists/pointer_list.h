@@ -9,7 +9,7 @@
 // a number is never taken for an address. In XML the targets are named by their
 // identifiers, which the reader resolves after the whole document.
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/core/form_vocabulary.h"
 #include "objectmodel/lists/owning_lists.h"
 
 class TListaWskObiektow : public TListaBazowa, public TOdbiorcaReferencji, public TPrzepinaneReferencje {

@@ -241,7 +241,7 @@ void InicjujMonitorPlatformy()
         GMonitor = NewObject<TQVMonitorPlatformy>();
 }
 
-void ZwolnijMonitorPlatformy()
+void ZakonczMonitorPlatformy()
 {
     UstawMonitorWlaczony(false);
     std::lock_guard blokada(BlokadaMonitora());

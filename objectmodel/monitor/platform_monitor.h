@@ -227,4 +227,4 @@ bool ZapiszPlikMonitora();
 
 // The unit's start (the monitor, switch off) and stop (switch off, monitor freed).
 void InicjujMonitorPlatformy();
-void ZwolnijMonitorPlatformy();
+void ZakonczMonitorPlatformy();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "platform/os/locale_compare.h"
 
@@ -203,6 +204,91 @@ TEST_F(AnsiStringListTest, AssignCopiesSettingsAndRefusesOtherSources)
     EXPECT_EQ(dest.DelimitedText(), QByteArray("'a b'"));
     TStringList other;
     EXPECT_THROW(dest.Assign(&other), EConvertError);
+}
+
+// What a client that works with wide-string lists hangs on an 8-bit list: on being
+// attached it takes the list's items as a wide list; every call is logged.
+class TAdapterNaWide : public TInterfacedObject, public IAnsiStringsAdapter {
+public:
+    TAdapterNaWide(QStringList* p_Dziennik, const QString& p_Nazwa, bool* p_Zwolniony = nullptr)
+        : FDziennik(p_Dziennik), FNazwa(p_Nazwa), FZwolniony(p_Zwolniony)
+    {
+    }
+    ~TAdapterNaWide() override
+    {
+        if (FZwolniony)
+            *FZwolniony = true;
+    }
+    int32_t QueryInterface(const TGUID& iid, void** obj) override
+    {
+        return QueryInterfaceOf<TAdapterNaWide, IAnsiStringsAdapter>(this, iid, obj);
+    }
+    void ReferenceStrings(TAnsiStrings* p_Strings) override
+    {
+        FDziennik->append(FNazwa + QStringLiteral(" attached"));
+        Lista = p_Strings;
+        p_Strings->AssignPolishWideStringsTo(Wide);
+    }
+    void ReleaseStrings() override
+    {
+        FDziennik->append(FNazwa + QStringLiteral(" released"));
+        Lista = nullptr;
+    }
+
+    TAnsiStrings* Lista = nullptr;
+    TStringList Wide;
+
+private:
+    QStringList* FDziennik;
+    QString FNazwa;
+    bool* FZwolniony;
+};
+
+TEST_F(AnsiStringListTest, AdapterIsAttachedAndReleasedByTheList)
+{
+    QStringList dziennik;
+    TAnsiStringList list;
+    list.Add("\xB9");
+    IntfPtr<TAdapterNaWide> a(new TAdapterNaWide(&dziennik, QStringLiteral("A")));
+    IntfPtr<TAdapterNaWide> b(new TAdapterNaWide(&dziennik, QStringLiteral("B")));
+    EXPECT_EQ(list.StringsAdapter(), nullptr);
+
+    list.SetStringsAdapter(a.get());
+    EXPECT_EQ(list.StringsAdapter(), a.get());
+    EXPECT_EQ(a->Lista, &list);
+    ASSERT_EQ(a->Wide.Count(), 1);
+    EXPECT_EQ(a->Wide[0], QStringLiteral("ą"));
+
+    // Another adapter takes the place: the first is released before the second is attached.
+    list.SetStringsAdapter(b.get());
+    EXPECT_EQ(a->Lista, nullptr);
+    EXPECT_EQ(b->Lista, &list);
+    list.SetStringsAdapter(nullptr);
+    EXPECT_EQ(b->Lista, nullptr);
+    EXPECT_EQ(list.StringsAdapter(), nullptr);
+    EXPECT_EQ(dziennik, QStringList({QStringLiteral("A attached"), QStringLiteral("A released"),
+                                     QStringLiteral("B attached"), QStringLiteral("B released")}));
+}
+
+TEST_F(AnsiStringListTest, ListHoldsItsAdapterUntilItGoes)
+{
+    QStringList dziennik;
+    bool zwolniony = false;
+    auto list = std::make_unique<TAnsiStringList>();
+    {
+        // Given by its interface, found by the adapter's identifier, as a client would.
+        IntfPtr<IInterface> obiekt(static_cast<IAnsiStringsAdapter*>(
+            new TAdapterNaWide(&dziennik, QStringLiteral("A"), &zwolniony)));
+        IntfPtr<IAnsiStringsAdapter> adapter;
+        ASSERT_TRUE(Supports(obiekt.get(), adapter));
+        EXPECT_EQ(IAnsiStringsAdapter::IID().ToString(), QStringLiteral("{AFE414C6-0EAA-4011-BEB1-DD799F22D225}"));
+        list->SetStringsAdapter(adapter.get());
+    }
+    // The list's reference keeps the adapter alive; the list's end releases and frees it.
+    EXPECT_FALSE(zwolniony);
+    list.reset();
+    EXPECT_EQ(dziennik, QStringList({QStringLiteral("A attached"), QStringLiteral("A released")}));
+    EXPECT_TRUE(zwolniony);
 }
 
 }  // namespace

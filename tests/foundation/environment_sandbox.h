@@ -26,8 +26,8 @@ class EnvironmentSandbox {
 public:
     EnvironmentSandbox() : FScratch(testsupport::ScratchDir())
     {
-        while (EnvironmentUnitInitialized())
-            FinalizeEnvironmentUnit();
+        while (SrodowiskoZainicjowane())
+            ZakonczSrodowisko();
         QDir root(FScratch->path());
         root.mkpath(QStringLiteral("bin"));
         root.mkpath(QStringLiteral("appdata"));
@@ -44,8 +44,8 @@ public:
 
     ~EnvironmentSandbox()
     {
-        while (EnvironmentUnitInitialized())
-            FinalizeEnvironmentUnit();
+        while (SrodowiskoZainicjowane())
+            ZakonczSrodowisko();
         SetTempPathSource(std::nullopt);
         SetLocalAppDataSource(std::nullopt);
         SetRegistryStoreFileName(QString());

@@ -71,7 +71,7 @@ TEST_P(CommandLineSwitches, AreRecognised)
 {
     const SwitchCase& c = GetParam();
     FSandbox.SetArguments(c.Arguments);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(DiagFlag, c.Diag);
     EXPECT_EQ(HiddenModeFlag, c.Hidden);
     EXPECT_EQ(FindCmdLineLetter(QLatin1Char('p'), false), c.LetterP);
@@ -134,7 +134,7 @@ TEST_F(DataFolderTest, EmptyCommandLineValueSelectsTheDefaultFolderAndCreatesIt)
 {
     FSandbox.SetArguments({QStringLiteral("-(KatalogDanych)")});
     WriteBytes(IniFile(), "[Params]\nKatalogDanych=" + QFile::encodeName(FSandbox.Path(QStringLiteral("ini"))));
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     const QString expected = FSandbox.Path(QStringLiteral("appdata/VarnokSoftware/"));
     EXPECT_EQ(GetDefaultDataDirectory(), expected);
     EXPECT_EQ(GetDataDirectory(), expected);
@@ -146,7 +146,7 @@ TEST_F(DataFolderTest, CommandLineValueIsTrimmedAndGetsASlash)
 {
     const QString folder = FSandbox.Path(QStringLiteral("cmd/a b"));
     FSandbox.SetArguments({QStringLiteral("-(katalogdanych)  ") + folder + QStringLiteral(" ")});
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(GetDataDirectory(), folder + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
@@ -154,7 +154,7 @@ TEST_F(DataFolderTest, CommandLineValueIsTrimmedAndGetsASlash)
 TEST_F(DataFolderTest, SlashFormIsNoNamedValue)
 {
     FSandbox.SetArguments({QStringLiteral("/(KatalogDanych)") + FSandbox.Path(QStringLiteral("cmd"))});
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(GetDataDirectory(), FSandbox.ExeFolder());
 }
 
@@ -164,7 +164,7 @@ TEST_F(DataFolderTest, IniValueIsTrimmedAndGetsASlash)
     WriteBytes(IniFile(), "[Params]\r\nKatalogDanych= " + QFile::encodeName(folder) + " \r\n");
     WriteRegistryText(QStringLiteral("Software\\VarnokSoftware\\"), QStringLiteral("Katalog danych"),
                       FSandbox.Path(QStringLiteral("reg")));
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(GetIniFileName(), IniFile());
     EXPECT_EQ(GetDataDirectory(), folder + QLatin1Char('/'));
 }
@@ -175,7 +175,7 @@ TEST_F(DataFolderTest, BlankIniValueMovesOnToTheRegistry)
     const QString folder = FSandbox.Path(QStringLiteral("reg"));
     WriteRegistryText(QStringLiteral("Software\\VarnokSoftware\\"), QStringLiteral("Katalog danych"),
                       QStringLiteral(" ") + folder);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(GetDataDirectory(), folder + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
@@ -189,7 +189,7 @@ TEST_F(DataFolderTest, RegistryKeyIsNamedAfterTheProduct)
     WriteRegistryText(QStringLiteral("Software\\VarnokSoftware\\"), QStringLiteral("Katalog danych"),
                       FSandbox.Path(QStringLiteral("wrong")));
     WriteRegistryText(QStringLiteral("Software\\VarnokSoftware\\Prod"), QStringLiteral("Katalog danych"), folder);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(ProductName, QStringLiteral("Prod"));
     EXPECT_EQ(GetIniFileName(), FSandbox.ExeFolder() + QStringLiteral("Prod.ini"));
     EXPECT_EQ(GetDataDirectory(), folder + QLatin1Char('/'));
@@ -197,7 +197,7 @@ TEST_F(DataFolderTest, RegistryKeyIsNamedAfterTheProduct)
 
 TEST_F(DataFolderTest, WithoutAnySourceTheDataFolderIsTheExecutableFolder)
 {
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(ExeDir, FSandbox.ExeFolder());
     EXPECT_EQ(GetDataDirectory(), FSandbox.ExeFolder());
 }
@@ -217,14 +217,14 @@ TEST_F(DataFolderTest, UserFolderThatCannotBeCreatedStopsStartUp)
             WriteBytes(IniFile(), "[Params]\nKatalogDanych=" + QFile::encodeName(folder) + "\n");
         }
         try {
-            InitEnvironmentUnit();
+            InicjujSrodowisko();
             FAIL() << "start-up went on";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Błąd tworzenia katalogu danych: ") + folder
                                        + QStringLiteral("/\rByć może uprawnienia użytkownika systemu Windows są "
                                                         "niewystarczające."));
         }
-        EXPECT_FALSE(EnvironmentUnitInitialized());
+        EXPECT_FALSE(SrodowiskoZainicjowane());
         EXPECT_TRUE(GetDataDirectory().isEmpty());
     }
 }
@@ -234,7 +234,7 @@ TEST_F(DataFolderTest, RegistryFolderThatCannotBeCreatedFallsBackToTheExecutable
     WriteBytes(FSandbox.Path(QStringLiteral("file")), "x");
     const QString folder = FSandbox.Path(QStringLiteral("file/sub"));
     WriteRegistryText(QStringLiteral("Software\\VarnokSoftware"), QStringLiteral("Katalog danych"), folder);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(GetDataDirectory(), FSandbox.ExeFolder());
     // The entry lands in the log of the folder that became the data folder.
     const QString log = QString::fromUtf8(ReadBytes(FSandbox.ExeFolder() + QStringLiteral("Errors.txt")));
@@ -249,7 +249,7 @@ TEST_F(DataFolderTest, RegistryFolderThatCannotBeCreatedFallsBackToTheExecutable
 TEST(IniParams, MissingFileLeavesTheValueAlone)
 {
     EnvironmentSandbox sandbox;
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     QString value = QStringLiteral("old");
     EXPECT_FALSE(ReadIniParam(QStringLiteral("KatalogDanych"), value));
     EXPECT_EQ(value, QStringLiteral("old"));
@@ -298,7 +298,7 @@ TEST(RegistryReads, ValueIsEmptiedAndOnlyStringsAreRead)
 TEST(VersionResource, ThisProgramIsVersion103WithoutProductName)
 {
     EnvironmentSandbox sandbox;
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(ProductName, QString());
     EXPECT_EQ(VersionNumber, 103);
     EXPECT_EQ(VersionText, QStringLiteral("1.03"));
@@ -338,12 +338,12 @@ TEST(VersionResource, FileVersionStringWhenThereIsNoFixedInformation)
         block.Translations = {0x04E20415u};
         block.Strings = {{QStringLiteral("041504E2"), QStringLiteral("FileVersion"), QLatin1String(c.FileVersion)}};
         SetModuleVersionBlock(block);
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
         uint16_t major = 0, minor = 0, release = 0, build = 0;
         EXPECT_EQ(GetVersionNumbers(QString(), major, minor, release, build), c.Result) << c.FileVersion;
         EXPECT_EQ(VersionNumber, c.Number) << c.FileVersion;
         EXPECT_EQ(VersionText, QLatin1String(c.Text)) << c.FileVersion;
-        FinalizeEnvironmentUnit();
+        ZakonczSrodowisko();
     }
 }
 
@@ -363,7 +363,7 @@ TEST(VersionResource, MissingPiecesGiveEmptyAnswers)
     EXPECT_FALSE(GetVersionNumbers(QString(), a, b, c, d));
 
     SetModuleHasVersionBlock(false);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(VersionNumber, 0);
     EXPECT_EQ(VersionText, QStringLiteral("?.??"));
     EXPECT_EQ(GetProductName(QString()), QString());
@@ -380,7 +380,7 @@ TEST(VersionResource, LibraryProductNamesDeferToTheExecutable)
     };
     SetModuleVersionBlock(withProduct(QStringLiteral("qvmodule")));
     SetFileVersionBlock(sandbox.ExeFile(), withProduct(QStringLiteral("Weskor Plus")));
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(ProductName, QStringLiteral("Weskor Plus"));
     EXPECT_TRUE(IsWESKOR);
 }
@@ -390,18 +390,18 @@ TEST(StartUpNotes, Rundll32HostAndProcessorCount)
     EnvironmentSandbox sandbox;
     SetCommandLineArguments(QStringList{sandbox.Path(QStringLiteral("bin/RunDll32.EXE"))});
     SetProcessorSource(true, 0x8000000Bu, 16);
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_TRUE(IsRundll32Host);
     EXPECT_EQ(ProcessorCount, 4);
     SetProcessorSource(true, std::nullopt, 6);
     EXPECT_EQ(GetProcessorCount(), 6);
-    FinalizeEnvironmentUnit();
+    ZakonczSrodowisko();
 
     // Before Windows 2000 the count is 1.
     const TOSVersionReport nt4{VER_PLATFORM_WIN32_NT, 4, 0, 1381, QString()};
     SetOSVersionReports(nt4, nt4);
     ClearOSVersionCache();
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_TRUE(IsRundll32Host);
     EXPECT_EQ(ProcessorCount, 1);
 }
@@ -412,7 +412,7 @@ TEST(StartUpNotes, ExecutableFolderIsTheFolderOfTheRunningProgram)
     EnvironmentSandbox sandbox;
     SetCommandLineArguments(std::nullopt);
     SetModuleFileName(sandbox.ExeFile());
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_EQ(ExeDir, sandbox.ExeFolder());
     EXPECT_EQ(GetDataDirectory(), sandbox.ExeFolder());
 }
@@ -422,24 +422,24 @@ TEST(StartUpNotes, ExecutableFolderIsTheFolderOfTheRunningProgram)
 TEST(EnvironmentUnit, ReferenceCountGuardsStartUpAndFinalization)
 {
     EnvironmentSandbox sandbox;
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     ASSERT_NE(TempCounterList, nullptr);
     EXPECT_TRUE(TempCounterList->Sorted());
     EXPECT_FALSE(TempCounterList->CaseSensitive());
     EXPECT_EQ(TempCounterList->Duplicates(), dupIgnore);
     TempCounterList->Add(QStringLiteral("kept"));
-    InitEnvironmentUnit(); // a second start-up does nothing
+    InicjujSrodowisko(); // a second start-up does nothing
     EXPECT_EQ(TempCounterList->Count(), 1);
-    FinalizeEnvironmentUnit();
-    EXPECT_TRUE(EnvironmentUnitInitialized());
+    ZakonczSrodowisko();
+    EXPECT_TRUE(SrodowiskoZainicjowane());
     EXPECT_EQ(GetDataDirectory(), sandbox.ExeFolder());
-    FinalizeEnvironmentUnit();
-    EXPECT_FALSE(EnvironmentUnitInitialized());
+    ZakonczSrodowisko();
+    EXPECT_FALSE(SrodowiskoZainicjowane());
     EXPECT_EQ(TempCounterList, nullptr);
     EXPECT_EQ(GetDataDirectory(), QString());
     EXPECT_EQ(ExeDir, QString());
     EXPECT_EQ(ErrorLogFileName, QString());
-    FinalizeEnvironmentUnit(); // one too many does no harm
+    ZakonczSrodowisko(); // one too many does no harm
 }
 
 // --- shell -------------------------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ class ErrorLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
         SetTickCountSource([this] { return FTick; });
         FLog = FSandbox.Path(QStringLiteral("logs/Errors.txt"));
         QDir().mkpath(FSandbox.Path(QStringLiteral("logs")));

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         SetCurrentProcessIdSource(4242);
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
         SetTickCountSource([this] { return FTick; });
         QDir().mkpath(LogFolder());
     }

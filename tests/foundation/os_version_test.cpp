@@ -210,7 +210,7 @@ TEST_F(TerminalSessionTest, ClientComputerNameComesFromTheSessionOnATerminalServ
 {
     FAnswers = {{10, QByteArray("zdalny\0", 7)}};
     Install();
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     ASSERT_TRUE(IsNT5OrLater);
     EXPECT_TRUE(IsTerminalServices());
     EXPECT_EQ(GetClientComputerName(), QStringLiteral("ZDALNY"));
@@ -224,7 +224,7 @@ TEST_F(TerminalSessionTest, ClientComputerNameComesFromTheSessionOnATerminalServ
 TEST_F(TerminalSessionTest, SuiteAnswerIsCachedForTheProcess)
 {
     Install();
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_TRUE(IsTerminalServices());
     FSource.TerminalSuite = false;
     Install();
@@ -237,7 +237,7 @@ TEST_F(TerminalSessionTest, WithoutKernelTheAnswerIsFalseAndNotCached)
 {
     FSource.KernelAvailable = false;
     Install();
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_FALSE(IsTerminalServices());
     FSource.KernelAvailable = true;
     Install();
@@ -250,7 +250,7 @@ TEST_F(TerminalSessionTest, BeforeWindows2000ThereAreNoTerminalServices)
     ClearOSVersionCache();
     FAnswers = {{10, QByteArray("zdalny\0", 7)}};
     Install();
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_FALSE(IsNT5OrLater);
     EXPECT_FALSE(IsTerminalServices());
     EXPECT_EQ(GetClientComputerName(), QStringLiteral("LOCALPC"));
@@ -261,7 +261,7 @@ TEST(ComputerNames, WithoutTerminalServicesTheClientIsTheLocalComputer)
 {
     EnvironmentSandbox sandbox;
     SetComputerNameSource(QStringLiteral("STANOWISKO1"));
-    InitEnvironmentUnit();
+    InicjujSrodowisko();
     EXPECT_FALSE(IsTerminalServices());
     EXPECT_EQ(GetClientComputerName(), QStringLiteral("STANOWISKO1"));
 }

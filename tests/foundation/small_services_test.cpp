@@ -108,11 +108,11 @@ protected:
     {
         AddDataModule = [this](TDataModule* m) { FPlatform.Added.push_back(m); };
         RemoveDataModule = [this](TDataModule* m) { FPlatform.Removed.push_back(m); };
-        InitDataModuleRegistryUnit();
+        InicjujRejestrModulowDanych();
     }
     void TearDown() override
     {
-        FinalizeDataModuleRegistryUnit();
+        ZakonczRejestrModulowDanych();
         AddDataModule = nullptr;
         RemoveDataModule = nullptr;
     }
@@ -138,14 +138,14 @@ TEST_F(DataModuleRegistryTest, ModulesRegisterWithTheManagerInsteadOfThePlatform
 
 TEST_F(DataModuleRegistryTest, FinalizationPutsThePlatformNotificationsBack)
 {
-    FinalizeDataModuleRegistryUnit();
+    ZakonczRejestrModulowDanych();
     EXPECT_EQ(DataModuleManager, nullptr);
     auto* dm = new TDataModule(QStringLiteral("DM1"));
     EXPECT_EQ(FPlatform.Added, std::vector<TDataModule*>{dm});
     EXPECT_EQ(FindGlobalComponent(QStringLiteral("DM1")), nullptr);
     FreeObject(dm);
     EXPECT_EQ(FPlatform.Removed, std::vector<TDataModule*>{dm});
-    InitDataModuleRegistryUnit(); // for TearDown
+    InicjujRejestrModulowDanych(); // for TearDown
 }
 
 TEST_F(DataModuleRegistryTest, OtherLookupsStillAnswer)

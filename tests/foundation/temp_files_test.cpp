@@ -57,7 +57,7 @@ protected:
         SetUserDefaultLcid(0x0415);
         SetCurrentProcessIdSource(4242);
         SetNowSource([] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); });
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
     }
     void TearDown() override { SetUserDefaultLcid(0x0415); }
     QString ProcessDir() const { return FSandbox.Path(QStringLiteral("tmp/VarnokSoftware/Proc_4242/")); }
@@ -245,7 +245,7 @@ TEST_F(TempFilesTest, ConcurrentCallersNeverShareAName)
 
 TEST_F(TempFilesTest, WithoutTheUnitNamesStartAtOneAndSkipTakenOnes)
 {
-    FinalizeEnvironmentUnit();
+    ZakonczSrodowisko();
     EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("q"), QString()), ProcessDir() + QStringLiteral("q_1.tmp"));
     EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("q"), QString()), ProcessDir() + QStringLiteral("q_2.tmp"));
 }

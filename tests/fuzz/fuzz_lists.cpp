@@ -4,7 +4,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"
-#include "tests/objectmodel/list_test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <QByteArray>
 

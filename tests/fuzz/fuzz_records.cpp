@@ -2,8 +2,7 @@
 
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/objectmodel/record_forms_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <QByteArray>
 
@@ -24,7 +24,7 @@ fuzz::TKorzen NowyKorzen(uint8_t p_Wybor)
 {
     if (p_Wybor & 1)
         return fuzz::TKorzen(NewObject<TTestOsoba>());
-    return fuzz::TKorzen(NewObject<TTestNotatka>());
+    return fuzz::TKorzen(NewObject<TTestNotatki>());
 }
 
 bool Wczytaj(TObiekt& o, TForma p_Forma, const QByteArray& p_Bajty, bool p_BezRozmiaru)

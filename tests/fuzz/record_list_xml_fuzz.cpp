@@ -12,7 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"
-#include "tests/objectmodel/record_xml_read_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <QByteArray>
 

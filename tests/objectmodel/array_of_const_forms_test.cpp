@@ -5,7 +5,7 @@
 #include "objectmodel/forms/text_form.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

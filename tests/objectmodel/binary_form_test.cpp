@@ -6,7 +6,7 @@
 #include "objectmodel/fields/numeric_fields.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
-#include "tests/objectmodel/form_test_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

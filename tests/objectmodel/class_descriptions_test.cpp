@@ -7,8 +7,7 @@
 #include "objectmodel/kernel/class_descriptions.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/lists/pointer_list.h"
-#include "tests/objectmodel/list_test_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +170,7 @@ TEST(ClassDescriptions, ADescribedClassIsKnownByNameWhicheverPathRanFirst)
     EXPECT_EQ(k, TZnanyPrzezOpis::Class());
 
     // Described while no kernel exists: the new kernel knows it too.
-    ZwolnijJadroKlas();
+    ZakonczJadroKlas();
     TZnanyPrzedJadrem::Class()->NazwaPolaNr(0);
     EXPECT_TRUE(DajJadroKlas()->JestKlasaONazwie(QStringLiteral("TZnanyPrzedJadrem"), k));
     EXPECT_EQ(k, TZnanyPrzedJadrem::Class());

@@ -3,7 +3,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/core/value_text.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -152,13 +152,13 @@ TEST(ClassKernel, FreeingWithAnInterfaceLeftWarnsAndReleases)
     IntfPtr<IUslugaA> a(NewObject<TUsluga>());
     DajJadroKlas()->RejestrujInterfejs(a.get());
     FunOstrzezenieJadra = &ZapiszOstrzezenie;
-    ZwolnijJadroKlas();
+    ZakonczJadroKlas();
     FunOstrzezenieJadra = nullptr;
     EXPECT_EQ(Ostrzezenie, QStringLiteral("UWAGA!\rNiewyrejestrowane interfejsy z jądra:\rTUsluga\r\n"));
     EXPECT_EQ(dynamic_cast<TUsluga*>(a.get())->RefCount(), 1);
     EXPECT_EQ(FunSzukajFunEdycji, nullptr);   // the stand-ins are back
     EXPECT_EQ(FunInterfejsWJadrze, nullptr);
-    ZwolnijJadroKlas();                       // nothing left to free
+    ZakonczJadroKlas();                       // nothing left to free
     EXPECT_NE(DajJadroKlas(), nullptr);       // a later use makes a new kernel
 }
 

@@ -4,8 +4,7 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/streams.h"
-#include "tests/objectmodel/list_test_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

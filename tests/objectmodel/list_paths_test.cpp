@@ -2,7 +2,7 @@
 #include "objectmodel/lists/list_base.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "tests/objectmodel/list_test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

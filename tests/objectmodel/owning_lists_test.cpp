@@ -6,7 +6,7 @@
 #include "objectmodel/core/param_object.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/forms/binary_form.h"
-#include "tests/objectmodel/list_test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

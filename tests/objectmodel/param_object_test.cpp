@@ -6,7 +6,7 @@
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/interfaces.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

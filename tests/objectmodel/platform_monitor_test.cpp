@@ -31,15 +31,15 @@ protected:
         SetNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
         SetCurrentProcessIdSource(4321);
         SetComputerNameSource(QStringLiteral("STACJA"));
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
         // A fresh monitor for each case.
-        ZwolnijMonitorPlatformy();
+        ZakonczMonitorPlatformy();
         InicjujMonitorPlatformy();
         UstawMonitorWlaczony(true);
     }
     void TearDown() override
     {
-        ZwolnijMonitorPlatformy();
+        ZakonczMonitorPlatformy();
         InicjujMonitorPlatformy();
     }
 
@@ -146,7 +146,7 @@ TEST_F(PlatformMonitorExit, WhatTheExitStepWrites)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Opis);
-        ZwolnijMonitorPlatformy();
+        ZakonczMonitorPlatformy();
         InicjujMonitorPlatformy();
         UstawMonitorWlaczony(true);
         for (const QString& plik : PlikiMonitora())
@@ -199,7 +199,7 @@ TEST_F(PlatformMonitor, ExitFileFailureIsLoggedAndLeavesNothing)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Opis);
-        ZwolnijMonitorPlatformy();
+        ZakonczMonitorPlatformy();
         InicjujMonitorPlatformy();
         UstawMonitorWlaczony(true);
         UtworzOkno(QStringLiteral("Okno"), 12);
@@ -222,7 +222,7 @@ TEST_F(PlatformMonitor, ExitFileFailureIsLoggedAndLeavesNothing)
 
 TEST_F(PlatformMonitor, ExitWithoutMonitorDoesNothing)
 {
-    ZwolnijMonitorPlatformy();
+    ZakonczMonitorPlatformy();
     EXPECT_EQ(TQVMonitorPlatformy::Monitor(), nullptr);
     EXPECT_TRUE(ZapiszPlikMonitora());
     EXPECT_EQ(PlikiMonitora(), QStringList());

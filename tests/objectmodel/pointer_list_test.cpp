@@ -3,7 +3,8 @@
 #include "objectmodel/lists/pointer_list.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "tests/objectmodel/list_test_classes.h"
+#include "platform/rtl/streams.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "tests/objectmodel/copy_test_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

@@ -8,8 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
-#include "tests/objectmodel/record_forms_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

@@ -8,7 +8,7 @@
 #include "objectmodel/core/record_operations.h"
 #include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/number_text.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

@@ -4,7 +4,7 @@
 #include "objectmodel/core/record.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 
@@ -420,21 +420,21 @@ namespace {
 
 TEST(RecordStringLists, KindsMapToTheListFieldClasses)
 {
-    const auto* k = TTestNotatka::Class();
+    const auto* k = TTestNotatki::Class();
     EXPECT_EQ(static_cast<TClass>(k->TypPolaNr(0)), TPoleStrList::Class());
     EXPECT_EQ(static_cast<TClass>(k->TypPolaNr(1)), TPoleWideStrList::Class());
     // A field that was a string list before counts as textual.
-    EXPECT_TRUE(k->PoleByloTekstowe(2, false));
+    EXPECT_TRUE(k->PoleByloTekstowe(TTestNotatki::pTresc, false));
 }
 
 TEST(RecordStringLists, TheReaderHandsOutTheListItself)
 {
-    auto o = Nowy<TTestNotatka>();
+    auto o = Nowy<TTestNotatki>();
     TStringList* linie = o->Linie();
     ASSERT_NE(linie, nullptr);
     EXPECT_EQ(linie, o->Linie());
     EXPECT_EQ(dynamic_cast<TWideStringList*>(linie), nullptr);
-    EXPECT_NE(o->LinieW(), nullptr);
+    EXPECT_NE(o->LinieWide(), nullptr);
     // An object field: a value when the list has lines, never a bit.
     EXPECT_FALSE(o->PoleMaWartosc(0));
     linie->Add(QStringLiteral("a"));
@@ -448,7 +448,7 @@ TEST(RecordStringLists, TheReaderHandsOutTheListItself)
 
 TEST(RecordStringLists, LinesOfAStringList)
 {
-    auto o = Nowy<TTestNotatka>();
+    auto o = Nowy<TTestNotatki>();
     o->SetLiniaPola(0, 3, QStringLiteral("c"));
     TStringList* linie = o->Linie();
     ASSERT_EQ(linie->Count(), 3);
@@ -465,9 +465,9 @@ TEST(RecordStringLists, LinesOfAStringList)
 
 TEST(RecordStringLists, WideTextAndLinesOfAWideStringList)
 {
-    auto o = Nowy<TTestNotatka>();
+    auto o = Nowy<TTestNotatki>();
     o->SetTekstowoWide(1, U("źdźbło\r\nżuk"));
-    TWideStringList* linie = o->LinieW();
+    TWideStringList* linie = o->LinieWide();
     ASSERT_EQ(linie->Count(), 2);
     EXPECT_EQ(linie->Strings(0), U("źdźbło"));
     EXPECT_TRUE(o->BityMaWartosc().empty());
@@ -482,7 +482,7 @@ TEST(RecordStringLists, WideTextAndLinesOfAWideStringList)
 
 TEST(RecordStringLists, PathsLeadToTheListObject)
 {
-    auto o = Nowy<TTestNotatka>();
+    auto o = Nowy<TTestNotatki>();
     int16_t id = 3;
     EXPECT_EQ(o->ObiektIPole(QStringLiteral("Linie"), id, false), nullptr);  // no lines yet
     TObiektBazowy* lista = o->ObiektIPole(QStringLiteral("Linie"), id, true);

@@ -6,10 +6,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
-#include "tests/objectmodel/list_test_classes.h"
-#include "tests/objectmodel/record_forms_classes.h"
-#include "tests/objectmodel/record_xml_read_classes.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "value_field_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "value_field_support.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "tests/objectmodel/form_test_objects.h"
-#include "tests/objectmodel/list_field_test_classes.h"
+#include "tests/objectmodel/test_stand_ins.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "value_field_support.h"
 

@@ -4,7 +4,7 @@
 #include "objectmodel/forms/parser.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
-#include "value_field_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "value_field_support.h"
 
 #include <gtest/gtest.h>

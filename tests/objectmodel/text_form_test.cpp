@@ -2,7 +2,7 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/parser.h"
-#include "tests/objectmodel/form_test_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_texts.h"

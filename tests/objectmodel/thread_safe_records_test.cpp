@@ -3,7 +3,7 @@
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/thread_safe_records.h"
-#include "tests/objectmodel/test_classes.h"
+#include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
 

@@ -4,7 +4,7 @@
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "value_field_objects.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "value_field_support.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
-#include "tests/objectmodel/form_test_objects.h"
-#include "tests/objectmodel/xml_reader_classes.h"
+#include "tests/objectmodel/test_stand_ins.h"
 #include "tests/support/test_paths.h"
 
 #include <QFile>
@@ -556,6 +555,24 @@ TEST(XmlDocument, PlainRecordAcceptsItsOwnNames)
             << korzen;
         FreeObject(obiekt);
     }
+}
+
+TEST(XmlDocument, ObjectWithoutAnXmlElementRaisesTheAbstractCallError)
+{
+    // The stand-in has the binary and text steps only.
+    TFormObiekt* obiekt = NewObject<TFormObiekt>();
+    const auto blad = [](const std::function<void()>& p_Krok) {
+        try {
+            p_Krok();
+        } catch (const EAbstractError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(blad([&] { obiekt->ZapiszWStringuXML(); }), QStringLiteral("Abstract Error (TFormObiekt.WykonajZapisXML)"));
+    EXPECT_EQ(blad([&] { obiekt->WczytajZeStringuXML("<FormObiekt/>"); }),
+              QStringLiteral("Abstract Error (TFormObiekt.WykonajOdczytXML)"));
+    FreeObject(obiekt);
 }
 
 TEST(XmlDocument, FailedReadClearsThePointersItNoted)

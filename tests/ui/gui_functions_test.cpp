@@ -9,7 +9,6 @@
 #include "ui/cursors.h"
 #include "ui/gui_functions.h"
 #include "ui/qv_bit_btn.h"
-#include "ui/toolkit.h"
 #include "ui/transparency.h"
 #include "ui/unicode_ctrls.h"
 #include "ui_test_support.h"
@@ -353,21 +352,21 @@ TEST(Transparency, LayeredWindowsTakeAnOpacity)
 
 TEST(Transparency, WithoutLayeredWindowsNothingHappens)
 {
-    // The platform reports no window opacity; the toolkit learns it at start-up.
-    FinalizeToolkit();
+    // The platform reports no window opacity; the unit learns it at start-up.
+    ZakonczPrzezroczystosc();
     TPlatformCapabilities capabilities;
     capabilities.LayeredWindows = false;
     SetPlatformCapabilities(capabilities);
-    InitToolkit();
+    InicjujPrzezroczystosc();
     EXPECT_FALSE(WarstwyDostepne);
     QWidget window;
     window.show();
     UstawWarstwowe(&window, true);
     UstawPrzezroczystosc(&window, 10);
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
-    FinalizeToolkit();
+    ZakonczPrzezroczystosc();
     ResetPlatformCapabilities();
-    InitToolkit();
+    InicjujPrzezroczystosc();
     EXPECT_TRUE(WarstwyDostepne);
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// What fields, objects and lists know of their persistent forms: the names of the forms'
+// contexts, the XML dialects and encodings, the XML reader's handler of undecodable
+// UTF-8, the binary writer's field filter and the receiver of the references a reader
+// fixes up. The contexts themselves and everything that writes or reads live in forms/;
+// this header lets the rooms below it name them without including them.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TPole;
+class TObiektBazowy;
+
+// Contexts of the persistent forms; each pair derives from the one before: binary
+// (forms/binary_form.h), text (forms/text_form.h), XML (forms/xml_writer.h,
+// forms/xml_reader.h).
+class TZapisywaczDanych;
+class TOdczytywaczDanych;
+class TZapisywaczTekstu;
+class TOdczytywaczTekstu;
+class TZapisywaczXML;
+class TOdczytywaczXML;
+
+// Dialects of the XML form; tzxDomyslny stands for the process default.
+enum TTypZapisuXML : uint8_t {
+    tzxDomyslny,
+    tzxWierszowy,
+    tzxStandard,
+    tzxCelina,
+    tzxOSOZ,
+    tzxECS,
+};
+
+// Encodings of a document; tkxDomyslny: left to the declaration (read) or Windows-1250.
+enum TTypKodowaniaXML : uint8_t {
+    tkxDomyslny,
+    tkxWin1250,
+    tkxUTF8,
+    tkxISO88592,
+    tkxWin1251,
+    tkxISO88591,
+};
+
+constexpr TTypZapisuXML DomyslnyTypZapisuXML = tzxStandard;
+constexpr TTypKodowaniaXML DomyslneKodowanieXML = tkxUTF8;
+
+// The reader's handler of UTF-8 text that does not decode: set p_Obsluzony (and p_Tekst)
+// to take it over.
+using TBlednyUTF8Event =
+    std::function<void(TOdczytywaczXML* p_Odczytywacz, const QByteArray& p_Bajty, bool& p_Obsluzony, QString& p_Tekst)>;
+
+// Field filter of the binary writer: whether field p_NrPola of p_Obiekt is written.
+using TFunCzyZapisac = std::function<bool(TObiektBazowy* p_Obiekt, int16_t p_NrPola)>;
+
+// A field that refers to other objects of the same stream (pointer field, pointer list).
+// It holds no target while the stream is read: the reader keeps the numbers read for it
+// and hands over the objects at fix-up. The pointer field and list classes implement it:
+//   reading (binary): TPole::WczytajZeStrumienia (OdczytywanoPole notes the field), then
+//     Odczytywacz->ZapamietajRef(this, WczytajIndeks(Strumien)) (a list: DopiszRef per item);
+//   reading (text): the reader's WczytajRef(this);
+//   writing: Zapisywacz->PodlegaZapisowi(CelReferencji(), gdzie) / the text writer's ZapiszRef(this).
+class TOdbiorcaReferencji {
+public:
+    virtual ~TOdbiorcaReferencji() = default;
+    // A list takes any number of targets (its nil items dropped); a field takes one.
+    virtual bool JestListaReferencji() const = 0;
+    // Fix-up: a field gets p_Cele[0] (may be nil), a list the targets in order.
+    virtual void UstawCeleReferencji(const std::vector<TObiektBazowy*>& p_Cele) = 0;
+    // A failed read: a field gets nil, a list is emptied (storage released).
+    virtual void ZerujCeleReferencji() = 0;
+    // The target of a pointer field (nil for none and for lists): what the writers write.
+    virtual TObiektBazowy* CelReferencji() const = 0;
+};

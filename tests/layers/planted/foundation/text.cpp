@@ -1,0 +1,3 @@
+// Planted: an engine header above the platform.
+#include "foundation/text.h"
+#include <libxslt/transform.h>

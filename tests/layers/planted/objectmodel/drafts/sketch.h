@@ -1,0 +1,2 @@
+// Planted: a folder that is not a room of the order.
+#pragma once

@@ -1,0 +1,2 @@
+#pragma once
+#include "objectmodel/forms/text_form.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "objectmodel/fields/text_field.h"

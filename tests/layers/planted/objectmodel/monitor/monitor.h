@@ -1,0 +1,3 @@
+#pragma once
+#include "objectmodel/kernel/class_kernel.h"
+#include "objectmodel/lists/list.h"

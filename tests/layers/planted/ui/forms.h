@@ -1,0 +1,3 @@
+#pragma once
+#include "objectmodel/objectmodel.h"
+#include <QtWidgets/QWidget>

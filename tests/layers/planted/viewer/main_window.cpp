@@ -1,0 +1,3 @@
+#include "hints/hint_window.h"
+#include "ui/forms.h"
+#include <QtWebEngineWidgets/QWebEngineView>
