@@ -85,7 +85,7 @@ protected:
         PodmianaKomunikatu = &RecordBox;
         Sandbox = std::make_unique<EnvironmentSandbox>();
         Sandbox->SetArguments({});
-        InitEnvironmentUnit();
+        InicjujSrodowisko();
     }
 
     void TearDown() override
