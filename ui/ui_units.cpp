@@ -2,6 +2,7 @@
 
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/notice_handoff.h"
+#include "ui/date_picker.h"
 #include "ui/forms.h"
 #include "ui/header_bar.h"
 #include "ui/message_boxes.h"
@@ -45,6 +46,7 @@ constinit const TUnitStep Kroki[] = {
     {"toolkit", &InitToolkit, &FinalizeToolkit},
     {"header bar", &InicjujNaglowek, &ZakonczNaglowek},
     {"forms", &InicjujFormatki, &ZakonczFormatki},
+    {"date picker", &InicjujKalendarz, &ZakonczKalendarz},
     {"kernel notices", &PodlaczKomunikatyJadra, nullptr},
 };
 
