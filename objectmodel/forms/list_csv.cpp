@@ -75,27 +75,9 @@ int16_t NumerPola(const TVarRec& V)
 
 // ---- bytes of a text ----
 
-// ASCII is the same bytes in every encoding of the form: such text (numbers, dates,
-// most names) is copied without the code-page tables.
-bool DopiszAscii(QStringView p_Tekst, QByteArray& p_Wynik)
+// Text with characters beyond ASCII, in the encoding's own bytes.
+void DopiszKodowany(QStringView p_Tekst, QByteArray& p_Wynik, TTypKodowaniaCSV p_Kodowanie)
 {
-    const qsizetype poczatek = p_Wynik.size();
-    p_Wynik.resize(poczatek + p_Tekst.size());
-    char* cel = p_Wynik.data() + poczatek;
-    for (const QChar c : p_Tekst) {
-        if (c.unicode() >= 0x80) {
-            p_Wynik.truncate(poczatek);
-            return false;
-        }
-        *cel++ = char(c.unicode());
-    }
-    return true;
-}
-
-void DopiszKodowany(const QString& p_Tekst, QByteArray& p_Wynik, TTypKodowaniaCSV p_Kodowanie)
-{
-    if (DopiszAscii(p_Tekst, p_Wynik))
-        return;
     switch (p_Kodowanie) {
     case tkcUTF8: {
         QStringEncoder koder(QStringConverter::Utf8);
@@ -106,34 +88,56 @@ void DopiszKodowany(const QString& p_Tekst, QByteArray& p_Wynik, TTypKodowaniaCS
         break;
     }
     case tkcISO88592:
-        p_Wynik.append(Win1250NaISO88592(StringNaWin1250(p_Tekst)));
+        p_Wynik.append(Win1250NaISO88592(StringNaWin1250(p_Tekst.toString())));
         break;
     default:
-        p_Wynik.append(StringNaWin1250(p_Tekst));
+        p_Wynik.append(StringNaWin1250(p_Tekst.toString()));
         break;
     }
 }
 
 bool SameAscii(const char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t osiem;
+        memcpy(&osiem, p + i, 8);
+        if (osiem & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
         if (uint8_t(p[i]) >= 0x80)
             return false;
     return true;
 }
 
-QString Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie)
+// The field's text into p_Wynik. ASCII is the same in every encoding of the form and is
+// widened into p_Wynik's own block while no field holds that block (the numbers and
+// dates of a row then cost no allocation); anything else goes through the encoding.
+void Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik)
 {
-    if (SameAscii(p, n))
-        return QString::fromLatin1(p, n);
-    switch (p_Kodowanie) {
-    case tkcUTF8:
-        return QString::fromUtf8(p, n);
-    case tkcISO88592:
-        return Win1250NaString(ISO88592NaWin1250(QByteArray(p, n)));
-    default:
-        return Win1250NaString(QByteArray::fromRawData(p, n));
+    if (!SameAscii(p, n)) {
+        switch (p_Kodowanie) {
+        case tkcUTF8:
+            p_Wynik = QString::fromUtf8(p, n);
+            break;
+        case tkcISO88592:
+            p_Wynik = Win1250NaString(ISO88592NaWin1250(QByteArray(p, n)));
+            break;
+        default:
+            p_Wynik = Win1250NaString(QByteArray::fromRawData(p, n));
+            break;
+        }
+        return;
     }
+    // A block much larger than the text (after a huge field) is not handed on to a field.
+    if (!p_Wynik.isDetached() || p_Wynik.capacity() > 2 * n + 64)
+        p_Wynik = QString(n, Qt::Uninitialized);
+    else
+        p_Wynik.resize(n);
+    char16_t* cel = reinterpret_cast<char16_t*>(p_Wynik.data());
+    for (qsizetype i = 0; i < n; ++i)
+        cel[i] = char16_t(uint8_t(p[i]));
 }
 
 // ---- writing ----
@@ -185,12 +189,20 @@ private:
 
 // ---- reading ----
 
-// The whole rest of the stream: at once when the stream can tell its size, else in
-// blocks until it gives no more.
-QByteArray CzytajReszte(TStream* p_Strumien)
+// The whole rest of the stream, and where in those bytes it begins: a memory stream's
+// own bytes (shared, not copied), else read at once when the stream can tell its size,
+// else in blocks until it gives no more. The stream ends up at its end.
+QByteArray CzytajReszte(TStream* p_Strumien, qsizetype& p_Od)
 {
+    p_Od = 0;
+    if (auto* pamiec = dynamic_cast<TMemoryStream*>(p_Strumien)) {
+        QByteArray bajty = pamiec->Bytes();
+        p_Od = qsizetype(std::clamp<int64_t>(pamiec->Position(), 0, bajty.size()));
+        pamiec->Seek(0, TSeekOrigin::soEnd);
+        return bajty;
+    }
     QByteArray bajty;
-    const bool znaRozmiar = dynamic_cast<TFileStream*>(p_Strumien) || dynamic_cast<TMemoryStream*>(p_Strumien);
+    const bool znaRozmiar = dynamic_cast<TFileStream*>(p_Strumien) != nullptr;
     if (znaRozmiar)
         bajty.resize(qsizetype(std::max<int64_t>(p_Strumien->Size() - p_Strumien->Position(), 0)));
     qsizetype juz = 0;
@@ -212,6 +224,16 @@ QByteArray CzytajReszte(TStream* p_Strumien)
     return bajty;
 }
 
+// How many records the bytes hold when no line break stands inside quotation marks (each
+// record ends at a CR, an LF or a CR LF, the last one perhaps at the end of the data), so
+// that the list takes its room once, exactly, instead of growing through copies.
+qsizetype IleRekordow(const QByteArray& p_Bajty, qsizetype p_Od)
+{
+    const auto od = p_Bajty.cbegin() + p_Od;
+    const qsizetype konce = std::max(std::count(od, p_Bajty.cend(), LF), std::count(od, p_Bajty.cend(), CR));
+    return p_Bajty.endsWith(LF) || p_Bajty.endsWith(CR) ? konce : konce + 1;
+}
+
 // One field of a record: its bytes in the input or in the record's scratch buffer.
 struct TPoleCSV {
     bool WBuforze = false;
@@ -225,110 +247,134 @@ public:
     TSkanerCSV(const QByteArray& p_Bajty, qsizetype p_Od, char p_Separator)
         : FDane(p_Bajty.constData()), FKoniec(p_Bajty.size()), FPoz(p_Od), FSeparator(p_Separator)
     {
+        for (const char c : {p_Separator, CR, LF, Cudzyslow})
+            FZnaczacy[uint8_t(c)] = true;
     }
 
     bool ZostalyBajty() const { return FPoz < FKoniec; }
+    qsizetype Pozycja() const { return FPoz; }
 
     // The fields of the next record (the vectors keep their room from record to record).
     void CzytajRekord()
     {
         FPola.clear();
         FBufor.resize(0);
-        for (;;) {
-            const bool dalej = CzytajPole();
-            if (!dalej)
-                return;
+        while (CzytajPole()) {
         }
     }
 
     qsizetype IlePol() const { return qsizetype(FPola.size()); }
-    QString Wartosc(qsizetype p_Nr, TTypKodowaniaCSV p_Kodowanie) const
+    void Wartosc(qsizetype p_Nr, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik) const
     {
         const TPoleCSV& pole = FPola[size_t(p_Nr)];
-        const char* p = (pole.WBuforze ? FBufor.constData() : FDane) + pole.Od;
-        return Dekoduj(p, pole.Ile, p_Kodowanie);
+        Dekoduj((pole.WBuforze ? FBufor.constData() : FDane) + pole.Od, pole.Ile, p_Kodowanie, p_Wynik);
     }
 
 private:
+    // The first byte from p_Od that is the separator, CR, LF or a quotation mark.
+    qsizetype Znaczacy(qsizetype p_Od) const
+    {
+        while (p_Od < FKoniec && !FZnaczacy[uint8_t(FDane[p_Od])])
+            ++p_Od;
+        return p_Od;
+    }
+
     // One field; whether the record goes on after it.
     bool CzytajPole()
     {
         TPoleCSV pole;
         pole.Od = FPoz;
+        qsizetype i = FPoz;
         bool wCudzyslowie = false;
-        // Unquoted bytes stay where they are until the first quotation mark; from then
-        // on the field's bytes are gathered in the scratch buffer.
-        auto przenies = [&](qsizetype p_Do) {
+        if (i < FKoniec && FDane[i] == Cudzyslow) {
+            // A field quoted as a whole is taken where it lies, unless it doubles a
+            // quotation mark or goes on after the closing one.
+            const qsizetype od = i + 1;
+            const auto* zamkniecie = static_cast<const char*>(memchr(FDane + od, Cudzyslow, size_t(FKoniec - od)));
+            const qsizetype k = zamkniecie ? zamkniecie - FDane : FKoniec;
+            if (k == FKoniec || k + 1 == FKoniec ||
+                (FDane[k + 1] != Cudzyslow && (FDane[k + 1] == FSeparator || FDane[k + 1] == CR || FDane[k + 1] == LF))) {
+                pole.Od = od;
+                Zakoncz(pole, k);
+                return PoPolu(std::min(k + 1, FKoniec));
+            }
+            pole.WBuforze = true;
+            pole.Od = FBufor.size();
+            i = od;
+            wCudzyslowie = true;
+        }
+        while (i < FKoniec) {
+            if (wCudzyslowie) {
+                // Everything up to the next quotation mark is data.
+                const auto* nastepny = static_cast<const char*>(memchr(FDane + i, Cudzyslow, size_t(FKoniec - i)));
+                const qsizetype k = nastepny ? nastepny - FDane : FKoniec;
+                FBufor.append(FDane + i, k - i);
+                i = k;
+                if (k == FKoniec)
+                    break;
+                if (k + 1 < FKoniec && FDane[k + 1] == Cudzyslow) {
+                    FBufor.append(Cudzyslow);
+                    i = k + 2;
+                } else {
+                    wCudzyslowie = false;
+                    i = k + 1;
+                }
+                continue;
+            }
+            const qsizetype k = Znaczacy(i);
+            if (pole.WBuforze)
+                FBufor.append(FDane + i, k - i);
+            i = k;
+            if (k == FKoniec)
+                break;
+            if (FDane[k] != Cudzyslow) {
+                Zakoncz(pole, k);
+                return PoPolu(k);
+            }
+            // A quotation mark, anywhere, switches quoting on and is dropped; the field's
+            // bytes are gathered from here on.
             if (!pole.WBuforze) {
                 pole.WBuforze = true;
-                const qsizetype od = pole.Od;
+                const qsizetype poczatek = pole.Od;
                 pole.Od = FBufor.size();
-                FBufor.append(FDane + od, p_Do - od);
+                FBufor.append(FDane + poczatek, k - poczatek);
             }
-        };
-        qsizetype i = FPoz;
-        while (i < FKoniec) {
-            const char c = FDane[i];
-            if (wCudzyslowie) {
-                if (c == Cudzyslow) {
-                    if (i + 1 < FKoniec && FDane[i + 1] == Cudzyslow) {
-                        FBufor.append(Cudzyslow);
-                        i += 2;
-                    } else {
-                        wCudzyslowie = false;
-                        ++i;
-                    }
-                    continue;
-                }
-                // Everything up to the next quotation mark is data.
-                const char* nastepny =
-                    static_cast<const char*>(memchr(FDane + i, Cudzyslow, size_t(FKoniec - i)));
-                const qsizetype do_ = nastepny ? nastepny - FDane : FKoniec;
-                FBufor.append(FDane + i, do_ - i);
-                i = do_;
-                continue;
-            }
-            if (c == FSeparator || c == CR || c == LF) {
-                Zakoncz(pole, i);
-                if (c == FSeparator) {
-                    FPoz = i + 1;
-                    // A separator that ends the data ends the record too.
-                    return FPoz < FKoniec;
-                }
-                FPoz = i + 1;
-                if (c == CR && FPoz < FKoniec && FDane[FPoz] == LF)
-                    ++FPoz;
-                return false;
-            }
-            if (c == Cudzyslow) {
-                przenies(i);
-                wCudzyslowie = true;
-                ++i;
-                continue;
-            }
-            if (pole.WBuforze)
-                FBufor.append(c);
+            wCudzyslowie = true;
             ++i;
         }
         // The field runs to the end of the data and keeps all its bytes.
         Zakoncz(pole, FKoniec);
-        FPoz = FKoniec;
-        return false;
+        return PoPolu(FKoniec);
     }
 
     void Zakoncz(TPoleCSV& p_Pole, qsizetype p_Do)
     {
-        if (p_Pole.WBuforze)
-            p_Pole.Ile = FBufor.size() - p_Pole.Od;
-        else
-            p_Pole.Ile = p_Do - p_Pole.Od;
+        p_Pole.Ile = p_Pole.WBuforze ? FBufor.size() - p_Pole.Od : p_Do - p_Pole.Od;
         FPola.push_back(p_Pole);
+    }
+
+    // After the byte that ended a field (or the end of the data): whether the record
+    // goes on. A separator that ends the data ends the record too; CR LF is one break.
+    bool PoPolu(qsizetype p_Koniec)
+    {
+        if (p_Koniec >= FKoniec) {
+            FPoz = FKoniec;
+            return false;
+        }
+        const char c = FDane[p_Koniec];
+        FPoz = p_Koniec + 1;
+        if (c == FSeparator)
+            return FPoz < FKoniec;
+        if (c == CR && FPoz < FKoniec && FDane[FPoz] == LF)
+            ++FPoz;
+        return false;
     }
 
     const char* FDane;
     qsizetype FKoniec;
     qsizetype FPoz;
     char FSeparator;
+    bool FZnaczacy[256] = {};
     std::vector<TPoleCSV> FPola;
     QByteArray FBufor;
 };
@@ -367,33 +413,56 @@ void DopiszPoleCSV(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator
     if (p_Tekst.isEmpty())
         return;
     const qsizetype poczatek = p_Wynik.size();
-    DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
-    const char* bajty = p_Wynik.constData() + poczatek;
-    const qsizetype ile = p_Wynik.size() - poczatek;
+    auto znaczacy = [p_Separator](char c) { return c == p_Separator || c == CR || c == LF || c == Cudzyslow; };
     bool cytuj = false;
-    for (qsizetype i = 0; i < ile && !cytuj; ++i) {
-        const char c = bajty[i];
-        cytuj = c == p_Separator || c == CR || c == LF || c == Cudzyslow;
+    // ASCII (numbers, dates, most names) is the same bytes in every encoding of the form:
+    // copied and looked at in one pass.
+    p_Wynik.resize(poczatek + p_Tekst.size());
+    char* cel = p_Wynik.data() + poczatek;
+    const auto* zrodlo = reinterpret_cast<const char16_t*>(p_Tekst.utf16());
+    qsizetype i = 0;
+    for (; i < p_Tekst.size() && zrodlo[i] < 0x80; ++i) {
+        cel[i] = char(zrodlo[i]);
+        cytuj = cytuj || znaczacy(cel[i]);
+    }
+    if (i < p_Tekst.size()) {
+        p_Wynik.truncate(poczatek);
+        DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
+        cytuj = std::any_of(p_Wynik.cbegin() + poczatek, p_Wynik.cend(), znaczacy);
     }
     if (!cytuj)
         return;
-    const QByteArray pole = p_Wynik.mid(poczatek);
-    p_Wynik.truncate(poczatek);
-    p_Wynik.append(Cudzyslow);
-    for (qsizetype i = 0; i < pole.size(); ++i) {
-        const char c = pole[i];
-        if (c == Cudzyslow) {
-            p_Wynik.append("\"\"", 2);
-        } else if (c == CR) {
-            // A CR LF pair stays; a CR alone becomes one.
-            p_Wynik.append("\r\n", 2);
-            if (i + 1 < pole.size() && pole[i + 1] == LF)
-                ++i;
-        } else {
-            p_Wynik.append(c);
-        }
+    // Quoted in place: each '"' doubled, a CR without LF followed by one; filled in
+    // from the end so that nothing is overwritten before it is read.
+    const qsizetype dlugosc = p_Wynik.size() - poczatek;
+    qsizetype dodatkowe = 2;
+    for (qsizetype k = poczatek; k < p_Wynik.size(); ++k) {
+        const char c = p_Wynik[k];
+        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
+            ++dodatkowe;
     }
-    p_Wynik.append(Cudzyslow);
+    p_Wynik.resize(poczatek + dlugosc + dodatkowe);
+    char* d = p_Wynik.data() + poczatek;
+    qsizetype z = dlugosc;                  // the next byte to move is z - 1
+    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
+    d[c--] = Cudzyslow;
+    char po = 0;  // the byte that followed the one being moved, as it was
+    while (z > 0) {
+        const char b = d[--z];
+        if (b == Cudzyslow) {
+            d[c--] = Cudzyslow;
+            d[c--] = Cudzyslow;
+        } else if (b == CR) {
+            // A CR LF pair stays; a CR alone becomes one.
+            if (po != LF)
+                d[c--] = LF;
+            d[c--] = CR;
+        } else {
+            d[c--] = b;
+        }
+        po = b;
+    }
+    d[c] = Cudzyslow;
 }
 
 void ZapiszPoleCSV(const QString& p_Tekst, TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_TypKodowania)
@@ -494,6 +563,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
 {
     SprawdzSeparatorCSV(p_Separator, ClassName(), "WczytajZPlikuCSV");
     QByteArray bajty;
+    qsizetype start = 0;
     {
         std::unique_ptr<TFileStream> plik;
         TStream* strumien = p_Strumien;
@@ -507,7 +577,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
             strumien = plik.get();
         }
         try {
-            bajty = CzytajReszte(strumien);
+            bajty = CzytajReszte(strumien, start);
         } catch (Exception& e) {
             e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
             throw;
@@ -515,13 +585,14 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
     }
 
     TBlokadaObiektu blokada(this);
-    if (bajty.isEmpty()) {
+    if (start >= bajty.size()) {
         ZerujDane();
         return;
     }
     SkrocListe(0, true);
     // The mark is skipped whatever the encoding says; the encoding is never guessed.
-    const qsizetype start = bajty.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (QByteArrayView(bajty).sliced(start).startsWith("\xEF\xBB\xBF"))
+        start += 3;
     const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? tkcWin1250 : p_TypKodowania;
     TSkanerCSV skaner(bajty, start, p_Separator);
     const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
@@ -535,8 +606,9 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
         if (skaner.ZostalyBajty()) {
             nrRekordu = 1;
             skaner.CzytajRekord();
+            naglowek.resize(size_t(skaner.IlePol()));
             for (qsizetype k = 0; k < skaner.IlePol(); ++k)
-                naglowek.push_back(skaner.Wartosc(k, kodowanie));
+                skaner.Wartosc(k, kodowanie, naglowek[size_t(k)]);
         }
         const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
         for (const TVarRec& V : p_KtoreKolumny) {
@@ -578,6 +650,9 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
     const size_t ileWpisow =
         !p_KtorePola.empty() ? p_KtorePola.size() : jestMapa ? mapa.size() : 0;
 
+    if (skaner.ZostalyBajty())
+        SetPojemnoscListy(int32_t(std::min<qsizetype>(IleRekordow(bajty, skaner.Pozycja()), MaxInt)));
+    QString wartosc;
     while (skaner.ZostalyBajty()) {
         ++nrRekordu;
         skaner.CzytajRekord();
@@ -591,7 +666,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                 const qsizetype kolumna = kolumnaWpisu(k);
                 if (kolumna < 0 || kolumna >= skaner.IlePol())
                     continue;
-                const QString wartosc = skaner.Wartosc(kolumna, kodowanie);
+                skaner.Wartosc(kolumna, kodowanie, wartosc);
                 if (wartosc.isEmpty())
                     continue;
                 if (!p_KtorePola.empty()) {
