@@ -43,21 +43,10 @@ bool JestNumerem(const TVarRec& V)
     return V.Kind() == vtInteger;
 }
 
+// A path or a column name: any of the three string kinds (read by VarRecNaTekst).
 bool JestTekstem(const TVarRec& V)
 {
     return V.Kind() == vtString || V.Kind() == vtAnsiString || V.Kind() == vtUnicodeString;
-}
-
-QString Tekst(const TVarRec& V)
-{
-    switch (V.Kind()) {
-    case vtString:
-        return Win1250NaString(V.VString());
-    case vtAnsiString:
-        return Win1250NaString(V.VAnsiString());
-    default:
-        return V.VUnicodeString();
-    }
 }
 
 // A field number; a number no field can have becomes -2, which names no field.
@@ -392,7 +381,7 @@ void UstawWartosc(TObiektBazowy* p_Element, const TVarRec& p_Pole, const QString
     }
     if (!JestTekstem(p_Pole))
         BlednyTypIndeksu(QStringLiteral("WczytajZPlikuCSV,Read"));
-    const QString sciezka = Tekst(p_Pole);
+    const QString sciezka = VarRecNaTekst(p_Pole);
     int16_t nr = -1;
     TObiektBazowy* obiekt = p_Element->ObiektIPole(sciezka, nr, true);
     // A path that leads nowhere is the record's error, not a crash.
@@ -508,7 +497,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                         if (JestNumerem(V))
                             zapis.Pole(nazwaPola(NumerPola(V)));
                         else if (JestTekstem(V))
-                            zapis.Pole(Tekst(V));
+                            zapis.Pole(VarRecNaTekst(V));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVN"));
                     }
@@ -520,7 +509,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                         if (JestNumerem(V))
                             zapis.Pole(nazwaPola(NumerPola(V)));
                         else if (JestTekstem(V))
-                            zapis.Pole(Tekst(V));
+                            zapis.Pole(VarRecNaTekst(V));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVK"));
                     }
@@ -540,7 +529,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                         if (JestNumerem(V))
                             zapis.Pole(element->GetTekstowo(NumerPola(V)));
                         else if (JestTekstem(V))
-                            zapis.Pole(element->GetTekstowoWgSciezki(Tekst(V)));
+                            zapis.Pole(element->GetTekstowoWgSciezki(VarRecNaTekst(V)));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVW"));
                     }
@@ -621,7 +610,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                 else if (p_ZglosBrakKol)
                     PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
             } else if (JestTekstem(V)) {
-                const QString nazwa = Tekst(V);
+                const QString nazwa = VarRecNaTekst(V);
                 for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
                     if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
                         kolumna = k;

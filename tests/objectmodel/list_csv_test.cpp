@@ -7,6 +7,7 @@
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/form_test_objects.h"
+#include "tests/objectmodel/list_test_classes.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
@@ -66,9 +67,7 @@ TAVRIX_DEFINE_LISTA(TCsvListaZamowien, "TestyCSV", TCsvZamowienie)
 
 namespace {
 
-template <class T>
-using Wlasny = std::unique_ptr<T, TObjectFree>;
-using Towary = Wlasny<TCsvListaTowarow>;
+using Towary = WlasnyObiekt<TCsvListaTowarow>;
 
 Towary NoweTowary() { return Towary(NewObject<TCsvListaTowarow>()); }
 
@@ -119,12 +118,7 @@ QString Zawartosc(TListaObiektow* p_Lista)
 template <class E = Exception>
 QString Blad(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(none)");
+    return KomunikatBledu<E>(f);
 }
 
 QByteArray ZPliku(const QString& p_Nazwa)
@@ -314,7 +308,7 @@ TEST(ListCsvRoundTrip, EveryEncodingAndSeparatorGivesTheValuesBack)
 
 TEST(ListCsvRoundTrip, PathsWriteAndCreateNestedFields)
 {
-    Wlasny<TCsvListaZamowien> lista(NewObject<TCsvListaZamowien>());
+    WlasnyObiekt<TCsvListaZamowien> lista(NewObject<TCsvListaZamowien>());
     auto* z = static_cast<TCsvZamowienie*>(lista->DodajObiekt(nullptr));
     z->SetTekstowo(0, QStringLiteral("Z/1"));
     z->GetPoleObiekt<TCsvKlient>(1)->SetTekstowo(1, QStringLiteral("Gdańsk"));
@@ -322,7 +316,7 @@ TEST(ListCsvRoundTrip, PathsWriteAndCreateNestedFields)
     const QByteArray bajty = Zapisz(lista.get(), pola, ';', true, tkcUTF8);
     EXPECT_EQ(bajty, QByteArray("\xEF\xBB\xBFNumer;Klient.Miasto\r\nZ/1;Gda\xC5\x84sk\r\n"));
 
-    Wlasny<TCsvListaZamowien> wczytana(NewObject<TCsvListaZamowien>());
+    WlasnyObiekt<TCsvListaZamowien> wczytana(NewObject<TCsvListaZamowien>());
     Wczytaj(wczytana.get(), bajty, pola, {}, ';', true, tkcUTF8);
     ASSERT_EQ(wczytana->IleObiektow(), 1);
     EXPECT_EQ(wczytana->Obiekty(0)->GetTekstowoWgSciezki(QStringLiteral("Klient.Miasto")), QStringLiteral("Gdańsk"));
