@@ -129,6 +129,65 @@ void Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie, QString& 
         cel[i] = char16_t(uint8_t(p[i]));
 }
 
+// One field with the quoting rules; p_ZawszeCytuj quotes it whatever it holds.
+void DopiszPole(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, TTypKodowaniaCSV p_TypKodowania,
+                bool p_ZawszeCytuj)
+{
+    if (p_Tekst.isEmpty())
+        return;
+    const qsizetype poczatek = p_Wynik.size();
+    auto znaczacy = [p_Separator](char c) { return c == p_Separator || c == CR || c == LF || c == Cudzyslow; };
+    bool cytuj = p_ZawszeCytuj;
+    // ASCII (numbers, dates, most names) is the same bytes in every encoding of the form:
+    // copied and looked at in one pass.
+    p_Wynik.resize(poczatek + p_Tekst.size());
+    char* cel = p_Wynik.data() + poczatek;
+    const auto* zrodlo = reinterpret_cast<const char16_t*>(p_Tekst.utf16());
+    qsizetype i = 0;
+    for (; i < p_Tekst.size() && zrodlo[i] < 0x80; ++i) {
+        cel[i] = char(zrodlo[i]);
+        cytuj = cytuj || znaczacy(cel[i]);
+    }
+    if (i < p_Tekst.size()) {
+        p_Wynik.truncate(poczatek);
+        DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
+        cytuj = cytuj || std::any_of(p_Wynik.cbegin() + poczatek, p_Wynik.cend(), znaczacy);
+    }
+    if (!cytuj)
+        return;
+    // Quoted in place: each '"' doubled, a CR without LF followed by one; filled in
+    // from the end so that nothing is overwritten before it is read.
+    const qsizetype dlugosc = p_Wynik.size() - poczatek;
+    qsizetype dodatkowe = 2;
+    for (qsizetype k = poczatek; k < p_Wynik.size(); ++k) {
+        const char c = p_Wynik[k];
+        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
+            ++dodatkowe;
+    }
+    p_Wynik.resize(poczatek + dlugosc + dodatkowe);
+    char* d = p_Wynik.data() + poczatek;
+    qsizetype z = dlugosc;                  // the next byte to move is z - 1
+    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
+    d[c--] = Cudzyslow;
+    char po = 0;  // the byte that followed the one being moved, as it was
+    while (z > 0) {
+        const char b = d[--z];
+        if (b == Cudzyslow) {
+            d[c--] = Cudzyslow;
+            d[c--] = Cudzyslow;
+        } else if (b == CR) {
+            // A CR LF pair stays; a CR alone becomes one.
+            if (po != LF)
+                d[c--] = LF;
+            d[c--] = CR;
+        } else {
+            d[c--] = b;
+        }
+        po = b;
+    }
+    d[c] = Cudzyslow;
+}
+
 // ---- writing ----
 
 // The rows of one write: built in one buffer, which a caller's stream gets in blocks.
@@ -145,7 +204,14 @@ public:
         if (FWWierszu)
             FBufor.append(FSeparator);
         FWWierszu = true;
-        DopiszPoleCSV(p_Tekst, FBufor, FSeparator, FKodowanie);
+        const bool pierwsze = FBufor.isEmpty() && !FWyslano;
+        DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, false);
+        // Text that begins with the bytes of the UTF-8 mark would lose them on reading,
+        // where the mark is skipped whatever the encoding: quoted, it keeps them.
+        if (pierwsze && FBufor.startsWith("\xEF\xBB\xBF")) {
+            FBufor.clear();
+            DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, true);
+        }
     }
     void KoniecWiersza()
     {
@@ -165,6 +231,7 @@ public:
             od += ile;
         }
         FBufor.resize(0);
+        FWyslano = true;
     }
     const QByteArray& Bufor() const { return FBufor; }
 
@@ -174,6 +241,7 @@ private:
     TTypKodowaniaCSV FKodowanie;
     QByteArray FBufor;
     bool FWWierszu = false;
+    bool FWyslano = false;
 };
 
 // ---- reading ----
@@ -399,59 +467,7 @@ void UstawWartosc(TObiektBazowy* p_Element, const TVarRec& p_Pole, const QString
 
 void DopiszPoleCSV(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, TTypKodowaniaCSV p_TypKodowania)
 {
-    if (p_Tekst.isEmpty())
-        return;
-    const qsizetype poczatek = p_Wynik.size();
-    auto znaczacy = [p_Separator](char c) { return c == p_Separator || c == CR || c == LF || c == Cudzyslow; };
-    bool cytuj = false;
-    // ASCII (numbers, dates, most names) is the same bytes in every encoding of the form:
-    // copied and looked at in one pass.
-    p_Wynik.resize(poczatek + p_Tekst.size());
-    char* cel = p_Wynik.data() + poczatek;
-    const auto* zrodlo = reinterpret_cast<const char16_t*>(p_Tekst.utf16());
-    qsizetype i = 0;
-    for (; i < p_Tekst.size() && zrodlo[i] < 0x80; ++i) {
-        cel[i] = char(zrodlo[i]);
-        cytuj = cytuj || znaczacy(cel[i]);
-    }
-    if (i < p_Tekst.size()) {
-        p_Wynik.truncate(poczatek);
-        DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
-        cytuj = std::any_of(p_Wynik.cbegin() + poczatek, p_Wynik.cend(), znaczacy);
-    }
-    if (!cytuj)
-        return;
-    // Quoted in place: each '"' doubled, a CR without LF followed by one; filled in
-    // from the end so that nothing is overwritten before it is read.
-    const qsizetype dlugosc = p_Wynik.size() - poczatek;
-    qsizetype dodatkowe = 2;
-    for (qsizetype k = poczatek; k < p_Wynik.size(); ++k) {
-        const char c = p_Wynik[k];
-        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
-            ++dodatkowe;
-    }
-    p_Wynik.resize(poczatek + dlugosc + dodatkowe);
-    char* d = p_Wynik.data() + poczatek;
-    qsizetype z = dlugosc;                  // the next byte to move is z - 1
-    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
-    d[c--] = Cudzyslow;
-    char po = 0;  // the byte that followed the one being moved, as it was
-    while (z > 0) {
-        const char b = d[--z];
-        if (b == Cudzyslow) {
-            d[c--] = Cudzyslow;
-            d[c--] = Cudzyslow;
-        } else if (b == CR) {
-            // A CR LF pair stays; a CR alone becomes one.
-            if (po != LF)
-                d[c--] = LF;
-            d[c--] = CR;
-        } else {
-            d[c--] = b;
-        }
-        po = b;
-    }
-    d[c] = Cudzyslow;
+    DopiszPole(p_Tekst, p_Wynik, p_Separator, p_TypKodowania, false);
 }
 
 void ZapiszPoleCSV(const QString& p_Tekst, TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_TypKodowania)

@@ -306,6 +306,18 @@ TEST(ListCsvRoundTrip, EveryEncodingAndSeparatorGivesTheValuesBack)
     }
 }
 
+TEST(ListCsvRoundTrip, TextLikeTheMarkIsQuotedWhenItComesFirst)
+{
+    // Windows-1250 "ď»ż" is EF BB BF, which the reader skips as the UTF-8 mark.
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("ď»żx"), QStringLiteral("ď»ż"));
+    const QByteArray bajty = Zapisz(lista.get());
+    EXPECT_EQ(bajty, QByteArray("\"\xEF\xBB\xBFx\";\xEF\xBB\xBF\r\n"));
+    Towary wczytana = NoweTowary();
+    Wczytaj(wczytana.get(), bajty);
+    EXPECT_EQ(Zawartosc(wczytana.get()), Zawartosc(lista.get()));
+}
+
 TEST(ListCsvRoundTrip, PathsWriteAndCreateNestedFields)
 {
     WlasnyObiekt<TCsvListaZamowien> lista(NewObject<TCsvListaZamowien>());
