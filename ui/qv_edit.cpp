@@ -1,11 +1,11 @@
 #include "ui/qv_edit.h"
 
+#include "ui/date_picker.h"
 #include "ui/qv_bit_btn.h"
 
 #include <QKeyEvent>
 #include <QValidator>
 
-std::function<bool(QString& dateText)> WybierzDateDoEdycji;
 bool PomijajZnak = false;
 
 namespace {
@@ -156,8 +156,10 @@ void TQVEdit::UstawKoloryWymagalnosci()
 
 void TQVEdit::WstawDateZKalendarza()
 {
+    // The picker opens on today, with no caption and no limits; the chosen date takes
+    // the place of the selection.
     QString dateText;
-    if (WybierzDateDoEdycji && WybierzDateDoEdycji(dateText))
+    if (WybierzDateTekst(dateText))
         insert(dateText);
 }
 

@@ -14,9 +14,6 @@ class TQVBitBtn;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// Opens the date picker on the text and answers whether the user confirmed; the text
-// then holds the chosen date in the short date format. The date picker sets it.
-extern std::function<bool(QString& dateText)> WybierzDateDoEdycji;
 // Set by Ctrl+D so the key's character is not typed; cleared after every key.
 extern bool PomijajZnak;
 

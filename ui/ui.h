@@ -3,6 +3,7 @@
 #include "ui/application.h"
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
+#include "ui/date_picker.h"
 #include "ui/forms.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"

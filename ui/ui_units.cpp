@@ -4,6 +4,7 @@
 #include "objectmodel/kernel/notice_handoff.h"
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
+#include "ui/date_picker.h"
 #include "ui/forms.h"
 #include "ui/gui_functions.h"
 #include "ui/header_bar.h"
@@ -53,6 +54,7 @@ constinit const TUnitStep Kroki[] = {
     {"screen events", &InicjujZdarzeniaEkranu, &ZakonczZdarzeniaEkranu},
     {"header bar", &InicjujNaglowek, &ZakonczNaglowek},
     {"forms", &InicjujFormatki, &ZakonczFormatki},
+    {"date picker", &InicjujKalendarz, &ZakonczKalendarz},
     {"kernel notices", &InicjujKomunikatyJadra, nullptr},
 };
 

@@ -46,6 +46,17 @@ enum TTypKodowaniaXML : uint8_t {
 constexpr TTypZapisuXML DomyslnyTypZapisuXML = tzxStandard;
 constexpr TTypKodowaniaXML DomyslneKodowanieXML = tkxUTF8;
 
+// Encodings of a CSV file (the lists' ZapiszWPlikuCSV / WczytajZPlikuCSV).
+enum TTypKodowaniaCSV : uint8_t {
+    tkcDomyslny,   // writing: DomyslneKodowanieCSV; reading: Windows-1250
+    tkcWin1250,
+    tkcUTF8,       // the writer starts with the byte-order mark EF BB BF
+    tkcISO88592,   // through the Windows-1250 / ISO-8859-2 byte tables
+};
+
+// What tkcDomyslny writes.
+constexpr TTypKodowaniaCSV DomyslneKodowanieCSV = tkcWin1250;
+
 // The reader's handler of UTF-8 text that does not decode: set p_Obsluzony (and p_Tekst)
 // to take it over.
 using TBlednyUTF8Event =

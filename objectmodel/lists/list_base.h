@@ -12,6 +12,7 @@
 // Searching and sorting by field values, paths through lists ("[3]", "[Max]", "[?]",
 // "[Kod=PL]") and the per-field services over all items are members here too.
 #include "objectmodel/core/comparison.h"
+#include "objectmodel/core/form_vocabulary.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "platform/rtl/string_list.h"
@@ -299,6 +300,17 @@ public:
     bool WpiszDoPolObiektowOCechach(const TVarRecArray& p_DoPol, const TVarRecArray& p_WpiszWartosci,
                                     const TVarRecArray& p_PolaCech, const TVarRecArray& p_WartosciCech,
                                     TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
+
+    // ---- CSV form (objectmodel/forms/list_csv.cpp) ----
+    // One row per item: the fields of p_KtorePola (numbers or paths; empty: every field,
+    // up to the item's last field in use unless p_WszystkiePola), with a header row of
+    // p_NazwyKolumn or the fields' XML names. Written at p_Strumien's position, or as the
+    // whole new file p_NazwaPliku (the old file stays as it was when writing fails).
+    // Failures: "Błąd utworzenia pliku %s:\r%s" / "Błąd zapisu pliku %s:\r%s".
+    void ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArray& p_KtorePola = {},
+                         const TVarRecArray& p_NazwyKolumn = {}, char p_Separator = ';',
+                         bool p_ZapiszNaglowek = false, TTypKodowaniaCSV p_TypKodowania = tkcDomyslny,
+                         TStream* p_Strumien = nullptr, bool p_WszystkiePola = false);
 
     // ---- Overrides of the object base ----
     void ZerujDane() override;

@@ -117,6 +117,18 @@ public:
     // Moves the items of Dane here when both name the same item class, else copies.
     virtual void PrzepnijLubKopiuj(TListaObiektow* Dane);
 
+    // Rebuilds the list from CSV text (objectmodel/forms/list_csv.cpp): the rest of
+    // p_Strumien, or the whole file p_NazwaPliku. Column k feeds field entry k of
+    // p_KtorePola (numbers or paths; empty: field k), or the column that entry k of
+    // p_KtoreKolumny names (a number from 0, or a header name, letter case ignored).
+    // p_ZglosBrakKol: a column the header lacks is an error instead of being ignored.
+    // A failing record raises "Linia %d: %s" (records count from 1, the header too);
+    // the items of the records before it stay, the failing one is not kept.
+    void WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRecArray& p_KtorePola = {},
+                          const TVarRecArray& p_KtoreKolumny = {}, char p_Separator = ';',
+                          bool p_JestNaglowek = false, TTypKodowaniaCSV p_TypKodowania = tkcDomyslny,
+                          TStream* p_Strumien = nullptr, bool p_ZglosBrakKol = false);
+
     // The item with these values (searched linearly), else a new last item filled with them.
     TObiekt* DopiszObiektGdyBrak(const TVarRecArray& p_JakiePola, const TVarRecArray& p_JakieWartosci,
                                  int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,

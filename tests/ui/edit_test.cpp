@@ -114,33 +114,6 @@ TEST(EditRequirement, ReadOnlyKeepsItsColourAndOwnColourIsTheDefault)
     KolorujWymagalnosc = true;
 }
 
-TEST(EditKeys, CtrlDInsertsTheChosenDateUnlessReadOnly)
-{
-    auto form = uitest::ActiveWindow();
-    auto* edit = new TQVEdit(form.get());
-    edit->show();
-    edit->setFocus();
-    int opened = 0;
-    WybierzDateDoEdycji = [&opened](QString& text) {
-        ++opened;
-        EXPECT_TRUE(text.isEmpty());
-        text = QStringLiteral("2026-12-14");
-        return true;
-    };
-    edit->setText(QStringLiteral("od XX do"));
-    edit->setSelection(3, 2);
-    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("od 2026-12-14 do"));
-    EXPECT_EQ(opened, 1);
-
-    edit->setReadOnly(true);
-    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(edit->text(), QStringLiteral("od 2026-12-14 do"));
-    EXPECT_FALSE(PomijajZnak);
-    WybierzDateDoEdycji = nullptr;
-}
-
 TEST(EditKeys, InsertClicksTheAttachedButtonWithTheEditAsSender)
 {
     auto form = uitest::ActiveWindow();

@@ -1,0 +1,693 @@
+// The CSV form of lists: TListaBazowa::ZapiszWPlikuCSV, TListaObiektow::WczytajZPlikuCSV
+// and the quoting of one field.
+//
+// The writer builds its rows in one buffer: for a file that buffer becomes the whole new
+// file, written beside the old one and renamed over it, so a failure leaves the old file
+// as it was; a caller's stream gets the rows in blocks. The reader takes the whole input
+// into memory and scans it once. The fields of a record are byte ranges of that input
+// (a quoted field is unescaped into one scratch buffer shared by the record), decoded
+// only when they are stored, so the reader's own memory stays a small multiple of the
+// input whatever the input holds.
+#include "objectmodel/forms/list_csv.h"
+
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/core/value_text.h"
+#include "objectmodel/forms/entry_point_files.h"
+#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/streams.h"
+
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char Cudzyslow = '"';
+// A caller's stream gets the rows in blocks of about this size.
+constexpr qsizetype BlokZapisu = 64 * 1024;
+// The reader takes a stream that cannot tell its size in blocks of this size.
+constexpr int32_t BlokOdczytu = 64 * 1024;
+
+// ---- array-of-const entries ----
+
+bool JestNumerem(const TVarRec& V)
+{
+    return V.Kind() == vtInteger;
+}
+
+// A path or a column name: any of the three string kinds (read by VarRecNaTekst).
+bool JestTekstem(const TVarRec& V)
+{
+    return V.Kind() == vtString || V.Kind() == vtAnsiString || V.Kind() == vtUnicodeString;
+}
+
+// A field number; a number no field can have becomes -2, which names no field.
+int16_t NumerPola(const TVarRec& V)
+{
+    const int32_t n = V.VInteger();
+    return n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max() ? int16_t(n)
+                                                                                               : int16_t(-2);
+}
+
+[[noreturn]] void BlednyTypIndeksu(const QString& p_Znacznik)
+{
+    PodniesWyjatekFmt(QStringLiteral("%s: Błędny typ indeksu"), {p_Znacznik});
+}
+
+// ---- bytes of a text ----
+
+// Text with characters beyond ASCII, in the encoding's own bytes.
+void DopiszKodowany(QStringView p_Tekst, QByteArray& p_Wynik, TTypKodowaniaCSV p_Kodowanie)
+{
+    switch (p_Kodowanie) {
+    case tkcUTF8: {
+        QStringEncoder koder(QStringConverter::Utf8);
+        const qsizetype poczatek = p_Wynik.size();
+        p_Wynik.resize(poczatek + koder.requiredSpace(p_Tekst.size()));
+        char* koniec = koder.appendToBuffer(p_Wynik.data() + poczatek, p_Tekst);
+        p_Wynik.truncate(koniec - p_Wynik.constData());
+        break;
+    }
+    case tkcISO88592:
+        p_Wynik.append(Win1250NaISO88592(StringNaWin1250(p_Tekst.toString())));
+        break;
+    default:
+        p_Wynik.append(StringNaWin1250(p_Tekst.toString()));
+        break;
+    }
+}
+
+bool SameAscii(const char* p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t osiem;
+        memcpy(&osiem, p + i, 8);
+        if (osiem & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (uint8_t(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The field's text into p_Wynik. ASCII is the same in every encoding of the form and is
+// widened into p_Wynik's own block while no field holds that block (the numbers and
+// dates of a row then cost no allocation); anything else goes through the encoding.
+void Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik)
+{
+    if (!SameAscii(p, n)) {
+        switch (p_Kodowanie) {
+        case tkcUTF8:
+            p_Wynik = QString::fromUtf8(p, n);
+            break;
+        case tkcISO88592:
+            p_Wynik = Win1250NaString(ISO88592NaWin1250(QByteArray(p, n)));
+            break;
+        default:
+            p_Wynik = Win1250NaString(QByteArray::fromRawData(p, n));
+            break;
+        }
+        return;
+    }
+    // A block much larger than the text (after a huge field) is not handed on to a field.
+    if (!p_Wynik.isDetached() || p_Wynik.capacity() > 2 * n + 64)
+        p_Wynik = QString(n, Qt::Uninitialized);
+    else
+        p_Wynik.resize(n);
+    char16_t* cel = reinterpret_cast<char16_t*>(p_Wynik.data());
+    for (qsizetype i = 0; i < n; ++i)
+        cel[i] = char16_t(uint8_t(p[i]));
+}
+
+// One field with the quoting rules; p_ZawszeCytuj quotes it whatever it holds.
+void DopiszPole(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, TTypKodowaniaCSV p_TypKodowania,
+                bool p_ZawszeCytuj)
+{
+    if (p_Tekst.isEmpty())
+        return;
+    const qsizetype poczatek = p_Wynik.size();
+    auto znaczacy = [p_Separator](char c) { return c == p_Separator || c == CR || c == LF || c == Cudzyslow; };
+    bool cytuj = p_ZawszeCytuj;
+    // ASCII (numbers, dates, most names) is the same bytes in every encoding of the form:
+    // copied and looked at in one pass.
+    p_Wynik.resize(poczatek + p_Tekst.size());
+    char* cel = p_Wynik.data() + poczatek;
+    const auto* zrodlo = reinterpret_cast<const char16_t*>(p_Tekst.utf16());
+    qsizetype i = 0;
+    for (; i < p_Tekst.size() && zrodlo[i] < 0x80; ++i) {
+        cel[i] = char(zrodlo[i]);
+        cytuj = cytuj || znaczacy(cel[i]);
+    }
+    if (i < p_Tekst.size()) {
+        p_Wynik.truncate(poczatek);
+        DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
+        cytuj = cytuj || std::any_of(p_Wynik.cbegin() + poczatek, p_Wynik.cend(), znaczacy);
+    }
+    if (!cytuj)
+        return;
+    // Quoted in place: each '"' doubled, a CR without LF followed by one; filled in
+    // from the end so that nothing is overwritten before it is read.
+    const qsizetype dlugosc = p_Wynik.size() - poczatek;
+    qsizetype dodatkowe = 2;
+    for (qsizetype k = poczatek; k < p_Wynik.size(); ++k) {
+        const char c = p_Wynik[k];
+        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
+            ++dodatkowe;
+    }
+    p_Wynik.resize(poczatek + dlugosc + dodatkowe);
+    char* d = p_Wynik.data() + poczatek;
+    qsizetype z = dlugosc;                  // the next byte to move is z - 1
+    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
+    d[c--] = Cudzyslow;
+    char po = 0;  // the byte that followed the one being moved, as it was
+    while (z > 0) {
+        const char b = d[--z];
+        if (b == Cudzyslow) {
+            d[c--] = Cudzyslow;
+            d[c--] = Cudzyslow;
+        } else if (b == CR) {
+            // A CR LF pair stays; a CR alone becomes one.
+            if (po != LF)
+                d[c--] = LF;
+            d[c--] = CR;
+        } else {
+            d[c--] = b;
+        }
+        po = b;
+    }
+    d[c] = Cudzyslow;
+}
+
+// ---- writing ----
+
+// The rows of one write: built in one buffer, which a caller's stream gets in blocks.
+class TZapisCSV {
+public:
+    TZapisCSV(TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
+        : FStrumien(p_Strumien), FSeparator(p_Separator), FKodowanie(p_Kodowanie)
+    {
+    }
+
+    void Bajty(const char* p_Bajty) { FBufor.append(p_Bajty); }
+    void Pole(const QString& p_Tekst)
+    {
+        if (FWWierszu)
+            FBufor.append(FSeparator);
+        FWWierszu = true;
+        const bool pierwsze = FBufor.isEmpty() && !FWyslano;
+        DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, false);
+        // Text that begins with the bytes of the UTF-8 mark would lose them on reading,
+        // where the mark is skipped whatever the encoding: quoted, it keeps them.
+        if (pierwsze && FBufor.startsWith("\xEF\xBB\xBF")) {
+            FBufor.clear();
+            DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, true);
+        }
+    }
+    void KoniecWiersza()
+    {
+        FBufor.append("\r\n", 2);
+        FWWierszu = false;
+        if (FStrumien && FBufor.size() >= BlokZapisu)
+            Wyslij();
+    }
+    // What is buffered, to the caller's stream.
+    void Wyslij()
+    {
+        if (!FStrumien)
+            return;
+        for (qsizetype od = 0; od < FBufor.size();) {
+            const int32_t ile = int32_t(std::min<qsizetype>(FBufor.size() - od, 1 << 30));
+            FStrumien->WriteBuffer(FBufor.constData() + od, ile);
+            od += ile;
+        }
+        FBufor.resize(0);
+        FWyslano = true;
+    }
+    const QByteArray& Bufor() const { return FBufor; }
+
+private:
+    TStream* FStrumien;
+    char FSeparator;
+    TTypKodowaniaCSV FKodowanie;
+    QByteArray FBufor;
+    bool FWWierszu = false;
+    bool FWyslano = false;
+};
+
+// ---- reading ----
+
+// The whole rest of the stream, and where in those bytes it begins: a memory stream's
+// own bytes (shared, not copied), else read at once when the stream can tell its size,
+// else in blocks until it gives no more. The stream ends up at its end.
+QByteArray CzytajReszte(TStream* p_Strumien, qsizetype& p_Od)
+{
+    p_Od = 0;
+    if (auto* pamiec = dynamic_cast<TMemoryStream*>(p_Strumien)) {
+        QByteArray bajty = pamiec->Bytes();
+        p_Od = qsizetype(std::clamp<int64_t>(pamiec->Position(), 0, bajty.size()));
+        pamiec->Seek(0, TSeekOrigin::soEnd);
+        return bajty;
+    }
+    QByteArray bajty;
+    const bool znaRozmiar = dynamic_cast<TFileStream*>(p_Strumien) != nullptr;
+    if (znaRozmiar)
+        bajty.resize(qsizetype(std::max<int64_t>(p_Strumien->Size() - p_Strumien->Position(), 0)));
+    qsizetype juz = 0;
+    for (;;) {
+        if (!znaRozmiar && bajty.size() - juz < BlokOdczytu) {
+            if (bajty.capacity() - juz < BlokOdczytu)
+                bajty.reserve(std::max(2 * bajty.capacity(), juz + BlokOdczytu));
+            bajty.resize(juz + BlokOdczytu);
+        }
+        const int32_t blok = int32_t(std::min<qsizetype>(bajty.size() - juz, 1 << 30));
+        if (blok <= 0)
+            break;
+        const int32_t ile = p_Strumien->Read(bajty.data() + juz, blok);
+        if (ile <= 0)
+            break;
+        juz += ile;
+    }
+    bajty.truncate(juz);
+    return bajty;
+}
+
+// How many records the bytes hold when no line break stands inside quotation marks (each
+// record ends at a CR, an LF or a CR LF, the last one perhaps at the end of the data), so
+// that the list takes its room once, exactly, instead of growing through copies.
+qsizetype IleRekordow(const QByteArray& p_Bajty, qsizetype p_Od)
+{
+    const auto od = p_Bajty.cbegin() + p_Od;
+    const qsizetype konce = std::max(std::count(od, p_Bajty.cend(), LF), std::count(od, p_Bajty.cend(), CR));
+    return p_Bajty.endsWith(LF) || p_Bajty.endsWith(CR) ? konce : konce + 1;
+}
+
+// One field of a record: its bytes in the input or in the record's scratch buffer.
+struct TPoleCSV {
+    bool WBuforze = false;
+    qsizetype Od = 0;
+    qsizetype Ile = 0;
+};
+
+// The scanner: one record at a time from a position in the bytes.
+class TSkanerCSV {
+public:
+    TSkanerCSV(const QByteArray& p_Bajty, qsizetype p_Od, char p_Separator)
+        : FDane(p_Bajty.constData()), FKoniec(p_Bajty.size()), FPoz(p_Od), FSeparator(p_Separator)
+    {
+        for (const char c : {p_Separator, CR, LF, Cudzyslow})
+            FZnaczacy[uint8_t(c)] = true;
+    }
+
+    bool ZostalyBajty() const { return FPoz < FKoniec; }
+    qsizetype Pozycja() const { return FPoz; }
+
+    // The fields of the next record (the vectors keep their room from record to record).
+    void CzytajRekord()
+    {
+        FPola.clear();
+        FBufor.resize(0);
+        while (CzytajPole()) {
+        }
+    }
+
+    qsizetype IlePol() const { return qsizetype(FPola.size()); }
+    void Wartosc(qsizetype p_Nr, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik) const
+    {
+        const TPoleCSV& pole = FPola[size_t(p_Nr)];
+        Dekoduj((pole.WBuforze ? FBufor.constData() : FDane) + pole.Od, pole.Ile, p_Kodowanie, p_Wynik);
+    }
+
+private:
+    // The first byte from p_Od that is the separator, CR, LF or a quotation mark.
+    qsizetype Znaczacy(qsizetype p_Od) const
+    {
+        while (p_Od < FKoniec && !FZnaczacy[uint8_t(FDane[p_Od])])
+            ++p_Od;
+        return p_Od;
+    }
+
+    // One field; whether the record goes on after it.
+    bool CzytajPole()
+    {
+        TPoleCSV pole;
+        pole.Od = FPoz;
+        qsizetype i = FPoz;
+        bool wCudzyslowie = false;
+        if (i < FKoniec && FDane[i] == Cudzyslow) {
+            // A field quoted as a whole is taken where it lies, unless it doubles a
+            // quotation mark or goes on after the closing one.
+            const qsizetype od = i + 1;
+            const auto* zamkniecie = static_cast<const char*>(memchr(FDane + od, Cudzyslow, size_t(FKoniec - od)));
+            const qsizetype k = zamkniecie ? zamkniecie - FDane : FKoniec;
+            if (k == FKoniec || k + 1 == FKoniec ||
+                (FDane[k + 1] != Cudzyslow && (FDane[k + 1] == FSeparator || FDane[k + 1] == CR || FDane[k + 1] == LF))) {
+                pole.Od = od;
+                Zakoncz(pole, k);
+                return PoPolu(std::min(k + 1, FKoniec));
+            }
+            pole.WBuforze = true;
+            pole.Od = FBufor.size();
+            i = od;
+            wCudzyslowie = true;
+        }
+        while (i < FKoniec) {
+            if (wCudzyslowie) {
+                // Everything up to the next quotation mark is data.
+                const auto* nastepny = static_cast<const char*>(memchr(FDane + i, Cudzyslow, size_t(FKoniec - i)));
+                const qsizetype k = nastepny ? nastepny - FDane : FKoniec;
+                FBufor.append(FDane + i, k - i);
+                i = k;
+                if (k == FKoniec)
+                    break;
+                if (k + 1 < FKoniec && FDane[k + 1] == Cudzyslow) {
+                    FBufor.append(Cudzyslow);
+                    i = k + 2;
+                } else {
+                    wCudzyslowie = false;
+                    i = k + 1;
+                }
+                continue;
+            }
+            const qsizetype k = Znaczacy(i);
+            if (pole.WBuforze)
+                FBufor.append(FDane + i, k - i);
+            i = k;
+            if (k == FKoniec)
+                break;
+            if (FDane[k] != Cudzyslow) {
+                Zakoncz(pole, k);
+                return PoPolu(k);
+            }
+            // A quotation mark, anywhere, switches quoting on and is dropped; the field's
+            // bytes are gathered from here on.
+            if (!pole.WBuforze) {
+                pole.WBuforze = true;
+                const qsizetype poczatek = pole.Od;
+                pole.Od = FBufor.size();
+                FBufor.append(FDane + poczatek, k - poczatek);
+            }
+            wCudzyslowie = true;
+            ++i;
+        }
+        // The field runs to the end of the data and keeps all its bytes.
+        Zakoncz(pole, FKoniec);
+        return PoPolu(FKoniec);
+    }
+
+    void Zakoncz(TPoleCSV& p_Pole, qsizetype p_Do)
+    {
+        p_Pole.Ile = p_Pole.WBuforze ? FBufor.size() - p_Pole.Od : p_Do - p_Pole.Od;
+        FPola.push_back(p_Pole);
+    }
+
+    // After the byte that ended a field (or the end of the data): whether the record
+    // goes on. A separator that ends the data ends the record too; CR LF is one break.
+    bool PoPolu(qsizetype p_Koniec)
+    {
+        if (p_Koniec >= FKoniec) {
+            FPoz = FKoniec;
+            return false;
+        }
+        const char c = FDane[p_Koniec];
+        FPoz = p_Koniec + 1;
+        if (c == FSeparator)
+            return FPoz < FKoniec;
+        if (c == CR && FPoz < FKoniec && FDane[FPoz] == LF)
+            ++FPoz;
+        return false;
+    }
+
+    const char* FDane;
+    qsizetype FKoniec;
+    qsizetype FPoz;
+    char FSeparator;
+    bool FZnaczacy[256] = {};
+    std::vector<TPoleCSV> FPola;
+    QByteArray FBufor;
+};
+
+constexpr int32_t BrakKolumny = -1;
+
+// Stores one value by a field entry: a number through SetTekstowo, a path through the
+// object and field it leads to (created when missing).
+void UstawWartosc(TObiektBazowy* p_Element, const TVarRec& p_Pole, const QString& p_Wartosc)
+{
+    if (JestNumerem(p_Pole)) {
+        if (auto* rekord = dynamic_cast<TObiekt*>(p_Element))
+            rekord->SetTekstowo(NumerPola(p_Pole), p_Wartosc);
+        return;
+    }
+    if (!JestTekstem(p_Pole))
+        BlednyTypIndeksu(QStringLiteral("WczytajZPlikuCSV,Read"));
+    const QString sciezka = VarRecNaTekst(p_Pole);
+    int16_t nr = -1;
+    TObiektBazowy* obiekt = p_Element->ObiektIPole(sciezka, nr, true);
+    // A path that leads nowhere is the record's error, not a crash.
+    if (!obiekt)
+        PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {QStringLiteral("WczytajZPlikuCSV,Read"), sciezka});
+    if (auto* rekord = dynamic_cast<TObiekt*>(obiekt); rekord && nr >= 0)
+        rekord->SetTekstowo(nr, p_Wartosc);
+    else
+        obiekt->SetJakoString(p_Wartosc);
+}
+
+}  // namespace
+
+// ---- one field ----
+
+void DopiszPoleCSV(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, TTypKodowaniaCSV p_TypKodowania)
+{
+    DopiszPole(p_Tekst, p_Wynik, p_Separator, p_TypKodowania, false);
+}
+
+void ZapiszPoleCSV(const QString& p_Tekst, TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_TypKodowania)
+{
+    QByteArray bajty;
+    DopiszPoleCSV(p_Tekst, bajty, p_Separator, p_TypKodowania);
+    if (!bajty.isEmpty())
+        p_Strumien->WriteBuffer(bajty.constData(), int32_t(bajty.size()));
+}
+
+void SprawdzSeparatorCSV(char p_Separator, const QString& p_Klasa, const char* p_Operacja)
+{
+    if (p_Separator == Cudzyslow || p_Separator == CR || p_Separator == LF)
+        PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {p_Klasa, QString::fromLatin1(p_Operacja)});
+}
+
+// ---- the list as CSV ----
+
+void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArray& p_KtorePola,
+                                   const TVarRecArray& p_NazwyKolumn, char p_Separator, bool p_ZapiszNaglowek,
+                                   TTypKodowaniaCSV p_TypKodowania, TStream* p_Strumien, bool p_WszystkiePola)
+{
+    SprawdzSeparatorCSV(p_Separator, ClassName(), "ZapiszWPlikuCSV");
+    const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania;
+    TZapisCSV zapis(p_Strumien, p_Separator, kodowanie);
+    try {
+        TBlokadaObiektu blokada(this);
+        // An empty list writes nothing, not even the byte-order mark.
+        if (!ListaPusta()) {
+            if (kodowanie == tkcUTF8)
+                zapis.Bajty("\xEF\xBB\xBF");
+            TObiektBazowy* pierwszy = GetObiekty(0);
+            auto* pierwszyRekord = dynamic_cast<TObiekt*>(pierwszy);
+            const bool wszystkiePola = p_KtorePola.empty();
+            const int16_t ostatnie = wszystkiePola && pierwszyRekord ? pierwszyRekord->RozmPolaNr(-1) : int16_t(-1);
+            // The column name of a field: its XML name in the first item's class.
+            auto nazwaPola = [&](int16_t p_Nr) {
+                return pierwszy ? pierwszy->Klasa()->AliasXMLPolaNr(p_Nr, pierwszyRekord) : QString();
+            };
+            if (p_ZapiszNaglowek) {
+                if (!p_NazwyKolumn.empty()) {
+                    for (const TVarRec& V : p_NazwyKolumn) {
+                        if (JestNumerem(V))
+                            zapis.Pole(nazwaPola(NumerPola(V)));
+                        else if (JestTekstem(V))
+                            zapis.Pole(VarRecNaTekst(V));
+                        else
+                            BlednyTypIndeksu(QStringLiteral("CSVN"));
+                    }
+                } else if (wszystkiePola) {
+                    for (int16_t nr = 0; nr <= ostatnie; ++nr)
+                        zapis.Pole(nazwaPola(nr));
+                } else {
+                    for (const TVarRec& V : p_KtorePola) {
+                        if (JestNumerem(V))
+                            zapis.Pole(nazwaPola(NumerPola(V)));
+                        else if (JestTekstem(V))
+                            zapis.Pole(VarRecNaTekst(V));
+                        else
+                            BlednyTypIndeksu(QStringLiteral("CSVK"));
+                    }
+                }
+                zapis.KoniecWiersza();
+            }
+            for (int32_t i = 0; i < IleObiektow(); ++i) {
+                TObiektBazowy* element = GetObiekty(i);
+                // A nil entry (the base list accepts one) writes an empty row.
+                if (element && wszystkiePola) {
+                    auto* rekord = dynamic_cast<TObiekt*>(element);
+                    const int16_t doPola = p_WszystkiePola ? ostatnie : rekord ? rekord->OstUzywanePole() : int16_t(-1);
+                    for (int16_t nr = 0; nr <= doPola; ++nr)
+                        zapis.Pole(element->GetTekstowo(nr));
+                } else if (element) {
+                    for (const TVarRec& V : p_KtorePola) {
+                        if (JestNumerem(V))
+                            zapis.Pole(element->GetTekstowo(NumerPola(V)));
+                        else if (JestTekstem(V))
+                            zapis.Pole(element->GetTekstowoWgSciezki(VarRecNaTekst(V)));
+                        else
+                            BlednyTypIndeksu(QStringLiteral("CSVW"));
+                    }
+                }
+                zapis.KoniecWiersza();
+            }
+        }
+        zapis.Wyslij();
+    } catch (Exception& e) {
+        e.SetMessage(Format(QStringLiteral("Błąd zapisu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
+        throw;
+    }
+    if (!p_Strumien)
+        ZapiszPlikWCalosci(p_NazwaPliku, zapis.Bufor(), p_NazwaPliku);
+}
+
+void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRecArray& p_KtorePola,
+                                      const TVarRecArray& p_KtoreKolumny, char p_Separator, bool p_JestNaglowek,
+                                      TTypKodowaniaCSV p_TypKodowania, TStream* p_Strumien, bool p_ZglosBrakKol)
+{
+    SprawdzSeparatorCSV(p_Separator, ClassName(), "WczytajZPlikuCSV");
+    QByteArray bajty;
+    qsizetype start = 0;
+    {
+        std::unique_ptr<TFileStream> plik;
+        TStream* strumien = p_Strumien;
+        if (!strumien) {
+            try {
+                plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
+            } catch (Exception& e) {
+                e.SetMessage(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
+                throw;
+            }
+            strumien = plik.get();
+        }
+        try {
+            bajty = CzytajReszte(strumien, start);
+        } catch (Exception& e) {
+            e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
+            throw;
+        }
+    }
+
+    TBlokadaObiektu blokada(this);
+    if (start >= bajty.size()) {
+        ZerujDane();
+        return;
+    }
+    SkrocListe(0, true);
+    // The mark is skipped whatever the encoding says; the encoding is never guessed.
+    if (QByteArrayView(bajty).sliced(start).startsWith("\xEF\xBB\xBF"))
+        start += 3;
+    const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? tkcWin1250 : p_TypKodowania;
+    TSkanerCSV skaner(bajty, start, p_Separator);
+    const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
+
+    // The column of each entry of p_KtoreKolumny; BrakKolumny for a missing one.
+    std::vector<int32_t> mapa;
+    mapa.reserve(p_KtoreKolumny.size());
+    int32_t nrRekordu = 0;
+    if (p_JestNaglowek) {
+        std::vector<QString> naglowek;
+        if (skaner.ZostalyBajty()) {
+            nrRekordu = 1;
+            skaner.CzytajRekord();
+            naglowek.resize(size_t(skaner.IlePol()));
+            for (qsizetype k = 0; k < skaner.IlePol(); ++k)
+                skaner.Wartosc(k, kodowanie, naglowek[size_t(k)]);
+        }
+        const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
+        for (const TVarRec& V : p_KtoreKolumny) {
+            int32_t kolumna = BrakKolumny;
+            if (JestNumerem(V)) {
+                // A negative number is as missing as one beyond the header.
+                const int32_t n = V.VInteger();
+                if (n >= 0 && n <= ostatniaKolumna)
+                    kolumna = n;
+                else if (p_ZglosBrakKol)
+                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
+            } else if (JestTekstem(V)) {
+                const QString nazwa = VarRecNaTekst(V);
+                for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
+                    if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
+                        kolumna = k;
+                if (kolumna == BrakKolumny && p_ZglosBrakKol)
+                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {znacznikMapy, nazwa});
+            } else {
+                BlednyTypIndeksu(znacznikMapy);
+            }
+            mapa.push_back(kolumna);
+        }
+    } else {
+        for (const TVarRec& V : p_KtoreKolumny) {
+            if (!JestNumerem(V))
+                PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {ClassName(), znacznikMapy});
+            mapa.push_back(std::max(V.VInteger(), BrakKolumny));
+        }
+    }
+
+    const bool jestMapa = !p_KtoreKolumny.empty();
+    // The column that feeds entry k; entries beyond the map have none.
+    auto kolumnaWpisu = [&](size_t k) -> qsizetype {
+        if (!jestMapa)
+            return qsizetype(k);
+        return k < mapa.size() ? mapa[k] : BrakKolumny;
+    };
+    const size_t ileWpisow =
+        !p_KtorePola.empty() ? p_KtorePola.size() : jestMapa ? mapa.size() : 0;
+
+    if (skaner.ZostalyBajty())
+        SetPojemnoscListy(int32_t(std::min<qsizetype>(IleRekordow(bajty, skaner.Pozycja()), MaxInt)));
+    QString wartosc;
+    while (skaner.ZostalyBajty()) {
+        ++nrRekordu;
+        skaner.CzytajRekord();
+        TObiektBazowy* element = nullptr;
+        try {
+            element = DodajObiekt(nullptr, MaxInt);
+            // Applied from the last entry to the first: when two fill the same field,
+            // the earlier one's value stays.
+            const size_t ile = p_KtorePola.empty() && !jestMapa ? size_t(skaner.IlePol()) : ileWpisow;
+            for (size_t k = ile; k-- > 0;) {
+                const qsizetype kolumna = kolumnaWpisu(k);
+                if (kolumna < 0 || kolumna >= skaner.IlePol())
+                    continue;
+                skaner.Wartosc(kolumna, kodowanie, wartosc);
+                if (wartosc.isEmpty())
+                    continue;
+                if (!p_KtorePola.empty()) {
+                    UstawWartosc(element, p_KtorePola[k], wartosc);
+                } else if (auto* rekord = dynamic_cast<TObiekt*>(element)) {
+                    rekord->SetTekstowo(k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
+                                        wartosc);
+                }
+            }
+        } catch (Exception& e) {
+            // The record was not read: its half-filled item does not stay.
+            if (element)
+                UsunTenObiekt(element, true);
+            e.SetMessage(Format(QStringLiteral("Linia %d: %s"), {nrRekordu, e.Message()}));
+            throw;
+        }
+    }
+    SetPojemnoscListy(IleObiektow());
+}

@@ -1,0 +1,471 @@
+// The CSV form of lists: quoting, the bytes of a file, encodings, the header map, the
+// record errors, and the failures that must lose nothing.
+#include "objectmodel/forms/list_csv.h"
+
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/core/record.h"
+#include "objectmodel/lists/owning_lists.h"
+#include "platform/rtl/streams.h"
+#include "tests/objectmodel/test_stand_ins.h"
+#include "tests/objectmodel/test_records.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#define TCSVTOWAR_POLA(P) \
+    P(0, Kod, String)     \
+    P(1, Nazwa, String)   \
+    P(2, Ilosc, Integer)  \
+    P(3, Data, Date)
+class TCsvTowar : public TObiekt {
+    TAVRIX_CLASS(TCsvTowar, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLA(TCSVTOWAR_POLA)
+};
+TAVRIX_DEFINE_RECORD(TCsvTowar, "TestyCSV", TCSVTOWAR_POLA)
+
+class TCsvListaTowarow : public TListaObiektow {
+    TAVRIX_LISTA(TCsvListaTowarow, TListaObiektow)
+};
+TAVRIX_DEFINE_LISTA(TCsvListaTowarow, "TestyCSV", TCsvTowar)
+
+#define TCSVKLIENT_POLA(P) \
+    P(0, Nazwa, String)    \
+    P(1, Miasto, String)
+class TCsvKlient : public TObiekt {
+    TAVRIX_CLASS(TCsvKlient, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLA(TCSVKLIENT_POLA)
+};
+TAVRIX_DEFINE_RECORD(TCsvKlient, "TestyCSV", TCSVKLIENT_POLA)
+
+#define TCSVZAMOWIENIE_POLA(P) \
+    P(0, Numer, String)        \
+    P(1, Klient, Object, TCsvKlient)
+class TCsvZamowienie : public TObiekt {
+    TAVRIX_CLASS(TCsvZamowienie, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLA(TCSVZAMOWIENIE_POLA)
+};
+TAVRIX_DEFINE_RECORD(TCsvZamowienie, "TestyCSV", TCSVZAMOWIENIE_POLA)
+
+class TCsvListaZamowien : public TListaObiektow {
+    TAVRIX_LISTA(TCsvListaZamowien, TListaObiektow)
+};
+TAVRIX_DEFINE_LISTA(TCsvListaZamowien, "TestyCSV", TCsvZamowienie)
+
+namespace {
+
+using Towary = WlasnyObiekt<TCsvListaTowarow>;
+
+Towary NoweTowary() { return Towary(NewObject<TCsvListaTowarow>()); }
+
+TCsvTowar* Dodaj(TCsvListaTowarow* p_Lista, const QString& p_Kod, const QString& p_Nazwa = {},
+                 const QString& p_Ilosc = {}, const QString& p_Data = {})
+{
+    auto* t = static_cast<TCsvTowar*>(p_Lista->DodajObiekt(nullptr));
+    t->SetTekstowo(0, p_Kod);
+    t->SetTekstowo(1, p_Nazwa);
+    t->SetTekstowo(2, p_Ilosc);
+    t->SetTekstowo(3, p_Data);
+    return t;
+}
+
+// The list written to a memory stream.
+QByteArray Zapisz(TListaBazowa* p_Lista, const TVarRecArray& p_Pola = {}, char p_Sep = ';', bool p_Naglowek = false,
+                  TTypKodowaniaCSV p_Kod = tkcDomyslny, const TVarRecArray& p_Nazwy = {}, bool p_Wszystkie = false)
+{
+    TMemoryStream strumien;
+    p_Lista->ZapiszWPlikuCSV(QStringLiteral("mem.csv"), p_Pola, p_Nazwy, p_Sep, p_Naglowek, p_Kod, &strumien,
+                             p_Wszystkie);
+    return strumien.Bytes();
+}
+
+void Wczytaj(TListaObiektow* p_Lista, const QByteArray& p_Bajty, const TVarRecArray& p_Pola = {},
+             const TVarRecArray& p_Kolumny = {}, char p_Sep = ';', bool p_Naglowek = false,
+             TTypKodowaniaCSV p_Kod = tkcDomyslny, bool p_Zglos = false)
+{
+    TMemoryStream strumien;
+    strumien.SetBytes(p_Bajty);
+    p_Lista->WczytajZPlikuCSV(QStringLiteral("mem.csv"), p_Pola, p_Kolumny, p_Sep, p_Naglowek, p_Kod, &strumien,
+                              p_Zglos);
+}
+
+// Every field of every item as "a|b|c|d", items joined by "/".
+QString Zawartosc(TListaObiektow* p_Lista)
+{
+    QStringList wiersze;
+    for (int32_t i = 0; i < p_Lista->IleObiektow(); ++i) {
+        QStringList pola;
+        for (int16_t n = 0; n <= 3; ++n)
+            pola << p_Lista->Obiekty(i)->GetTekstowo(n);
+        wiersze << pola.join(u'|');
+    }
+    return wiersze.join(u'/');
+}
+
+template <class E = Exception>
+QString Blad(const std::function<void()>& f)
+{
+    return KomunikatBledu<E>(f);
+}
+
+QByteArray ZPliku(const QString& p_Nazwa)
+{
+    QFile plik(p_Nazwa);
+    return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("(missing)");
+}
+
+}  // namespace
+
+// ---- writing ----
+
+TEST(ListCsvField, QuotesOnlyWhatNeedsItAndKeepsLineBreaksInside)
+{
+    struct Przypadek {
+        const char* tekst;
+        char sep;
+        TTypKodowaniaCSV kod;
+        QByteArray bajty;
+    } przypadki[] = {
+        {"abc", ';', tkcWin1250, "abc"},
+        {"", ';', tkcWin1250, ""},
+        {"a;b", ';', tkcWin1250, "\"a;b\""},
+        {"a;b", ',', tkcWin1250, "a;b"},
+        {"He said \"hi\"", ';', tkcWin1250, "\"He said \"\"hi\"\"\""},
+        {"a\rb", ';', tkcWin1250, "\"a\r\nb\""},
+        {"a\r\nb", ';', tkcWin1250, "\"a\r\nb\""},
+        {"a\nb", ';', tkcWin1250, "\"a\nb\""},
+        {"a\r", ';', tkcWin1250, "\"a\r\n\""},
+        {"Łódź", ';', tkcWin1250, "\xA3\xF3" "d\x9F"},
+        {"Łódź", ';', tkcDomyslny, "\xA3\xF3" "d\x9F"},
+        {"Łódź", ';', tkcUTF8, "\xC5\x81\xC3\xB3" "d\xC5\xBA"},
+        {"Łódź", ';', tkcISO88592, "\xA3\xF3" "d\xBC"},
+        // The test is on the bytes: '§' is 0xA7 in Windows-1250.
+        {"a§b", '\xA7', tkcWin1250, "\"a\xA7" "b\""},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.tekst);
+        TMemoryStream strumien;
+        ZapiszPoleCSV(QString::fromUtf8(p.tekst), &strumien, p.sep, p.kod);
+        EXPECT_EQ(strumien.Bytes(), p.bajty);
+    }
+}
+
+TEST(ListCsvWrite, ExactBytesOfASmallFileWithHeader)
+{
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("A1"), QStringLiteral("Łódź; centrum"), QStringLiteral("5"),
+          QStringLiteral("15.01.2024"));
+    // Its last field in use is 1: the row has two values, the header all four names.
+    Dodaj(lista.get(), QStringLiteral("B2"), QStringLiteral("x"));
+    const auto katalog = testsupport::ScratchDir();
+    const QString nazwa = katalog->filePath(QStringLiteral("towary.csv"));
+    lista->ZapiszWPlikuCSV(nazwa, {}, {}, ';', true);
+    EXPECT_EQ(ZPliku(nazwa), QByteArray("Kod;Nazwa;Ilosc;Data\r\n"
+                                        "A1;\"\xA3\xF3" "d\x9F; centrum\";5;15.01.2024\r\n"
+                                        "B2;x\r\n"));
+
+    // Every field of the class, and UTF-8 with its mark.
+    EXPECT_EQ(Zapisz(lista.get(), {}, ',', false, tkcUTF8, {}, true),
+              QByteArray("\xEF\xBB\xBF" "A1,\xC5\x81\xC3\xB3" "d\xC5\xBA; centrum,5,15.01.2024\r\nB2,x,,\r\n"));
+    // Chosen fields by number and path; column names by number and text.
+    EXPECT_EQ(Zapisz(lista.get(), {2, QStringLiteral("Kod")}, ';', true, tkcWin1250, {0, QByteArray("Ile")}),
+              QByteArray("Kod;Ile\r\n5;A1\r\n;B2\r\n"));
+    EXPECT_EQ(Zapisz(lista.get(), {2, QStringLiteral("Kod")}, ';', true),
+              QByteArray("Ilosc;Kod\r\n5;A1\r\n;B2\r\n"));
+}
+
+TEST(ListCsvWrite, EmptyListWritesNothingNotEvenTheMark)
+{
+    Towary lista = NoweTowary();
+    TMemoryStream strumien;
+    strumien.SetBytes("XY");
+    strumien.SetPosition(2);
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', true, tkcUTF8, &strumien);
+    EXPECT_EQ(strumien.Bytes(), QByteArray("XY"));
+
+    const auto katalog = testsupport::ScratchDir();
+    const QString nazwa = katalog->filePath(QStringLiteral("pusty.csv"));
+    lista->ZapiszWPlikuCSV(nazwa, {}, {}, ';', true, tkcUTF8);
+    EXPECT_EQ(ZPliku(nazwa), QByteArray());
+}
+
+TEST(ListCsvWrite, WritesAtTheStreamsPositionInBlocksNotPerField)
+{
+    Towary lista = NoweTowary();
+    for (int i = 0; i < 2000; ++i)
+        Dodaj(lista.get(), QStringLiteral("K%1").arg(i), QStringLiteral("n"), QString::number(i));
+    TFormStrumienZapisow strumien;
+    strumien.WriteBuffer("#", 1);
+    strumien.Zapisy.clear();
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcWin1250, &strumien);
+    const QByteArray bajty = strumien.Bytes();
+    EXPECT_TRUE(bajty.startsWith("#K0;n;0\r\nK1;n;1\r\n"));
+    EXPECT_EQ(strumien.Position(), bajty.size());
+    // About 30 KB of rows: a few writes, not one per field or row.
+    EXPECT_LE(strumien.Zapisy.size(), 2u);
+}
+
+TEST(ListCsvWrite, BadEntriesAreWriteErrors)
+{
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("A"));
+    const TVarRec zly(2.5);
+    EXPECT_EQ(Blad([&] { Zapisz(lista.get(), {0}, ';', true, tkcWin1250, {zly}); }),
+              QStringLiteral("Błąd zapisu pliku mem.csv:\rCSVN: Błędny typ indeksu"));
+    EXPECT_EQ(Blad([&] { Zapisz(lista.get(), {zly}, ';', true); }),
+              QStringLiteral("Błąd zapisu pliku mem.csv:\rCSVK: Błędny typ indeksu"));
+    EXPECT_EQ(Blad([&] { Zapisz(lista.get(), {zly}); }),
+              QStringLiteral("Błąd zapisu pliku mem.csv:\rCSVW: Błędny typ indeksu"));
+}
+
+TEST(ListCsvWrite, AFailedSaveLeavesTheOldFile)
+{
+    Towary lista = NoweTowary();
+    for (int i = 0; i < 100; ++i)
+        Dodaj(lista.get(), QStringLiteral("K%1").arg(i), QStringLiteral("nazwa towaru"));
+    const auto katalog = testsupport::ScratchDir();
+    const QString nazwa = katalog->filePath(QStringLiteral("stary.csv"));
+    {
+        QFile plik(nazwa);
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write("stara treść\r\n");
+    }
+    {
+        testsupport::FileFaultScope pelnyDysk(testsupport::DiskWithRoom(100));
+        const QString komunikat = Blad<EWriteError>([&] { lista->ZapiszWPlikuCSV(nazwa); });
+        EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Błąd zapisu pliku ") + nazwa + QStringLiteral(":\r")))
+            << komunikat.toStdString();
+    }
+    {
+        testsupport::FileFaultScope bezPrawa(testsupport::FailingStep(TFileStep::Create, EACCES));
+        const QString komunikat = Blad<EFCreateError>([&] { lista->ZapiszWPlikuCSV(nazwa); });
+        EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Błąd utworzenia pliku ") + nazwa + QStringLiteral(":\r")))
+            << komunikat.toStdString();
+    }
+    EXPECT_EQ(ZPliku(nazwa), QByteArray("stara treść\r\n"));
+    EXPECT_EQ(QDir(katalog->path()).entryList(QDir::Files), QStringList{QStringLiteral("stary.csv")});
+}
+
+TEST(ListCsv, SeparatorsThatCannotComeBackAreRefusedBeforeAnything)
+{
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("A"));
+    for (const char sep : {'"', '\r', '\n'}) {
+        SCOPED_TRACE(int(sep));
+        TMemoryStream strumien;
+        EXPECT_EQ(Blad<QVException>([&] {
+                      lista->ZapiszWPlikuCSV(QString(), {}, {}, sep, true, tkcUTF8, &strumien);
+                  }),
+                  QStringLiteral("Błędne wywołanie TCsvListaTowarow.ZapiszWPlikuCSV"));
+        EXPECT_EQ(strumien.Size(), 0);
+        EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), "x\r\n", {}, {}, sep); }),
+                  QStringLiteral("Błędne wywołanie TCsvListaTowarow.WczytajZPlikuCSV"));
+        EXPECT_EQ(lista->IleObiektow(), 1);
+    }
+}
+
+// ---- round trips ----
+
+TEST(ListCsvRoundTrip, EveryEncodingAndSeparatorGivesTheValuesBack)
+{
+    const QStringList nazwy = {QStringLiteral("zwykła"),
+                               QStringLiteral("z \"cudzysłowem\""),
+                               QStringLiteral("z;średnikiem,przecinkiem\ttabem|kreską"),
+                               QStringLiteral("dwie\r\nlinie"),
+                               QStringLiteral("linia\nLF"),
+                               QStringLiteral("\"\""),
+                               QStringLiteral("zażółć gęślą jaźń ŁÓDŹ")};
+    for (const TTypKodowaniaCSV kod : {tkcDomyslny, tkcWin1250, tkcUTF8, tkcISO88592}) {
+        for (const char sep : {';', ',', '\t', '|'}) {
+            for (const bool naglowek : {false, true}) {
+                SCOPED_TRACE(testing::Message() << int(kod) << " sep " << int(sep) << " header " << naglowek);
+                Towary lista = NoweTowary();
+                for (int i = 0; i < nazwy.size(); ++i)
+                    Dodaj(lista.get(), QStringLiteral("K%1").arg(i), nazwy[i], QString::number(i * 7 - 3),
+                          QStringLiteral("%1.02.2024").arg(10 + i));
+                Dodaj(lista.get(), QString(), QString(), QStringLiteral("1"));
+                const QByteArray bajty = Zapisz(lista.get(), {}, sep, naglowek, kod, {}, true);
+                Towary wczytana = NoweTowary();
+                Wczytaj(wczytana.get(), bajty, {}, {}, sep, naglowek, kod);
+                EXPECT_EQ(Zawartosc(wczytana.get()), Zawartosc(lista.get()));
+            }
+        }
+    }
+}
+
+TEST(ListCsvRoundTrip, TextLikeTheMarkIsQuotedWhenItComesFirst)
+{
+    // Windows-1250 "ď»ż" is EF BB BF, which the reader skips as the UTF-8 mark.
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("ď»żx"), QStringLiteral("ď»ż"));
+    const QByteArray bajty = Zapisz(lista.get());
+    EXPECT_EQ(bajty, QByteArray("\"\xEF\xBB\xBFx\";\xEF\xBB\xBF\r\n"));
+    Towary wczytana = NoweTowary();
+    Wczytaj(wczytana.get(), bajty);
+    EXPECT_EQ(Zawartosc(wczytana.get()), Zawartosc(lista.get()));
+}
+
+TEST(ListCsvRoundTrip, PathsWriteAndCreateNestedFields)
+{
+    WlasnyObiekt<TCsvListaZamowien> lista(NewObject<TCsvListaZamowien>());
+    auto* z = static_cast<TCsvZamowienie*>(lista->DodajObiekt(nullptr));
+    z->SetTekstowo(0, QStringLiteral("Z/1"));
+    z->GetPoleObiekt<TCsvKlient>(1)->SetTekstowo(1, QStringLiteral("Gdańsk"));
+    const TVarRecArray pola = {0, QStringLiteral("Klient.Miasto")};
+    const QByteArray bajty = Zapisz(lista.get(), pola, ';', true, tkcUTF8);
+    EXPECT_EQ(bajty, QByteArray("\xEF\xBB\xBFNumer;Klient.Miasto\r\nZ/1;Gda\xC5\x84sk\r\n"));
+
+    WlasnyObiekt<TCsvListaZamowien> wczytana(NewObject<TCsvListaZamowien>());
+    Wczytaj(wczytana.get(), bajty, pola, {}, ';', true, tkcUTF8);
+    ASSERT_EQ(wczytana->IleObiektow(), 1);
+    EXPECT_EQ(wczytana->Obiekty(0)->GetTekstowoWgSciezki(QStringLiteral("Klient.Miasto")), QStringLiteral("Gdańsk"));
+    EXPECT_EQ(wczytana->Obiekty(0)->GetTekstowo(0), QStringLiteral("Z/1"));
+}
+
+// ---- reading ----
+
+TEST(ListCsvRead, RecordShapes)
+{
+    struct Przypadek {
+        const char* nazwa;
+        QByteArray bajty;
+        QString zawartosc;
+    } przypadki[] = {
+        {"no final line break", "A;b;1\r\nB;c;2", "A|b|1|/B|c|2|"},
+        {"blank line in the middle", "A\r\n\r\nB\r\n", "A|||/|||/B|||"},
+        {"LF and CR alone end records", "A\nB\rC", "A|||/B|||/C|||"},
+        {"quoted CR LF and separator", "A;\"x;\r\ny\";3\r\n", "A|x;\r\ny|3|"},
+        {"quote anywhere switches quoting", "A;x\"y;z\"w\r\n", "A|xy;zw||"},
+        {"unterminated quote runs to the end", "A;\"x\r\nB;y", "A|x\r\nB;y||"},
+        {"mark skipped", "\xEF\xBB\xBF" "A;b\r\n", "A|b||"},
+        {"empty fields keep no value", ";;5\r\n", "||5|"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Towary lista = NoweTowary();
+        Wczytaj(lista.get(), p.bajty);
+        EXPECT_EQ(Zawartosc(lista.get()), p.zawartosc);
+    }
+    // Nothing at all empties the list and its capacity.
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("stary"));
+    Wczytaj(lista.get(), QByteArray());
+    EXPECT_EQ(lista->IleObiektow(), 0);
+    EXPECT_EQ(lista->PojemnoscListy(), 0);
+}
+
+TEST(ListCsvRead, HeaderMapByNameAndNumber)
+{
+    const QByteArray dane = "x,y\r\n1,2\r\n";
+    Towary lista = NoweTowary();
+    Wczytaj(lista.get(), dane, {}, {QStringLiteral("Y")}, ',', true);
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("2|||"));
+    Wczytaj(lista.get(), dane, {}, {}, ',', false);
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("x|y||/1|2||"));
+    // By number, into chosen fields; the last header column of a name wins.
+    Wczytaj(lista.get(), "a,B,b\r\n1,2,3\r\n", {2, 0}, {QByteArray("b"), 0}, ',', true);
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("1||3|"));
+    // Two entries for one field: the earlier entry's value stays.
+    Wczytaj(lista.get(), "1,2\r\n", {0, 0}, {}, ',');
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("1|||"));
+}
+
+TEST(ListCsvRead, MissingColumnsAreIgnoredOrReportedBeforeAnyItem)
+{
+    const QByteArray dane = "x,y\r\n1,2\r\n";
+    struct Przypadek {
+        const char* nazwa;
+        TVarRecArray kolumny;
+        QString blad;
+    } przypadki[] = {
+        {"name", {QStringLiteral("z")}, "WczytajZPlikuCSV,Map: Błędna ścieżka : z"},
+        {"number beyond", {2}, "WczytajZPlikuCSV,Map: Błędna wartość indeksu = 2"},
+        {"negative number", {-1}, "WczytajZPlikuCSV,Map: Błędna wartość indeksu = -1"},
+        {"kind", {TVarRec(2.5)}, "WczytajZPlikuCSV,Map: Błędny typ indeksu"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Towary lista = NoweTowary();
+        Dodaj(lista.get(), QStringLiteral("stary"));
+        EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), dane, {}, p.kolumny, ',', true, tkcDomyslny, true); }),
+                  p.blad);
+        EXPECT_EQ(lista->IleObiektow(), 0);
+        if (p.kolumny[0].Kind() == vtInteger || p.kolumny[0].Kind() == vtUnicodeString) {
+            // Without the flag the column is ignored.
+            Wczytaj(lista.get(), dane, {}, p.kolumny, ',', true);
+            EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("|||"));
+        }
+    }
+    // Without a header every column entry is a number; a negative one or one beyond
+    // the record is skipped, and field entries without a column entry are missing.
+    Towary lista = NoweTowary();
+    EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), dane, {}, {QStringLiteral("x")}, ','); }),
+              QStringLiteral("Błędne wywołanie TCsvListaTowarow.WczytajZPlikuCSV,Map"));
+    Wczytaj(lista.get(), dane, {0, 1, 2}, {-5, 9}, ',');
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("|||/|||"));
+    Wczytaj(lista.get(), dane, {0, 1, 2}, {1}, ',');
+    EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("y|||/2|||"));
+}
+
+TEST(ListCsvRead, AFailingRecordNamesItsNumberAndLeavesNoHalfItem)
+{
+    for (const bool naglowek : {false, true}) {
+        SCOPED_TRACE(naglowek);
+        QByteArray dane = naglowek ? "Kod;Nazwa;Ilosc\r\n" : "";
+        dane += "A;a;1\r\nB;b;2\r\nC;c;trzy\r\nD;d;4\r\n";
+        Towary lista = NoweTowary();
+        const QString komunikat = Blad<EConvertError>([&] { Wczytaj(lista.get(), dane, {}, {}, ';', naglowek); });
+        const int32_t nr = naglowek ? 4 : 3;
+        EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Linia %1: ").arg(nr))) << komunikat.toStdString();
+        // The earlier records stay; the failing one's half-filled item does not.
+        EXPECT_EQ(Zawartosc(lista.get()), QStringLiteral("A|a|1|/B|b|2|"));
+    }
+    // A path that leads nowhere is the record's error.
+    Towary lista = NoweTowary();
+    EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), "a\r\n", {QStringLiteral("Brak.Pole")}); }),
+              QStringLiteral("Linia 1: WczytajZPlikuCSV,Read: Błędna ścieżka : Brak.Pole"));
+    EXPECT_EQ(lista->IleObiektow(), 0);
+    EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), "a\r\n", {TVarRec(2.5)}); }),
+              QStringLiteral("Linia 1: WczytajZPlikuCSV,Read: Błędny typ indeksu"));
+}
+
+TEST(ListCsvRead, FilesAndStreams)
+{
+    const auto katalog = testsupport::ScratchDir();
+    const QString brak = katalog->filePath(QStringLiteral("brak.csv"));
+    Towary lista = NoweTowary();
+    const QString komunikat = Blad([&] { lista->WczytajZPlikuCSV(brak); });
+    EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Błąd otwarcia pliku ") + brak + QStringLiteral(":\r")))
+        << komunikat.toStdString();
+
+    const QString nazwa = katalog->filePath(QStringLiteral("towary.csv"));
+    Dodaj(lista.get(), QStringLiteral("A"), QStringLiteral("ą"));
+    lista->ZapiszWPlikuCSV(nazwa, {}, {}, ';', false, tkcISO88592);
+    Towary wczytana = NoweTowary();
+    wczytana->WczytajZPlikuCSV(nazwa, {}, {}, ';', false, tkcISO88592);
+    EXPECT_EQ(Zawartosc(wczytana.get()), QStringLiteral("A|ą||"));
+
+    // From the stream's position to its end, also when it cannot tell its size.
+    TFormStrumienBezRozmiaru bezRozmiaru(QByteArray("A;b\r\nC;d"));
+    wczytana->WczytajZPlikuCSV(QString(), {}, {}, ';', false, tkcWin1250, &bezRozmiaru);
+    EXPECT_EQ(Zawartosc(wczytana.get()), QStringLiteral("A|b||/C|d||"));
+    TMemoryStream strumien;
+    strumien.SetBytes("pominięte|A;b");
+    strumien.SetPosition(strumien.Bytes().indexOf('|') + 1);
+    wczytana->WczytajZPlikuCSV(QString(), {}, {}, ';', false, tkcWin1250, &strumien);
+    EXPECT_EQ(Zawartosc(wczytana.get()), QStringLiteral("A|b||"));
+    EXPECT_EQ(wczytana->PojemnoscListy(), 1);
+}
