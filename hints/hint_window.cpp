@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -117,6 +118,7 @@ TOknoPodpowiedzi::TOknoPodpowiedzi(QWidget* p_Owner) : TQVFormBazowe(p_Owner)
     setAutoFillBackground(true);
 
     Zegar = new QTimer(this);
+    Zegar->setTimerType(Qt::PreciseTimer);
     connect(Zegar, &QTimer::timeout, this, &TOknoPodpowiedzi::ZegarTimer);
 
     butOk = new TQVBitBtn(QStringLiteral("&Ok"), this);
@@ -415,6 +417,7 @@ void TOknoPodpowiedzi::UstawZegar(int32_t ms)
 
 bool TOknoPodpowiedzi::ZegarDziala() const { return Zegar->isActive(); }
 int32_t TOknoPodpowiedzi::OkresZegaraTeraz() const { return Zegar->interval(); }
+int32_t TOknoPodpowiedzi::PozostalyCzas() const { return Zegar->remainingTime(); }
 
 void TOknoPodpowiedzi::RozpocznijWyswietlanie()
 {
@@ -427,10 +430,14 @@ void TOknoPodpowiedzi::RozpocznijZamykanie()
     FStan = sopZamkniete;
     hide();
     // A form that vanished while the actions update would surprise the update pass.
-    if (GlebokoscUpdateActions < 1)
-        close();
-    else
+    if (GlebokoscUpdateActions < 1) {
+        // The close event itself: once a close was accepted with only a hide (mail
+        // running), Qt has let the system window go and close() would do nothing.
+        QCloseEvent zamkniecie;
+        QCoreApplication::sendEvent(this, &zamkniecie);
+    } else {
         UstawZegar(OkresZegara);
+    }
 }
 
 void TOknoPodpowiedzi::OdnowCzasWyswietlania()
@@ -595,8 +602,11 @@ bool TOknoPodpowiedzi::eventFilter(QObject* p_Obiekt, QEvent* p_Event)
 {
     if (p_Obiekt != labNiePokazujWiecej && p_Obiekt != labTegoKomunikatu)
         return TQVFormBazowe::eventFilter(p_Obiekt, p_Event);
+    // The press stays with the label (it would start a drag of the window otherwise).
     // A click and a double-click each toggle the box, so a double-click toggles it
     // twice: the release that ends a double-click is no click of its own.
+    if (p_Event->type() == QEvent::MouseButtonPress)
+        return true;
     if (p_Event->type() == QEvent::MouseButtonDblClick) {
         FPoDwukliku = true;
         labTegoKomunikatuClick();

@@ -100,6 +100,7 @@ public:
     const TUkladPodpowiedzi& Uklad() const { return FUklad; }
     bool ZegarDziala() const;
     int32_t OkresZegaraTeraz() const;
+    int32_t PozostalyCzas() const;
     // Whether the close freed the window (a modal one is freed by whoever showed it).
     bool DoZwolnienia() const { return FDoZwolnienia; }
     TQVBitBtn* PrzyciskOk() const { return butOk; }

@@ -60,6 +60,9 @@ class THintsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No fades unless a case asks for them: the display time starts at once.
+        FWarstwy = WarstwyDostepne;
+        WarstwyDostepne = false;
         FGlowne = std::make_unique<QWidget>();
         FGlowne->setObjectName(QStringLiteral("Glowne"));
         FGlowne->resize(640, 480);
@@ -84,7 +87,7 @@ protected:
         ZbierajPodpowiedzi = false;
         PodmianaKomunikatu = nullptr;
         GlebokoscUpdateActions = 0;
-        WarstwyDostepne = true;
+        WarstwyDostepne = FWarstwy;
         SetShellLauncher(nullptr);
         SetMailComposerPath(std::nullopt);
         UstawSygnalDzwiekowy(nullptr);
@@ -101,6 +104,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> FGlowne;
+    bool FWarstwy = false;
 };
 
 } // namespace hintstest
