@@ -108,24 +108,83 @@ QString ZnakiMarkupuDoslownie(const QString& p_Tekst)
     return wynik;
 }
 
+QFont CzcionkaPodpowiedzi(QFont p_Czcionka)
+{
+    p_Czcionka.setKerning(false);
+    p_Czcionka.setStyleStrategy(QFont::PreferNoShaping);
+    return p_Czcionka;
+}
+
 // ====================================== the canvas ======================================
+
+// Characters below this one (Latin, Greek, Cyrillic and the marks between them) are
+// measured from their own advances; any other text through the font's own measure.
+constexpr char16_t GranicaZaliczek = 0x0590;
+
+struct TUkladPodpowiedzi::TMiara {
+    explicit TMiara(const QFont& p_Czcionka) : MetrykiF(p_Czcionka), Zaliczki(GranicaZaliczek, -1) {}
+    QFontMetricsF MetrykiF;
+    std::vector<int32_t> Zaliczki;   // 1/64 pixel; -1 not measured yet
+};
 
 void TUkladPodpowiedzi::UstawCzcionkeOkna(const QFont& p_Czcionka, TColor p_Kolor)
 {
-    FCzcionkaOkna = p_Czcionka;
+    FCzcionkaOkna = CzcionkaPodpowiedzi(p_Czcionka);
     FKolorOkna = p_Kolor;
     UstawCzcionkePlotna(p_Czcionka);
 }
 
 void TUkladPodpowiedzi::UstawCzcionkePlotna(const QFont& p_Czcionka)
 {
-    FCzcionka = p_Czcionka;
+    FCzcionka = CzcionkaPodpowiedzi(p_Czcionka);
     FMetryki.emplace(FCzcionka);
+    // The advances of a font stay known for later layouts on this thread, as the font
+    // engine keeps its glyphs; a bounded number of fonts (tags may ask for many).
+    thread_local QHash<QString, std::shared_ptr<TMiara>> znane;
+    const QString klucz = FCzcionka.key();
+    std::shared_ptr<TMiara>& miara = FMiary[klucz];
+    if (!miara) {
+        std::shared_ptr<TMiara>& znana = znane[klucz];
+        if (!znana) {
+            if (znane.size() > 64) {
+                znane.clear();
+                miara = std::make_shared<TMiara>(FCzcionka);
+                znane.insert(klucz, miara);
+            } else {
+                znana = std::make_shared<TMiara>(FCzcionka);
+                miara = znana;
+            }
+        } else {
+            miara = znana;
+        }
+    }
+    FMiara = miara.get();
+}
+
+std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst) const
+{
+    if (!FMiara)
+        return std::nullopt;
+    int64_t suma = 0;
+    for (QChar c : p_Tekst) {
+        if (c.unicode() >= GranicaZaliczek)
+            return std::nullopt;
+        int32_t& zaliczka = FMiara->Zaliczki[c.unicode()];
+        if (zaliczka < 0)
+            zaliczka = qRound(FMiara->MetrykiF.horizontalAdvance(c) * 64);
+        suma += zaliczka;
+    }
+    return suma;
 }
 
 int32_t TUkladPodpowiedzi::SzerokoscTekstu(const QString& p_Tekst) const
 {
-    const int32_t szer = FMetryki ? FMetryki->horizontalAdvance(p_Tekst) : 0;
+    int32_t szer = 0;
+    // The sum of the advances, rounded as the font's own measure rounds its sum.
+    if (const std::optional<int64_t> zaliczki = SzerokoscZZaliczek(p_Tekst))
+        szer = int32_t(std::min<int64_t>((*zaliczki + 32) >> 6, INT32_MAX));
+    else if (FMetryki)
+        szer = FMetryki->horizontalAdvance(p_Tekst);
     return FKontur ? szer + int32_t(p_Tekst.size()) : szer;
 }
 
@@ -144,7 +203,7 @@ QFont TUkladPodpowiedzi::CzcionkaZDanych(const TDaneStylu& p_Styl) const
     czcionka.setUnderline(p_Styl.Styl & fsUnderline);
     czcionka.setStrikeOut(p_Styl.Styl & fsStrikeOut);
     czcionka.setLetterSpacing(QFont::AbsoluteSpacing, (p_Styl.StylEx & fsOutline) ? 1 : 0);
-    return czcionka;
+    return CzcionkaPodpowiedzi(czcionka);
 }
 
 void TUkladPodpowiedzi::UstawCzcionke(TColor Kolor, TFontStyles Styl, bool LiczMetryki, int32_t Rozm,
@@ -404,12 +463,15 @@ void TUkladPodpowiedzi::DodajSlowo(TStan& s, QString p_Slowo)
             }
             return;
         }
-        if (!SzerszeNiz(p_Slowo, s.W - s.XKonca)) {
+        // Exact when it is no wider than a line; a long word that is wider need not be
+        // measured whole.
+        const int32_t w = SzerokoscDo(p_Slowo, s.W);
+        if (w <= s.W - s.XKonca) {
             s.Przebieg += p_Slowo;
-            s.XKonca += SzerokoscTekstu(p_Slowo);
+            s.XKonca += w;
             return;
         }
-        if (!SzerszeNiz(p_Slowo, s.W)) {
+        if (w <= s.W) {
             // It fits a line of its own.
             NowaLinia(s);
             continue;
@@ -426,21 +488,39 @@ void TUkladPodpowiedzi::DodajSlowo(TStan& s, QString p_Slowo)
     }
 }
 
-bool TUkladPodpowiedzi::SzerszeNiz(const QString& p_Slowo, int32_t p_Limit) const
+int32_t TUkladPodpowiedzi::SzerokoscDo(const QString& p_Slowo, int32_t p_Limit) const
 {
-    // A long word is wider than the limit as soon as a prefix of it is: a 2 KB word is
-    // not measured whole on every line it is split over.
-    for (qsizetype n = 64; n < p_Slowo.size(); n *= 2) {
-        const qsizetype m = p_Slowo.at(n - 1).isHighSurrogate() ? n + 1 : n;
-        if (SzerokoscTekstu(p_Slowo.left(m)) > p_Limit)
-            return true;
-    }
-    return SzerokoscTekstu(p_Slowo) > p_Limit;
+    // A long word the font measures itself (another script) is wider than the limit as
+    // soon as a prefix of it is: a 2 KB word is not measured whole on every line it is
+    // split over.
+    if (p_Slowo.size() > 64 && !SzerokoscZZaliczek(p_Slowo))
+        for (qsizetype n = 64; n < p_Slowo.size(); n *= 2) {
+            const qsizetype m = p_Slowo.at(n - 1).isHighSurrogate() ? n + 1 : n;
+            if (SzerokoscTekstu(p_Slowo.left(m)) > p_Limit)
+                return p_Limit + 1;
+        }
+    return SzerokoscTekstu(p_Slowo);
 }
 
 qsizetype TUkladPodpowiedzi::PodzielSlowo(const QString& p_Slowo, int32_t p_Limit) const
 {
     const qsizetype dl = p_Slowo.size();
+    if (SzerokoscZZaliczek(p_Slowo)) {
+        // Every prefix's width from one pass over the advances, then halving over them.
+        std::vector<int32_t> szerokosci(size_t(dl) + 1, 0);
+        int64_t suma = 0;
+        for (qsizetype i = 0; i < dl; ++i) {
+            suma += FMiara->Zaliczki[p_Slowo.at(i).unicode()];
+            szerokosci[size_t(i) + 1] = int32_t(std::min<int64_t>((suma + 32) >> 6, INT32_MAX)) +
+                                        (FKontur ? int32_t(i) + 1 : 0);
+        }
+        qsizetype dobra = 0, zla = dl + 1;
+        while (zla - dobra > 1) {
+            const qsizetype srodek = dobra + (zla - dobra) / 2;
+            (szerokosci[size_t(srodek)] <= p_Limit ? dobra : zla) = srodek;
+        }
+        return dobra;
+    }
     auto miesci = [&](qsizetype n) { return SzerokoscTekstu(p_Slowo.left(n)) <= p_Limit; };
     const qsizetype pierwszy = dl > 1 && p_Slowo.at(0).isHighSurrogate() ? 2 : 1;
     if (dl == 0 || !miesci(pierwszy))

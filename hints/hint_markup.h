@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <QHash>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,10 @@ struct TElemDispListy {
 std::optional<TColor> KolorZNazwy(const QString& p_Tekst);
 // The colour's name when it has one, else "$" and eight hex digits.
 QString NazwaKoloru(TColor p_Kolor);
+// The font as a notice draws and measures with it: the text's characters side by side,
+// as the original's canvas put them (no kerning, no shaping of simple scripts), so a
+// text is as wide as its characters together.
+QFont CzcionkaPodpowiedzi(QFont p_Czcionka);
 // Points to pixels at 96 dots per inch, rounded as the original's MulDiv does.
 int32_t PunktyNaPiksele(int32_t p_Punkty);
 int32_t PikseleNaPunkty(int32_t p_Piksele);
@@ -105,12 +110,18 @@ public:
 
 private:
     struct TStan;
+    // The advances of one font's characters, measured once per layout.
+    struct TMiara;
     void DodajSlowo(TStan& s, QString p_Slowo);
     void DodajElement(TStan& s);
     void NowaLinia(TStan& s);
     // The longest prefix of the word no wider than p_Limit (0 when not one character fits).
     qsizetype PodzielSlowo(const QString& p_Slowo, int32_t p_Limit) const;
-    bool SzerszeNiz(const QString& p_Slowo, int32_t p_Limit) const;
+    // The word's width, or any width above p_Limit when it is wider than that.
+    int32_t SzerokoscDo(const QString& p_Slowo, int32_t p_Limit) const;
+    // The text's width in 1/64 pixel without the outline's pixels, from the advances;
+    // nothing for a text of a script whose characters change each other's shape.
+    std::optional<int64_t> SzerokoscZZaliczek(QStringView p_Tekst) const;
     QFont CzcionkaZDanych(const TDaneStylu& p_Styl) const;
     void UstawCzcionkePlotna(const QFont& p_Czcionka);
 
@@ -120,6 +131,8 @@ private:
     QFont FCzcionka;
     std::optional<QFontMetrics> FMetryki;
     bool FKontur = false;
+    QHash<QString, std::shared_ptr<TMiara>> FMiary;
+    TMiara* FMiara = nullptr;
 };
 
 // The colours a run is painted with, by the window's type.

@@ -42,7 +42,7 @@ QFont CzcionkaArial(int32_t p_Piksele)
 {
     QFont czcionka(QStringLiteral("Arial"));
     czcionka.setPixelSize(p_Piksele);
-    return czcionka;
+    return CzcionkaPodpowiedzi(czcionka);
 }
 
 void UstawKolorTekstu(QWidget* p_Kontrolka, TColor p_Kolor)

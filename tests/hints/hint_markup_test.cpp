@@ -12,8 +12,10 @@ class HintMarkup : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The font as a notice measures with it.
         FCzcionka = QFont(QStringLiteral("Arial"));
         FCzcionka.setPixelSize(11);
+        FCzcionka = CzcionkaPodpowiedzi(FCzcionka);
         U.UstawCzcionkeOkna(FCzcionka, clWindowText);
     }
 
