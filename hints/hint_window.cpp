@@ -453,8 +453,9 @@ void TOknoPodpowiedzi::UstawNaWierzchu()
 
 void TOknoPodpowiedzi::UstawNaWierzchu(bool p_Wierzch)
 {
-    // Through the shown window: the widget's own flag change would hide it.
-    if (QWindow* okno = windowHandle(); okno && isVisible())
+    // Through the system window once there is one: the widget's own flag change would
+    // hide a shown window and make a hidden one anew.
+    if (QWindow* okno = windowHandle())
         okno->setFlag(Qt::WindowStaysOnTopHint, p_Wierzch);
     else
         setWindowFlag(Qt::WindowStaysOnTopHint, p_Wierzch);
