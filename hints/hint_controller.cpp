@@ -6,7 +6,6 @@
 #include "foundation/text_utilities.h"
 #include "hints/hint_window.h"
 #include "objectmodel/kernel/notice_handoff.h"
-#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
@@ -69,19 +68,6 @@ TOknoPodpowCtrl* Kontroler = nullptr;
 
 bool JestGUI() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-bool ZaczynaSieOd(const QString& p_Tekst, const QString& p_Prefiks)
-{
-    return p_Tekst.size() >= p_Prefiks.size() && SameText(QStringView(p_Tekst).left(p_Prefiks.size()), p_Prefiks);
-}
-
-QString BezKoncowychBialych(const QString& p_Tekst)
-{
-    qsizetype n = p_Tekst.size();
-    while (n > 0 && p_Tekst.at(n - 1).unicode() < 33)
-        --n;
-    return p_Tekst.left(n);
-}
-
 TObjectPtr<TDanePodpowiedzi> NoweDane()
 {
     return TObjectPtr<TDanePodpowiedzi>(NewObject<TDanePodpowiedzi>());
@@ -135,11 +121,20 @@ QWindow* OknoNadrzedne(const TOknoPodpowiedzi* p_Okno)
     return rodzic ? rodzic->windowHandle() : nullptr;
 }
 
-// Runs on the main thread once per empty-to-non-empty change of the queue.
-void ZaplanujOproznienie()
+// A worker's request: into the queue with one use of the controller; when the queue was
+// empty, one drain is posted to the main thread. Dropped once the unit is shutting down.
+void DodajDoKolejki(TObjectPtr<TDanePodpowiedzi> p_Dane)
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &OproznijKolejkePodpowiedzi, Qt::QueuedConnection);
+    TStanWspolny& stan = Stan();
+    TBlokada blokada(stan.Blokada);
+    if (!stan.Dziala)
+        return;
+    const bool bylaPusta = stan.Kolejka.empty();
+    ++stan.Uzycia;
+    stan.Kolejka.push_back(std::move(p_Dane));
+    if (bylaPusta)
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &OproznijKolejkePodpowiedzi, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -199,14 +194,7 @@ void PokazPodpowiedz(const QString& Podpowiedz, int32_t MaxSzerOkna, const QStri
     }
     auto dane = NoweDane();
     dane->WpiszDane(tekst, MaxSzerOkna, KodGUIDPodp, PozX, PozY, MaxCzasWSek, Flagi, ProcLinkOnClick);
-    TBlokada blokada(stan.Blokada);
-    if (!stan.Dziala)
-        return;
-    const bool bylaPusta = stan.Kolejka.empty();
-    ++stan.Uzycia;
-    stan.Kolejka.push_back(std::move(dane));
-    if (bylaPusta)
-        ZaplanujOproznienie();
+    DodajDoKolejki(std::move(dane));
 }
 
 void UkryjPodpowiedz(const QString& KodGUID, const QString& Tresc)
@@ -236,14 +224,7 @@ void UkryjPodpowiedz(const QString& KodGUID, const QString& Tresc)
     }
     auto dane = NoweDane();
     dane->WpiszUkrywana(Tresc, KodGUID);
-    TBlokada blokada(stan.Blokada);
-    if (!stan.Dziala)
-        return;
-    const bool bylaPusta = stan.Kolejka.empty();
-    ++stan.Uzycia;
-    stan.Kolejka.push_back(std::move(dane));
-    if (bylaPusta)
-        ZaplanujOproznienie();
+    DodajDoKolejki(std::move(dane));
 }
 
 void UstawNiePokazujWiecej(const QString& KodGUID, bool Ustaw)
@@ -325,9 +306,9 @@ void UzyjKontroleraPodpowiedzi(bool Uzyj)
 
 void FormatujTytulPodpowiedzi(const QString& Tekst, QString& Wynik)
 {
-    if (ZaczynaSieOd(Tekst, SlowoUwaga + QLatin1Char('\r')))
+    if (ZaczynaSieOdLiterAscii(Tekst, QString(SlowoUwaga + QLatin1Char('\r'))))
         Wynik = Tytul + Tekst.mid(SlowoUwaga.size() + 1);
-    else if (ZaczynaSieOd(Tekst, SlowoUwaga))
+    else if (ZaczynaSieOdLiterAscii(Tekst, SlowoUwaga))
         Wynik = Tytul + Tekst.mid(SlowoUwaga.size());
     else
         Wynik = Tekst;

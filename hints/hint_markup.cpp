@@ -45,11 +45,6 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     return int32_t(iloczyn < 0 ? -wynik : wynik);
 }
 
-bool ZaczynaSieOd(const QString& p_Tekst, QLatin1String p_Prefiks)
-{
-    return p_Tekst.size() >= p_Prefiks.size() && SameText(p_Prefiks, QStringView(p_Tekst).left(p_Prefiks.size()));
-}
-
 bool SameSpacje(const QString& p_Slowo)
 {
     return !p_Slowo.isEmpty() && std::all_of(p_Slowo.begin(), p_Slowo.end(), [](QChar c) { return c == u' '; });
@@ -63,7 +58,13 @@ void UsunSpacjeKoncowe(QString& p_Tekst)
     p_Tekst.truncate(n);
 }
 
-// Characters below 33 gone from the end.
+} // namespace
+
+bool ZaczynaSieOdLiterAscii(QStringView p_Tekst, QStringView p_Prefiks)
+{
+    return p_Tekst.size() >= p_Prefiks.size() && SameText(p_Tekst.left(p_Prefiks.size()), p_Prefiks);
+}
+
 QString BezKoncowychBialych(const QString& p_Tekst)
 {
     qsizetype n = p_Tekst.size();
@@ -71,8 +72,6 @@ QString BezKoncowychBialych(const QString& p_Tekst)
         --n;
     return p_Tekst.left(n);
 }
-
-} // namespace
 
 std::optional<TColor> KolorZNazwy(const QString& p_Tekst)
 {
@@ -270,9 +269,9 @@ int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
             styl.StylEx |= fsOutline;
         else if (SameText(QLatin1String("fsShadow"), element))
             styl.StylEx |= fsShadow;
-        else if (ZaczynaSieOd(element, QLatin1String("Name=")))
+        else if (ZaczynaSieOdLiterAscii(element, u"Name="))
             styl.Kroj = element.mid(5);
-        else if (ZaczynaSieOd(element, QLatin1String("Size="))) {
+        else if (ZaczynaSieOdLiterAscii(element, u"Size=")) {
             int32_t rozm = 0;
             if (TryStrToInt(element.mid(5), rozm))
                 styl.Rozm = rozm == 0 ? 0 : std::clamp(rozm, -NajwiekszyRozmiarZnacznika, NajwiekszyRozmiarZnacznika);
@@ -351,75 +350,72 @@ void TUkladPodpowiedzi::UlozTekstPodpowiedzi(const QString& Podpowiedz, int32_t 
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = Tresc.at(i);
-        const bool ostatni = i + 1 == n;
-        switch (c.unicode()) {
-        case u'\r':
-            zamknijSlowo();
-            DodajSlowo(s, QStringLiteral("\r"));
-            continue;
-        case u' ':
-            if (!slowo.isEmpty() && !SameSpacje(slowo))
+        // "[[" and "{{", or either bracket as the last character: the bracket itself.
+        const bool doslowny = (c == u'[' || c == u'{') && (i + 1 == n || Tresc.at(i + 1) == c);
+        if (doslowny) {
+            i += i + 1 < n ? 1 : 0;
+        } else {
+            switch (c.unicode()) {
+            case u'\r':
                 zamknijSlowo();
-            slowo += c;
-            continue;
-        case u',':
-            if (SameSpacje(slowo))
+                DodajSlowo(s, QStringLiteral("\r"));
+                continue;
+            case u' ':
+                if (!slowo.isEmpty() && !SameSpacje(slowo))
+                    zamknijSlowo();
+                slowo += c;
+                continue;
+            case u',':
+                if (SameSpacje(slowo))
+                    zamknijSlowo();
+                slowo += c;
                 zamknijSlowo();
-            slowo += c;
-            zamknijSlowo();
-            continue;
-        case u'[':
-            if (ostatni || Tresc.at(i + 1) == u'[') {
-                i += ostatni ? 0 : 1;
-                break;
-            }
-            zamknijSlowo();
-            DodajElement(s);
-            {
-                qsizetype koniec = Tresc.indexOf(QLatin1Char(']'), i + 1);
-                if (koniec < 0)
-                    koniec = n;
-                s.Styl = ParsujZnacznikCzcionki(Tresc.mid(i + 1, koniec - i - 1));
-                i = koniec;
-            }
-            continue;
-        case u'{':
-            if (ostatni || Tresc.at(i + 1) == u'{') {
-                i += ostatni ? 0 : 1;
-                break;
-            }
-            zamknijSlowo();
-            DodajElement(s);
-            if (licznikLinkow < INT16_MAX)
-                ++licznikLinkow;
-            s.Link = licznikLinkow;
-            continue;
-        case u'|':
-            if (s.Link == 0)
-                break;
-            zamknijSlowo();
-            DodajElement(s);
-            {
-                qsizetype koniec = Tresc.indexOf(QLatin1Char('}'), i + 1);
-                if (koniec < 0)
-                    koniec = n;
+                continue;
+            case u'[':
+                zamknijSlowo();
+                DodajElement(s);
+                {
+                    qsizetype koniec = Tresc.indexOf(QLatin1Char(']'), i + 1);
+                    if (koniec < 0)
+                        koniec = n;
+                    s.Styl = ParsujZnacznikCzcionki(Tresc.mid(i + 1, koniec - i - 1));
+                    i = koniec;
+                }
+                continue;
+            case u'{':
+                zamknijSlowo();
+                DodajElement(s);
+                if (licznikLinkow < INT16_MAX)
+                    ++licznikLinkow;
+                s.Link = licznikLinkow;
+                continue;
+            case u'|':
+                if (s.Link == 0)
+                    break;
+                zamknijSlowo();
+                DodajElement(s);
+                {
+                    qsizetype koniec = Tresc.indexOf(QLatin1Char('}'), i + 1);
+                    if (koniec < 0)
+                        koniec = n;
+                    uzupelnijCele(s.Link);
+                    TresciLinkow[s.Link - 1] = Tresc.mid(i + 1, koniec - i - 1);
+                    i = koniec - 1;   // the "}" closes the link
+                }
+                continue;
+            case u'}':
+                if (s.Link == 0)
+                    break;
+                zamknijSlowo();
+                DodajElement(s);
                 uzupelnijCele(s.Link);
-                TresciLinkow[s.Link - 1] = Tresc.mid(i + 1, koniec - i - 1);
-                i = koniec - 1;   // the "}" closes the link
-            }
-            continue;
-        case u'}':
-            if (s.Link == 0)
+                s.Link = 0;
+                continue;
+            default:
+                if (c.unicode() < 32)
+                    continue;   // line feeds and other control characters
                 break;
-            zamknijSlowo();
-            DodajElement(s);
-            uzupelnijCele(s.Link);
-            s.Link = 0;
-            continue;
-        default:
-            if (c.unicode() < 32)
-                continue;   // line feeds and other control characters
-            break;
+            }
         }
         // An ordinary character (or a literal bracket): it ends a word of spaces.
         if (SameSpacje(slowo))

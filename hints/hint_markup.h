@@ -66,6 +66,10 @@ QFont CzcionkaPodpowiedzi(QFont p_Czcionka);
 // Points to pixels at 96 dots per inch, rounded as the original's MulDiv does.
 int32_t PunktyNaPiksele(int32_t p_Punkty);
 int32_t PikseleNaPunkty(int32_t p_Piksele);
+// Whether the text begins with the prefix, letter case ignored for A-Z only.
+bool ZaczynaSieOdLiterAscii(QStringView p_Tekst, QStringView p_Prefiks);
+// The text without the characters below 33 at its end.
+QString BezKoncowychBialych(const QString& p_Tekst);
 // A text made safe for the markup: "[" becomes "[[" and "{" becomes "{{".
 QString ZnakiMarkupuDoslownie(const QString& p_Tekst);
 

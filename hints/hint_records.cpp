@@ -1,8 +1,8 @@
 #include "hints/hint_records.h"
 
 #include "foundation/text_utilities.h"
+#include "hints/hint_markup.h"
 #include "objectmodel/core/value_text.h"
-#include "platform/rtl/ascii_text.h"
 #include "platform/rtl/variant.h"
 
 #include <atomic>
@@ -18,12 +18,6 @@ uint64_t NowyToken()
 {
     static std::atomic<uint64_t> licznik{0};
     return ++licznik;
-}
-
-// Whether the text begins with the prefix, letter case ignored for A-Z only.
-bool ZaczynaSieOd(const QString& p_Tekst, QStringView p_Prefiks)
-{
-    return p_Tekst.size() >= p_Prefiks.size() && SameText(QStringView(p_Tekst).left(p_Prefiks.size()), p_Prefiks);
 }
 
 // n characters from the start, one more when the n-th would split a surrogate pair.
@@ -170,10 +164,10 @@ QString TDanePodpowiedzi::DajSkrotTresci()
     }
     s = PrzytnijTekst(s, 0);
     static const QString CzyWiesz = QStringLiteral("Czy wiesz, że...");
-    if (ZaczynaSieOd(s, CzyWiesz))
+    if (ZaczynaSieOdLiterAscii(s, CzyWiesz))
         s.remove(0, BezRozdzielaniaPary(s, CzyWiesz.size() + 1));
     static const QString Uwaga = QStringLiteral("Uwaga! ");
-    if (ZaczynaSieOd(s, Uwaga))
+    if (ZaczynaSieOdLiterAscii(s, Uwaga))
         s.remove(0, Uwaga.size());
     if (s.size() > 80) {
         qsizetype n = 77;
