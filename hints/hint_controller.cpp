@@ -482,7 +482,22 @@ void OproznijKolejkePodpowiedzi()
             if (!Kontroler)
                 Kontroler = new TOknoPodpowCtrl;
         }
-        const int32_t n = int32_t(partia.size());
+        // One use back for every record of the batch, carried out or cancelled, however
+        // the batch ends.
+        struct TZwrot {
+            TStanWspolny& Stan;
+            int32_t Ile;
+            ~TZwrot()
+            {
+                TBlokada blokada(Stan.Blokada);
+                Stan.Uzycia = std::max(0, Stan.Uzycia - Ile);
+                if (Stan.Uzycia == 0 && Kontroler) {
+                    TOknoPodpowCtrl* kontroler = Kontroler;
+                    Kontroler = nullptr;
+                    delete kontroler;
+                }
+            }
+        } zwrot{stan, int32_t(partia.size())};
         UsunZnoszaceSie(partia);
         for (const TObjectPtr<TDanePodpowiedzi>& dane : partia) {
             {
@@ -490,20 +505,19 @@ void OproznijKolejkePodpowiedzi()
                 if (!stan.Dziala)
                     return;
             }
-            if (dane->Ukryj())
-                ZamknijOknaPodpowiedzi(dane->KodGUIDPodp(), dane->Podpowiedz());
-            else
-                PokazPodpowiedzWWatkuGlownym(dane->Podpowiedz(), dane->MaxSzerOkna(), dane->KodGUIDPodp(),
-                                             dane->PozX(), dane->PozY(), dane->MaxCzasWSek(), dane->Flagi(),
-                                             dane->DajProcLinkOnClick());
-        }
-        // One use back for every record of the batch, carried out or cancelled.
-        TBlokada blokada(stan.Blokada);
-        stan.Uzycia = std::max(0, stan.Uzycia - n);
-        if (stan.Uzycia == 0 && Kontroler) {
-            TOknoPodpowCtrl* kontroler = Kontroler;
-            Kontroler = nullptr;
-            delete kontroler;
+            // A host's hook that fails costs its own request only; nothing leaves the
+            // event loop.
+            try {
+                if (dane->Ukryj())
+                    ZamknijOknaPodpowiedzi(dane->KodGUIDPodp(), dane->Podpowiedz());
+                else
+                    PokazPodpowiedzWWatkuGlownym(dane->Podpowiedz(), dane->MaxSzerOkna(), dane->KodGUIDPodp(),
+                                                 dane->PozX(), dane->PozY(), dane->MaxCzasWSek(), dane->Flagi(),
+                                                 dane->DajProcLinkOnClick());
+            } catch (const std::exception& e) {
+                const auto* wyjatek = dynamic_cast<const Exception*>(&e);
+                ZglosKomunikat(wyjatek ? wyjatek->Message() : QString::fromLocal8Bit(e.what()), false);
+            }
         }
     }
 }

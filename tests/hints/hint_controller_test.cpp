@@ -1,6 +1,7 @@
 // The public calls and the controller: the -p switch, the do-not-show list, one window
 // for a repeated hint, collecting, the hooks, requests from real worker threads (the
 // queue, its drain on the main thread and the cancelling pass) and the shut-down.
+#include "foundation/error_log.h"
 #include "foundation/text_files.h"
 #include "hints/hint_controller.h"
 #include "hints/hint_window.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -187,6 +189,29 @@ TEST_F(HintController, AWorkersNoticeIsShownWithinOneTurnOfAnIdleLoop)
     okna[0]->WykonajLink(*okna[0]->Uklad().ListaLinkow.at(0));
     EXPECT_EQ(wywolano, QStringLiteral("y"));
     EXPECT_EQ(UzyciaKontroleraPodpowiedzi(), 1);   // the window's; the request's went back
+}
+
+TEST_F(HintController, AFailingHookCostsOnlyItsOwnRequest)
+{
+    QTemporaryDir katalog;
+    ErrorLogFileName = katalog.filePath(QStringLiteral("Errors.txt"));
+    HistoriaPodpowiedzi = [](TDanePodpowiedzi* d) {
+        if (d->Podpowiedz() == QStringLiteral("Pierwsza"))
+            throw Exception(QStringLiteral("hak hosta zawiódł"));
+    };
+    WWatku([] {
+        PokazPodpowiedz(QStringLiteral("Pierwsza"), -1, QStringLiteral("1"), -2, -2, 5, -1, nullptr);
+        PokazPodpowiedz(QStringLiteral("Druga"), -1, QStringLiteral("2"), -2, -2, 5, -1, nullptr);
+    });
+    QCoreApplication::processEvents();
+    const auto okna = Widoczne();
+    ASSERT_EQ(okna.size(), 1u);
+    EXPECT_EQ(okna[0]->KodGUID(), QStringLiteral("2"));
+    EXPECT_EQ(UzyciaKontroleraPodpowiedzi(), 1);
+    QFile log(ErrorLogFileName);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("hak hosta zawiódł")));
+    ErrorLogFileName.clear();
 }
 
 TEST_F(HintController, AWorkerReturnsAtOnceWhileAModalNoticeWaits)
