@@ -3,10 +3,11 @@
 //  - the markup layout beside QTextLayout laying out the same text without its markup,
 //    in the same font and width: the start-up notice at 300 pixels, a 4 KB text with
 //    100 font tags and 20 links, and a 2 KB word that has to be split over the lines;
-//  - PokazPodpowiedz until the window has painted, beside a plain tool window with a
-//    word-wrapped label of the same text shown and painted;
+//  - PokazPodpowiedz until the window has painted, beside the same window built by hand
+//    from stock widgets (icon, word-wrapped text, button, check box and labels, mask),
+//    shown and painted;
 //  - a worker thread's request until the window is exposed on the main thread, beside a
-//    worker that posts the making of that plain window to the main thread;
+//    worker that posts the making of that hand-built window to the main thread;
 //  - 10 000 show/hide pairs queued by workers (the shows first, then the hides) through
 //    the cancelling pass, beside the pass as a forward search with removals.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -23,11 +24,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QBitmap>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
 #include <QTextLayout>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <atomic>
@@ -140,19 +145,41 @@ void Uklad(const char* p_Co, const QString& p_Tekst, QTextOption::WrapMode p_Zaw
     bench::PrintRatio(p_Co, t[0] / t[1], 2.0, false);
 }
 
-// A plain tool window with the text in a word-wrapped label: the peer of a notice.
+// The peer of a notice: the same window built by hand from stock widgets (a frameless
+// tool window with the same icon, the text in a word-wrapped label, an OK button, a check
+// box with its two labels and the rounded mask), sized to fit the text.
 QWidget* ZwykleOkno(const QString& p_Tekst)
 {
     auto* okno = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     okno->setObjectName(QStringLiteral("ZwykleOkno"));
     okno->setAttribute(Qt::WA_ShowWithoutActivating);
+    okno->setFont(CzcionkaOkna());
+    auto* ikona = new QLabel(okno);
+    ikona->setPixmap(okno->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    ikona->setGeometry(12, 12, 32, 32);
     auto* etykieta = new QLabel(BezZnacznikow(p_Tekst), okno);
     etykieta->setWordWrap(true);
-    etykieta->setFont(CzcionkaOkna());
-    auto* uklad = new QVBoxLayout(okno);
-    uklad->addWidget(etykieta);
-    okno->setFixedWidth(300);
-    okno->adjustSize();
+    etykieta->setFixedWidth(300 - 24 - 8 - 44);
+    etykieta->move(56, 12);
+    etykieta->adjustSize();
+    auto* ok = new QPushButton(QStringLiteral("&Ok"), okno);
+    auto* pole = new QCheckBox(okno);
+    auto* linia1 = new QLabel(QStringLiteral("Nie pokazuj więcej "), okno);
+    auto* linia2 = new QLabel(QStringLiteral("tego komunikatu"), okno);
+    const int wys = etykieta->height() + 12 + 20 + 24;
+    okno->setGeometry(400, 300, 300, wys);
+    ok->setGeometry(300 - 12 - 60, wys - 12 - 20, 60, 20);
+    pole->setGeometry(12, wys - 12 - 20, 17, 13);
+    linia1->move(30, wys - 12 - 19);
+    linia2->move(30, wys - 12 - 9);
+    QBitmap maska(okno->size());
+    maska.fill(Qt::color0);
+    {
+        QPainter p(&maska);
+        p.setBrush(Qt::color1);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(okno->size())), 9.5, 9.5);
+    }
+    okno->setMask(maska);
     return okno;
 }
 
@@ -266,7 +293,7 @@ int main(int argc, char** argv)
     Uklad("2 KB unbreakable word at 300 px", QStringLiteral("[]") + QString(2048, QLatin1Char('w')),
           QTextOption::WrapAtWordBoundaryOrAnywhere, rundy);
 
-    std::printf("\nA notice on the screen (ratio ours / a plain tool window with a label):\n");
+    std::printf("\nA notice on the screen (ratio ours / the same window built from stock widgets):\n");
     QWidget glowne;
     glowne.resize(640, 480);
     glowne.show();
@@ -274,7 +301,7 @@ int main(int argc, char** argv)
     const std::vector<double> pokaz = bench::Alternate(
         {{"ours", &UsunOkna,
           [] { PokazPodpowiedz(StartowaPodpowiedz, 300, QString(), -2, -2, 20, 0x30000000, nullptr); }},
-         {"plain", &UsunOkna,
+         {"by hand", &UsunOkna,
           [] {
               QWidget* okno = ZwykleOkno(StartowaPodpowiedz);
               okno->setAttribute(Qt::WA_DeleteOnClose);
@@ -284,9 +311,9 @@ int main(int argc, char** argv)
           }}},
         rundy);
     UsunOkna();
-    std::printf("  %-44s ours %7.3f ms, plain %7.3f ms  (made, sized, shown, painted)\n",
+    std::printf("  %-44s ours %7.3f ms, by hand %7.3f ms  (made, sized, shown, painted)\n",
                 "PokazPodpowiedz until painted", pokaz[0] * 1e3, pokaz[1] * 1e3);
-    bench::PrintRatio("PokazPodpowiedz until painted", pokaz[0] / pokaz[1], 3.0, false);
+    bench::PrintRatio("PokazPodpowiedz until painted", pokaz[0] / pokaz[1], 2.0, false);
     bench::PrintRatio("PokazPodpowiedz until painted, ms", pokaz[0] * 1e3, 50.0, false);
 
     const std::vector<double> watek = bench::AlternateFigures(
@@ -311,9 +338,9 @@ int main(int argc, char** argv)
              return s;
          }},
         rundy);
-    std::printf("  %-44s ours %7.3f ms, plain %7.3f ms  (worker's call to the first expose)\n",
+    std::printf("  %-44s ours %7.3f ms, by hand %7.3f ms  (worker's call to the first expose)\n",
                 "worker request until exposed", watek[0] * 1e3, watek[1] * 1e3);
-    bench::PrintRatio("worker request until exposed", watek[0] / watek[1], 3.0, false);
+    bench::PrintRatio("worker request until exposed", watek[0] / watek[1], 2.0, false);
     bench::PrintRatio("worker request until exposed, ms", watek[0] * 1e3, 50.0, false);
 
     std::printf("\nQueue (10 000 show/hide pairs, the shows first):\n");
