@@ -44,15 +44,17 @@ int32_t ShellExecute(const QString& verb, const QString& target, int32_t showCmd
     else
         return ERROR_FILE_NOT_FOUND;
 
+    return LaunchDetached(QStringLiteral("xdg-open"), {argument}) ? SHELL_EXECUTE_OK : SE_ERR_NOASSOC;
+}
+
+bool LaunchDetached(const QString& program, const QStringList& arguments)
+{
     TShellLauncher launcher;
     {
         std::lock_guard guard(LauncherLock());
         launcher = Launcher();
     }
-    const QString program = QStringLiteral("xdg-open");
-    const QStringList arguments{argument};
-    const bool started = launcher ? launcher(program, arguments) : QProcess::startDetached(program, arguments);
-    return started ? SHELL_EXECUTE_OK : SE_ERR_NOASSOC;
+    return launcher ? launcher(program, arguments) : QProcess::startDetached(program, arguments);
 }
 
 void SetShellLauncher(TShellLauncher launcher)

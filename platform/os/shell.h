@@ -26,3 +26,6 @@ int32_t ShellExecute(const QString& verb, const QString& target, int32_t showCmd
 // the start succeeded. An empty function restores starting the real opener.
 using TShellLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
 void SetShellLauncher(TShellLauncher launcher);
+// Starts the program with the arguments (one element each, no shell) through the seam
+// above, detached; whether it started.
+bool LaunchDetached(const QString& program, const QStringList& arguments);

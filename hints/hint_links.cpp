@@ -1,0 +1,297 @@
+#include "hints/hint_links.h"
+
+#include "foundation/environment.h"
+#include "hints/hint_controller.h"
+#include "hints/hint_window.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "platform/os/mail.h"
+#include "platform/os/shell.h"
+#include "platform/rtl/ascii_text.h"
+#include "platform/rtl/string_list.h"
+#include "ui/cursors.h"
+#include "ui/message_boxes.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <mutex>
+
+namespace {
+
+std::mutex& SygnalLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void()>& Sygnal()
+{
+    static std::function<void()> sygnal;
+    return sygnal;
+}
+
+bool Pusty(const QString& p_Tekst) { return p_Tekst.trimmed().isEmpty(); }
+
+// The exception's text in the error box the original's message loop showed.
+void PokazWyjatek(const std::exception& e)
+{
+    const auto* wyjatek = dynamic_cast<const Exception*>(&e);
+    Komunikat(wyjatek ? wyjatek->Message() : QString::fromLocal8Bit(e.what()), mtError);
+}
+
+} // namespace
+
+void SygnalDzwiekowy()
+{
+    std::function<void()> sygnal;
+    {
+        std::lock_guard guard(SygnalLock());
+        sygnal = Sygnal();
+    }
+    if (sygnal)
+        sygnal();
+    else
+        QApplication::beep();
+}
+
+void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal)
+{
+    std::lock_guard guard(SygnalLock());
+    Sygnal() = std::move(p_Sygnal);
+}
+
+bool DokumentDoOtwarcia(const QString& p_Cel)
+{
+    const QFileInfo plik(p_Cel);
+    if (!plik.exists() || !plik.isFile() || plik.isExecutable())
+        return false;
+    // A link to a launcher is a launcher too.
+    for (const QString& nazwa : {plik.fileName(), QFileInfo(plik.canonicalFilePath()).fileName()})
+        if (nazwa.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+bool WyslijMailMAPI(const QString& Do, const QString& Temat, const QString& Tresc, const QString& DoWiadomosci,
+                    const QString& Zalaczniki)
+{
+    TWiadomoscPocztowa wiadomosc;
+    wiadomosc.Do = Do;
+    wiadomosc.Temat = Temat;
+    wiadomosc.Tresc = Tresc;
+    if (!DoWiadomosci.isEmpty()) {
+        TStringList kopie;
+        kopie.SetDelimiter(QLatin1Char(';'));
+        kopie.SetDelimitedText(DoWiadomosci);
+        for (int32_t i = 0; i < kopie.Count(); ++i)
+            wiadomosc.DoWiadomosci << kopie[i];
+    }
+    TStringList pliki;
+    pliki.SetText(Zalaczniki);
+    for (int32_t i = 0; i < pliki.Count(); ++i)
+        wiadomosc.Zalaczniki << pliki[i];
+    switch (OtworzKompozytorPoczty(wiadomosc)) {
+    case TWynikPoczty::Otwarto:
+        return true;
+    case TWynikPoczty::BrakProgramu:
+        Komunikat(QStringLiteral("Nie udało się załadować biblioteki: ") + ProgramPoczty(), mtWarning);
+        return false;
+    case TWynikPoczty::NieUruchomiono:
+        return false;
+    }
+    return false;
+}
+
+// ====================================== the window's mouse ======================================
+
+bool TOknoPodpowiedzi::LinkWPunkcie(QPoint p_Punkt, const TElemDispListy*& p_Element) const
+{
+    for (const TElemDispListy* e : FUklad.ListaLinkow)
+        if (e->NrLinku && p_Punkt.x() >= e->XPocz && p_Punkt.x() < e->XKon && p_Punkt.y() >= e->YPocz &&
+            p_Punkt.y() < e->YKon) {
+            p_Element = e;
+            return true;
+        }
+    p_Element = nullptr;
+    return false;
+}
+
+void TOknoPodpowiedzi::mousePressEvent(QMouseEvent* p_Event) { FormMouseDown(p_Event); }
+void TOknoPodpowiedzi::mouseMoveEvent(QMouseEvent* p_Event) { FormMouseMove(p_Event); }
+void TOknoPodpowiedzi::mouseReleaseEvent(QMouseEvent* p_Event) { FormMouseUp(p_Event); }
+
+void TOknoPodpowiedzi::leaveEvent(QEvent* p_Event)
+{
+    TQVFormBazowe::leaveEvent(p_Event);
+    if (FAktywnyLink) {
+        const TElemDispListy* stary = FAktywnyLink;
+        FAktywnyLink = nullptr;
+        update(QRect(QPoint(stary->XPocz, stary->YPocz), QPoint(stary->XKon, stary->YKon)));
+    }
+}
+
+void TOknoPodpowiedzi::FormMouseDown(QMouseEvent* p_Event)
+{
+    LinkWPunkcie(p_Event->position().toPoint(), FKliknietyLink);
+    if (FKliknietyLink || p_Event->button() != Qt::LeftButton)
+        return;
+    // Pressed beside the links: the user drags the window.
+    setCursor(KursorEkranu(crChwyt));
+    QWindow* okno = windowHandle();
+    if (okno && okno->startSystemMove())
+        return;
+    // The system cannot move it for the user (offscreen, some desktops): the window
+    // follows the mouse itself.
+    FPrzeciaganie = true;
+    FPoczatekPrzeciagania = p_Event->globalPosition().toPoint() - pos();
+}
+
+void TOknoPodpowiedzi::FormMouseMove(QMouseEvent* p_Event)
+{
+    if (FPrzeciaganie) {
+        move(p_Event->globalPosition().toPoint() - FPoczatekPrzeciagania);
+        return;
+    }
+    const TElemDispListy* link = nullptr;
+    LinkWPunkcie(p_Event->position().toPoint(), link);
+    setCursor(KursorEkranu(link ? crPalec : crRaczka));
+    if (link != FAktywnyLink) {
+        const TElemDispListy* stary = FAktywnyLink;
+        FAktywnyLink = link;
+        for (const TElemDispListy* e : {stary, link})
+            if (e)
+                update(QRect(QPoint(e->XPocz, e->YPocz), QPoint(e->XKon, e->YKon)));
+    }
+}
+
+void TOknoPodpowiedzi::FormMouseUp(QMouseEvent* p_Event)
+{
+    if (FPrzeciaganie) {
+        FPrzeciaganie = false;
+        setCursor(KursorEkranu(crRaczka));
+        return;
+    }
+    const TElemDispListy* link = nullptr;
+    LinkWPunkcie(p_Event->position().toPoint(), link);
+    const TElemDispListy* klikniety = FKliknietyLink;
+    FKliknietyLink = nullptr;
+    // Only a release on the very run the button went down on acts.
+    if (!link || link != klikniety)
+        return;
+    try {
+        WykonajLink(*link);
+    } catch (const std::exception& e) {
+        PokazWyjatek(e);
+    }
+}
+
+void TOknoPodpowiedzi::WykonajLink(const TElemDispListy& p_Element)
+{
+    const int32_t nr = p_Element.NrLinku - 1;
+    const QString cel = nr >= 0 && nr < FUklad.TresciLinkow.size() ? FUklad.TresciLinkow.at(nr) : QString();
+    const qsizetype dwukropek = cel.indexOf(QLatin1Char(':'));
+    const QString schemat = dwukropek < 0 ? QString() : cel.left(dwukropek);
+    const QString reszta = dwukropek < 0 ? QString() : cel.mid(dwukropek + 1);
+
+    if (SameText(schemat, u"http") || SameText(schemat, u"https")) {
+        if (!Pusty(cel))
+            OpenUrl(cel);
+    } else if (SameText(schemat, u"ftp")) {
+        if (!Pusty(cel))
+            ShellOpen(cel, SW_SHOWNORMAL);
+    } else if (SameText(schemat, u"mailto")) {
+        LinkMail(reszta);
+    } else if (SameText(schemat, u"cenwiad")) {
+        LinkCentrum(reszta);
+    } else if (SameText(schemat, u"proc")) {
+        if (!FProcLinkOnClick)
+            throw QVException(QStringLiteral("brak procedury"));
+        // The procedure is held here too, in case it closes the window.
+        const TProcLinkOnClick procedura = FProcLinkOnClick;
+        procedura->Invoke(reszta);
+    } else if (!Pusty(cel)) {
+        if (DokumentDoOtwarcia(cel))
+            ShellOpen(cel, SW_SHOWNORMAL);
+        else
+            SygnalDzwiekowy();
+    }
+}
+
+void TOknoPodpowiedzi::WstrzymajZegar(bool& p_Wstrzymany)
+{
+    p_Wstrzymany = Zegar->isActive();
+    if (p_Wstrzymany)
+        Zegar->stop();
+}
+
+void TOknoPodpowiedzi::WznowZegar(bool p_Wstrzymany)
+{
+    if (p_Wstrzymany)
+        Zegar->start();
+}
+
+void TOknoPodpowiedzi::LinkMail(const QString& p_Cel)
+{
+    const QStringList czesci = p_Cel.split(QLatin1Char('|'));
+    QString zalaczniki;
+    for (qsizetype i = 3; i < czesci.size(); ++i)
+        zalaczniki += czesci.at(i) + QLatin1Char('\r');
+    bool wstrzymany = false;
+    if (FTrwaWysKom == 0)
+        WstrzymajZegar(wstrzymany);
+    UstawNaWierzchu(false);
+    QPointer<TOknoPodpowiedzi> ja(this);
+    FTrwaWysMaila = true;
+    try {
+        WyslijMailMAPI(czesci.value(0), czesci.value(1), czesci.value(2), QString(), zalaczniki);
+    } catch (...) {
+        if (ja)
+            FTrwaWysMaila = false;
+        throw;
+    }
+    if (!ja)
+        return;
+    FTrwaWysMaila = false;
+    if (FStan == sopZamkniete) {
+        RozpocznijZamykanie();
+        return;
+    }
+    // The composer runs on its own: the band follows the application's state, so the
+    // notice does not cover the composer once it takes the activation.
+    UstawNaWierzchu();
+    WznowZegar(wstrzymany);
+}
+
+void TOknoPodpowiedzi::LinkCentrum(const QString& p_Cel)
+{
+    const auto hak = CentrumWiadomosci;
+    if (!hak) {
+        SygnalDzwiekowy();
+        return;
+    }
+    const QStringList czesci = p_Cel.split(QLatin1Char('|'));
+    bool wstrzymany = false;
+    if (!FTrwaWysMaila && FTrwaWysKom == 0)
+        WstrzymajZegar(wstrzymany);
+    QPointer<TOknoPodpowiedzi> ja(this);
+    ++FTrwaWysKom;
+    try {
+        hak(czesci.value(0), czesci.value(1));
+    } catch (...) {
+        if (ja)
+            --FTrwaWysKom;
+        throw;
+    }
+    if (!ja)
+        return;
+    --FTrwaWysKom;
+    if (FTrwaWysKom > 0 || FTrwaWysMaila)
+        return;
+    if (FStan == sopZamkniete)
+        RozpocznijZamykanie();
+    else
+        WznowZegar(wstrzymany);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the links of a notice may do. A link target is a scheme, ":" and the rest. It
+// may open an http, https or ftp address through the desktop's opener, open an
+// existing document, start the mail composer ("mailto:" in the program's own form
+// "recipient|subject|body|attachment|..."), ask the message centre ("cenwiad:") or call
+// the procedure its creator passed ("proc:"). Anything else (programs, launchers, other
+// schemes) gets the system beep and starts nothing.
+#include <QString>
+#include <functional>
+
+// The system beep; a test replaces it (an empty function restores the real one).
+void SygnalDzwiekowy();
+void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal);
+
+// A target a link may hand to the desktop's opener as a document: an existing regular
+// file that is neither executable nor a desktop launcher (".desktop").
+bool DokumentDoOtwarcia(const QString& p_Cel);
+
+// Opens the desktop's mail composer with the recipient, the copies (";"-separated),
+// subject, body and attachment paths (one per line); nothing is sent until the user
+// sends it. Without a composer a warning box names the missing program. True when the
+// composer started.
+bool WyslijMailMAPI(const QString& Do, const QString& Temat, const QString& Tresc, const QString& DoWiadomosci,
+                    const QString& Zalaczniki);

@@ -1,0 +1,651 @@
+#include "hints/hint_markup.h"
+
+#include "platform/rtl/ascii_text.h"
+#include "platform/rtl/number_text.h"
+#include "ui/gradients.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+struct TNazwaKoloru {
+    TColor Kolor;
+    const char* Nazwa;
+};
+
+// The colour names a tag may use; the first name of a colour is the one it is written as.
+constexpr std::array<TNazwaKoloru, 52> NazwyKolorow = {{
+    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
+    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
+    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
+    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
+    {0xC0DCC0, "clMoneyGreen"}, {0xF0CAA6, "clSkyBlue"}, {0xF0FBFF, "clCream"}, {0xA4A0A0, "clMedGray"},
+    {clActiveBorder, "clActiveBorder"}, {clActiveCaption, "clActiveCaption"},
+    {clAppWorkSpace, "clAppWorkSpace"}, {clBackground, "clBackground"}, {clBtnFace, "clBtnFace"},
+    {clBtnHighlight, "clBtnHighlight"}, {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"},
+    {clCaptionText, "clCaptionText"}, {clDefault, "clDefault"},
+    {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"}, {clGrayText, "clGrayText"},
+    {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clHotLight, "clHotLight"},
+    {clInactiveBorder, "clInactiveBorder"}, {clInactiveCaption, "clInactiveCaption"},
+    {clInactiveCaptionText, "clInactiveCaptionText"}, {clInfoBk, "clInfoBk"}, {clInfoText, "clInfoText"},
+    {clMenu, "clMenu"}, {clMenuBar, "clMenuBar"}, {clMenuHighlight, "clMenuHighlight"},
+    {clMenuText, "clMenuText"}, {clNone, "clNone"}, {clScrollBar, "clScrollBar"},
+    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"}, {clWindowText, "clWindowText"},
+}};
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    const int64_t iloczyn = int64_t(a) * b;
+    const int64_t wynik = (std::llabs(iloczyn) * 2 + c) / (2 * int64_t(c));
+    return int32_t(iloczyn < 0 ? -wynik : wynik);
+}
+
+bool SameSpacje(const QString& p_Slowo)
+{
+    return !p_Slowo.isEmpty() && std::all_of(p_Slowo.begin(), p_Slowo.end(), [](QChar c) { return c == u' '; });
+}
+
+void UsunSpacjeKoncowe(QString& p_Tekst)
+{
+    qsizetype n = p_Tekst.size();
+    while (n > 0 && p_Tekst.at(n - 1) == u' ')
+        --n;
+    p_Tekst.truncate(n);
+}
+
+} // namespace
+
+bool ZaczynaSieOdLiterAscii(QStringView p_Tekst, QStringView p_Prefiks)
+{
+    return p_Tekst.size() >= p_Prefiks.size() && SameText(p_Tekst.left(p_Prefiks.size()), p_Prefiks);
+}
+
+QString BezKoncowychBialych(const QString& p_Tekst)
+{
+    qsizetype n = p_Tekst.size();
+    while (n > 0 && p_Tekst.at(n - 1).unicode() < 33)
+        --n;
+    return p_Tekst.left(n);
+}
+
+std::optional<TColor> KolorZNazwy(const QString& p_Tekst)
+{
+    for (const TNazwaKoloru& k : NazwyKolorow)
+        if (SameText(QLatin1String(k.Nazwa), p_Tekst))
+            return k.Kolor;
+    int32_t liczba = 0;
+    if (TryStrToInt(p_Tekst, liczba))
+        return liczba;
+    return std::nullopt;
+}
+
+QString NazwaKoloru(TColor p_Kolor)
+{
+    for (const TNazwaKoloru& k : NazwyKolorow)
+        if (k.Kolor == p_Kolor)
+            return QLatin1String(k.Nazwa);
+    return QStringLiteral("$%1").arg(uint32_t(p_Kolor), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int32_t PunktyNaPiksele(int32_t p_Punkty) { return MulDiv(p_Punkty, 96, 72); }
+int32_t PikseleNaPunkty(int32_t p_Piksele) { return MulDiv(p_Piksele, 72, 96); }
+
+QString ZnakiMarkupuDoslownie(const QString& p_Tekst)
+{
+    QString wynik;
+    wynik.reserve(p_Tekst.size());
+    for (QChar c : p_Tekst) {
+        wynik += c;
+        if (c == u'[' || c == u'{')
+            wynik += c;
+    }
+    return wynik;
+}
+
+QFont CzcionkaPodpowiedzi(QFont p_Czcionka)
+{
+    p_Czcionka.setKerning(false);
+    p_Czcionka.setStyleStrategy(QFont::PreferNoShaping);
+    return p_Czcionka;
+}
+
+// ====================================== the canvas ======================================
+
+// Characters below this one (Latin, Greek, Cyrillic and the marks between them) are
+// measured from their own advances; any other text through the font's own measure.
+constexpr char16_t GranicaZaliczek = 0x0590;
+
+struct TUkladPodpowiedzi::TMiara {
+    explicit TMiara(const QFont& p_Czcionka) : MetrykiF(p_Czcionka), Zaliczki(GranicaZaliczek, -1) {}
+    QFontMetricsF MetrykiF;
+    std::vector<int32_t> Zaliczki;   // 1/64 pixel; -1 not measured yet
+};
+
+void TUkladPodpowiedzi::UstawCzcionkeOkna(const QFont& p_Czcionka, TColor p_Kolor)
+{
+    FCzcionkaOkna = CzcionkaPodpowiedzi(p_Czcionka);
+    FKolorOkna = p_Kolor;
+    UstawCzcionkePlotna(p_Czcionka);
+}
+
+void TUkladPodpowiedzi::UstawCzcionkePlotna(const QFont& p_Czcionka)
+{
+    FCzcionka = CzcionkaPodpowiedzi(p_Czcionka);
+    FMetryki.emplace(FCzcionka);
+    // The advances of a font stay known for later layouts on this thread, as the font
+    // engine keeps its glyphs; a bounded number of fonts (tags may ask for many).
+    thread_local QHash<QString, std::shared_ptr<TMiara>> znane;
+    const QString klucz = FCzcionka.key();
+    std::shared_ptr<TMiara>& miara = FMiary[klucz];
+    if (!miara) {
+        std::shared_ptr<TMiara>& znana = znane[klucz];
+        if (!znana) {
+            if (znane.size() > 64) {
+                znane.clear();
+                miara = std::make_shared<TMiara>(FCzcionka);
+                znane.insert(klucz, miara);
+            } else {
+                znana = std::make_shared<TMiara>(FCzcionka);
+                miara = znana;
+            }
+        } else {
+            miara = znana;
+        }
+    }
+    FMiara = miara.get();
+}
+
+std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst) const
+{
+    if (!FMiara)
+        return std::nullopt;
+    int64_t suma = 0;
+    for (QChar c : p_Tekst) {
+        if (c.unicode() >= GranicaZaliczek)
+            return std::nullopt;
+        int32_t& zaliczka = FMiara->Zaliczki[c.unicode()];
+        if (zaliczka < 0)
+            zaliczka = qRound(FMiara->MetrykiF.horizontalAdvance(c) * 64);
+        suma += zaliczka;
+    }
+    return suma;
+}
+
+int32_t TUkladPodpowiedzi::SzerokoscTekstu(const QString& p_Tekst) const
+{
+    int32_t szer = 0;
+    // The sum of the advances, rounded as the font's own measure rounds its sum.
+    if (const std::optional<int64_t> zaliczki = SzerokoscZZaliczek(p_Tekst))
+        szer = int32_t(std::min<int64_t>((*zaliczki + 32) >> 6, INT32_MAX));
+    else if (FMetryki)
+        szer = FMetryki->horizontalAdvance(p_Tekst);
+    return FKontur ? szer + int32_t(p_Tekst.size()) : szer;
+}
+
+QFont TUkladPodpowiedzi::CzcionkaZDanych(const TDaneStylu& p_Styl) const
+{
+    const TDaneStylu* baza = ListaStylow.empty() ? nullptr : &ListaStylow.front();
+    QFont czcionka(FCzcionkaOkna);
+    const QString kroj = p_Styl.Kroj.isEmpty() && baza ? baza->Kroj : p_Styl.Kroj;
+    if (!kroj.isEmpty())
+        czcionka.setFamily(kroj);
+    const int32_t rozm = p_Styl.Rozm == 0 && baza ? baza->Rozm : p_Styl.Rozm;
+    if (rozm != 0)
+        czcionka.setPixelSize(std::max(1, PunktyNaPiksele(std::abs(rozm))));
+    czcionka.setBold(p_Styl.Styl & fsBold);
+    czcionka.setItalic(p_Styl.Styl & fsItalic);
+    czcionka.setUnderline(p_Styl.Styl & fsUnderline);
+    czcionka.setStrikeOut(p_Styl.Styl & fsStrikeOut);
+    czcionka.setLetterSpacing(QFont::AbsoluteSpacing, (p_Styl.StylEx & fsOutline) ? 1 : 0);
+    return CzcionkaPodpowiedzi(czcionka);
+}
+
+void TUkladPodpowiedzi::UstawCzcionke(TColor Kolor, TFontStyles Styl, bool LiczMetryki, int32_t Rozm,
+                                      const QString& Kroj, TFontStyleEx StylEx)
+{
+    TDaneStylu styl{Kolor, Styl, StylEx, Kroj, Rozm};
+    QFont czcionka = CzcionkaZDanych(styl);
+    // Measured without the spacing, which the outline's extra pixel per character stands for.
+    czcionka.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    if (czcionka != FCzcionka)
+        UstawCzcionkePlotna(czcionka);
+    FKontur = StylEx & fsOutline;
+    if (LiczMetryki) {
+        int32_t wys = FMetryki->height();
+        if (StylEx & fsOutline)
+            wys += (StylEx & fsShadow) ? 2 : 1;
+        WysLinii = int16_t(std::min(wys, int32_t(INT16_MAX)));
+        AscLinii = int16_t(std::min(FMetryki->ascent(), int32_t(INT16_MAX)));
+    }
+}
+
+QFont TUkladPodpowiedzi::CzcionkaStylu(int16_t p_NrStylu) const
+{
+    if (p_NrStylu < 0 || size_t(p_NrStylu) >= ListaStylow.size())
+        return FCzcionkaOkna;
+    return CzcionkaZDanych(ListaStylow[size_t(p_NrStylu)]);
+}
+
+TColor TUkladPodpowiedzi::KolorStylu(int16_t p_NrStylu) const
+{
+    if (p_NrStylu < 0 || size_t(p_NrStylu) >= ListaStylow.size())
+        return FKolorOkna;
+    const TColor kolor = ListaStylow[size_t(p_NrStylu)].Kolor;
+    return kolor == clNone && !ListaStylow.empty() ? ListaStylow.front().Kolor : kolor;
+}
+
+// ====================================== tags ======================================
+
+int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
+{
+    qsizetype pocz = 0, kon = Znacznik.size();
+    while (pocz < kon && Znacznik.at(pocz).unicode() < 33)
+        ++pocz;
+    while (kon > pocz && Znacznik.at(kon - 1).unicode() < 33)
+        --kon;
+    if (pocz == kon && !ListaStylow.empty()) {
+        const TDaneStylu& baza = ListaStylow.front();
+        UstawCzcionke(baza.Kolor, baza.Styl, true, baza.Rozm, baza.Kroj, baza.StylEx);
+        return 0;
+    }
+    TDaneStylu styl;
+    bool maKolor = false;
+    // Items are not trimmed: a space after a comma spoils the item.
+    for (const QString& element : Znacznik.mid(pocz, kon - pocz).split(QLatin1Char(','))) {
+        if (SameText(QLatin1String("fsBold"), element))
+            styl.Styl |= fsBold;
+        else if (SameText(QLatin1String("fsItalic"), element))
+            styl.Styl |= fsItalic;
+        else if (SameText(QLatin1String("fsUnderline"), element))
+            styl.Styl |= fsUnderline;
+        else if (SameText(QLatin1String("fsStrikeOut"), element))
+            styl.Styl |= fsStrikeOut;
+        else if (SameText(QLatin1String("fsOutline"), element))
+            styl.StylEx |= fsOutline;
+        else if (SameText(QLatin1String("fsShadow"), element))
+            styl.StylEx |= fsShadow;
+        else if (ZaczynaSieOdLiterAscii(element, u"Name="))
+            styl.Kroj = element.mid(5);
+        else if (ZaczynaSieOdLiterAscii(element, u"Size=")) {
+            int32_t rozm = 0;
+            if (TryStrToInt(element.mid(5), rozm))
+                styl.Rozm = rozm == 0 ? 0 : std::clamp(rozm, -NajwiekszyRozmiarZnacznika, NajwiekszyRozmiarZnacznika);
+        } else if (element.contains(QLatin1Char('='))) {
+            // another setting: not ours
+        } else if (!maKolor) {
+            if (const std::optional<TColor> kolor = KolorZNazwy(element)) {
+                styl.Kolor = *kolor;
+                maKolor = true;
+            }
+        }
+    }
+    auto it = std::find(ListaStylow.begin(), ListaStylow.end(), styl);
+    const int16_t nr = int16_t(it - ListaStylow.begin());
+    if (it == ListaStylow.end()) {
+        if (ListaStylow.size() >= size_t(INT16_MAX))
+            return ParsujZnacznikCzcionki(QString());   // a table that full: the base style
+        ListaStylow.push_back(styl);
+    }
+    UstawCzcionke(styl.Kolor, styl.Styl, true, styl.Rozm, styl.Kroj, styl.StylEx);
+    return nr;
+}
+
+// ====================================== layout ======================================
+
+// The state of one layout pass: X where the open run starts, XKonca where it ends.
+struct TUkladPodpowiedzi::TStan {
+    int32_t X = 0, XKonca = 0, Y = 0;
+    int32_t WysLiniiBiez = 0, AscLiniiBiez = 0;   // of the current line
+    int32_t W = 0;
+    int16_t Styl = 0;
+    int16_t Link = 0;
+    QString Przebieg;   // the open run's text
+    bool Znaczniki = false;
+};
+
+void TUkladPodpowiedzi::UlozTekstPodpowiedzi(const QString& Podpowiedz, int32_t MaxSzer, bool& MaZnaczniki,
+                                             QRect& Rozmiar)
+{
+    FOrygTresc = Podpowiedz;
+    FMaxSzerOkna = MaxSzer;
+    Tresc = BezKoncowychBialych(Podpowiedz);
+
+    UstawCzcionkePlotna(FCzcionkaOkna);
+    FKontur = false;
+    MaZnaczniki = Tresc.contains(QLatin1Char('{')) || Tresc.contains(QLatin1Char('['));
+    if (!MaZnaczniki) {
+        QString linie = Tresc;
+        linie.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QRect zmierzony = FMetryki->boundingRect(QRect(0, 0, std::max(MaxSzer, 0), 0x3FFFFFFF),
+                                                       Qt::TextWordWrap, linie);
+        MaZnaczniki = zmierzony.width() > MaxSzer;
+    }
+
+    ListaStylow.clear();
+    ParsujZnacznikCzcionki(QStringLiteral("%1,Name=%2,Size=%3")
+                               .arg(NazwaKoloru(FKolorOkna), FCzcionkaOkna.family(),
+                                    QString::number(PikseleNaPunkty(FCzcionkaOkna.pixelSize()))));
+    ZwolnijListy();
+
+    TStan s;
+    s.W = MaxSzer;
+    s.WysLiniiBiez = WysLinii;
+    s.AscLiniiBiez = AscLinii;
+    s.Znaczniki = MaZnaczniki;
+    int16_t licznikLinkow = 0;
+    QString slowo;
+    const qsizetype n = Tresc.size();
+    auto zamknijSlowo = [&] {
+        DodajSlowo(s, slowo);
+        slowo.clear();
+    };
+    auto uzupelnijCele = [&](int16_t p_Link) {
+        while (TresciLinkow.size() < p_Link)
+            TresciLinkow.append(QString());
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Tresc.at(i);
+        // "[[" and "{{", or either bracket as the last character: the bracket itself.
+        const bool doslowny = (c == u'[' || c == u'{') && (i + 1 == n || Tresc.at(i + 1) == c);
+        if (doslowny) {
+            i += i + 1 < n ? 1 : 0;
+        } else {
+            switch (c.unicode()) {
+            case u'\r':
+                zamknijSlowo();
+                DodajSlowo(s, QStringLiteral("\r"));
+                continue;
+            case u' ':
+                if (!slowo.isEmpty() && !SameSpacje(slowo))
+                    zamknijSlowo();
+                slowo += c;
+                continue;
+            case u',':
+                if (SameSpacje(slowo))
+                    zamknijSlowo();
+                slowo += c;
+                zamknijSlowo();
+                continue;
+            case u'[':
+                zamknijSlowo();
+                DodajElement(s);
+                {
+                    qsizetype koniec = Tresc.indexOf(QLatin1Char(']'), i + 1);
+                    if (koniec < 0)
+                        koniec = n;
+                    s.Styl = ParsujZnacznikCzcionki(Tresc.mid(i + 1, koniec - i - 1));
+                    i = koniec;
+                }
+                continue;
+            case u'{':
+                zamknijSlowo();
+                DodajElement(s);
+                if (licznikLinkow < INT16_MAX)
+                    ++licznikLinkow;
+                s.Link = licznikLinkow;
+                continue;
+            case u'|':
+                if (s.Link == 0)
+                    break;
+                zamknijSlowo();
+                DodajElement(s);
+                {
+                    qsizetype koniec = Tresc.indexOf(QLatin1Char('}'), i + 1);
+                    if (koniec < 0)
+                        koniec = n;
+                    uzupelnijCele(s.Link);
+                    TresciLinkow[s.Link - 1] = Tresc.mid(i + 1, koniec - i - 1);
+                    i = koniec - 1;   // the "}" closes the link
+                }
+                continue;
+            case u'}':
+                if (s.Link == 0)
+                    break;
+                zamknijSlowo();
+                DodajElement(s);
+                uzupelnijCele(s.Link);
+                s.Link = 0;
+                continue;
+            default:
+                if (c.unicode() < 32)
+                    continue;   // line feeds and other control characters
+                break;
+            }
+        }
+        // An ordinary character (or a literal bracket): it ends a word of spaces.
+        if (SameSpacje(slowo))
+            zamknijSlowo();
+        slowo += c;
+    }
+    zamknijSlowo();
+    DodajElement(s);
+
+    if (DispLista.empty()) {
+        Rozmiar = QRect(0, 0, 0, 0);
+        return;
+    }
+    int32_t prawa = 0;
+    for (const auto& e : DispLista)
+        prawa = std::max(prawa, e->XKon);
+    // (0, 0, right, bottom) with right and bottom just outside, as a window rectangle.
+    Rozmiar = QRect(0, 0, prawa, DispLista.back()->YKon);
+}
+
+void TUkladPodpowiedzi::DodajSlowo(TStan& s, QString p_Slowo)
+{
+    // A loop rather than recursion: a long word is placed again line by line.
+    while (!p_Slowo.isEmpty()) {
+        if (p_Slowo == QLatin1String("\r")) {
+            NowaLinia(s);
+            return;
+        }
+        if (SameSpacje(p_Slowo)) {
+            const int32_t w = SzerokoscTekstu(p_Slowo);
+            if (s.XKonca + w <= s.W) {
+                // Spaces at the start of a run only move it on.
+                if (s.Przebieg.isEmpty())
+                    s.X += w;
+                else
+                    s.Przebieg += p_Slowo;
+                s.XKonca += w;
+            } else {
+                // The line is full: the spaces end it and go.
+                NowaLinia(s);
+            }
+            return;
+        }
+        // Exact when it is no wider than a line; a long word that is wider need not be
+        // measured whole.
+        const int32_t w = SzerokoscDo(p_Slowo, s.W);
+        if (w <= s.W - s.XKonca) {
+            s.Przebieg += p_Slowo;
+            s.XKonca += w;
+            return;
+        }
+        if (w <= s.W) {
+            // It fits a line of its own.
+            NowaLinia(s);
+            continue;
+        }
+        if (!s.Przebieg.isEmpty())
+            NowaLinia(s);
+        const qsizetype dl = PodzielSlowo(p_Slowo, s.W);
+        // Not one character fits: the whole word stands on a line of its own.
+        s.Przebieg = dl == 0 ? p_Slowo : p_Slowo.left(dl);
+        UsunSpacjeKoncowe(s.Przebieg);
+        s.XKonca = s.X + SzerokoscTekstu(s.Przebieg);
+        NowaLinia(s);
+        p_Slowo.remove(0, dl == 0 ? p_Slowo.size() : dl);
+    }
+}
+
+int32_t TUkladPodpowiedzi::SzerokoscDo(const QString& p_Slowo, int32_t p_Limit) const
+{
+    // A long word the font measures itself (another script) is wider than the limit as
+    // soon as a prefix of it is: a 2 KB word is not measured whole on every line it is
+    // split over.
+    if (p_Slowo.size() > 64 && !SzerokoscZZaliczek(p_Slowo))
+        for (qsizetype n = 64; n < p_Slowo.size(); n *= 2) {
+            const qsizetype m = p_Slowo.at(n - 1).isHighSurrogate() ? n + 1 : n;
+            if (SzerokoscTekstu(p_Slowo.left(m)) > p_Limit)
+                return p_Limit + 1;
+        }
+    return SzerokoscTekstu(p_Slowo);
+}
+
+qsizetype TUkladPodpowiedzi::PodzielSlowo(const QString& p_Slowo, int32_t p_Limit) const
+{
+    const qsizetype dl = p_Slowo.size();
+    if (SzerokoscZZaliczek(p_Slowo)) {
+        // Every prefix's width from one pass over the advances, then halving over them.
+        std::vector<int32_t> szerokosci(size_t(dl) + 1, 0);
+        int64_t suma = 0;
+        for (qsizetype i = 0; i < dl; ++i) {
+            suma += FMiara->Zaliczki[p_Slowo.at(i).unicode()];
+            szerokosci[size_t(i) + 1] = int32_t(std::min<int64_t>((suma + 32) >> 6, INT32_MAX)) +
+                                        (FKontur ? int32_t(i) + 1 : 0);
+        }
+        qsizetype dobra = 0, zla = dl + 1;
+        while (zla - dobra > 1) {
+            const qsizetype srodek = dobra + (zla - dobra) / 2;
+            (szerokosci[size_t(srodek)] <= p_Limit ? dobra : zla) = srodek;
+        }
+        return dobra;
+    }
+    auto miesci = [&](qsizetype n) { return SzerokoscTekstu(p_Slowo.left(n)) <= p_Limit; };
+    const qsizetype pierwszy = dl > 1 && p_Slowo.at(0).isHighSurrogate() ? 2 : 1;
+    if (dl == 0 || !miesci(pierwszy))
+        return 0;
+    // Doubling finds a length that no longer fits; halving then narrows the range to the
+    // longest one that does.
+    qsizetype dobra = pierwszy, zla = -1;
+    for (qsizetype n = pierwszy * 2; zla < 0; n *= 2) {
+        if (n >= dl) {
+            if (miesci(dl))
+                return dl;
+            zla = dl;
+        } else if (miesci(n)) {
+            dobra = n;
+        } else {
+            zla = n;
+        }
+    }
+    while (zla - dobra > 1) {
+        const qsizetype srodek = dobra + (zla - dobra) / 2;
+        (miesci(srodek) ? dobra : zla) = srodek;
+    }
+    // A surrogate pair stays whole.
+    if (dobra > pierwszy && p_Slowo.at(dobra - 1).isHighSurrogate())
+        --dobra;
+    return dobra;
+}
+
+void TUkladPodpowiedzi::DodajElement(TStan& s)
+{
+    if (s.Przebieg.isEmpty())
+        return;
+    if (s.Znaczniki)
+        UsunSpacjeKoncowe(s.Przebieg);
+    if (!s.Przebieg.isEmpty()) {
+        auto e = std::make_unique<TElemDispListy>();
+        e->Tekst = s.Przebieg;
+        e->XPocz = s.X;
+        e->YPocz = s.Y;
+        e->YKon = s.Y + WysLinii;
+        e->XKon = s.X + SzerokoscTekstu(s.Przebieg);
+        e->AscTekstu = AscLinii;
+        e->NrStylu = s.Styl;
+        e->NrLinku = s.Link;
+        if (s.Link)
+            ListaLinkow.push_back(e.get());
+        DispLista.push_back(std::move(e));
+    }
+    s.Przebieg.clear();
+    s.X = s.XKonca;
+    if (WysLinii > s.WysLiniiBiez) {
+        s.WysLiniiBiez = WysLinii;
+        s.AscLiniiBiez = AscLinii;
+    }
+}
+
+void TUkladPodpowiedzi::NowaLinia(TStan& s)
+{
+    DodajElement(s);
+    const int32_t yLinii = s.Y;
+    s.Y += s.WysLiniiBiez;
+    // The runs of the line share one baseline: the smaller ones move down.
+    for (auto it = DispLista.rbegin(); it != DispLista.rend() && (*it)->YPocz == yLinii; ++it) {
+        TElemDispListy& e = **it;
+        const int32_t roznica = s.AscLiniiBiez - e.AscTekstu;
+        if (roznica != 0) {
+            e.YPocz += roznica;
+            e.YKon += roznica;
+        }
+    }
+    s.X = s.XKonca = 0;
+    s.WysLiniiBiez = WysLinii;
+    s.AscLiniiBiez = AscLinii;
+}
+
+void TUkladPodpowiedzi::PrzesunElementy(int32_t dx, int32_t dy)
+{
+    for (const auto& e : DispLista) {
+        e->XPocz += dx;
+        e->XKon += dx;
+        e->YPocz += dy;
+        e->YKon += dy;
+    }
+}
+
+void TUkladPodpowiedzi::ZwolnijListy()
+{
+    ListaLinkow.clear();
+    DispLista.clear();
+    TresciLinkow.clear();
+}
+
+// ====================================== painting ======================================
+
+void RysujElement(QPainter& p_Plotno, const TUkladPodpowiedzi& p_Uklad, const TElemDispListy& p_Element,
+                  const TKoloryRysowania& p_Kolory, bool p_PodMysza)
+{
+    const int16_t nr = p_Element.NrStylu;
+    const TDaneStylu styl = nr >= 0 && size_t(nr) < p_Uklad.ListaStylow.size() ? p_Uklad.ListaStylow[size_t(nr)]
+                                                                                 : TDaneStylu();
+    QFont czcionka = p_Uklad.CzcionkaStylu(nr);
+    if (p_Element.NrLinku)
+        czcionka.setUnderline(true);
+    p_Plotno.setFont(czcionka);
+    const int32_t x = p_Element.XPocz;
+    const int32_t y = p_Element.YPocz + QFontMetrics(czcionka).ascent();
+    auto napisz = [&](int32_t px, int32_t py, TColor kolor) {
+        p_Plotno.setPen(TColorToQColor(kolor));
+        p_Plotno.drawText(px, py, p_Element.Tekst);
+    };
+    auto kontur = [&](int32_t px, int32_t py, TColor kolor) {
+        for (const auto& [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+            napisz(px + dx, py + dy, kolor);
+    };
+    if (styl.StylEx & fsShadow) {
+        const TColor cien = RozjasnijKolor(p_Kolory.Tlo, -48);
+        if (styl.StylEx & fsOutline)
+            kontur(x + 2, y + 2, cien);
+        else
+            napisz(x + 2, y + 2, cien);
+    }
+    if (styl.StylEx & fsOutline)
+        kontur(x, y, clBlack);
+    if (p_Element.NrLinku) {
+        p_Plotno.fillRect(QRect(p_Element.XPocz, p_Element.YPocz, p_Element.XKon - p_Element.XPocz,
+                                p_Element.YKon - p_Element.YPocz),
+                          TColorToQColor(p_Kolory.Tlo));
+        napisz(x, y, p_PodMysza ? p_Kolory.LinkPodMysza : p_Kolory.Link);
+    } else {
+        napisz(x, y, p_Uklad.KolorStylu(nr));
+    }
+}
