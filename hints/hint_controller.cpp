@@ -11,6 +11,7 @@
 #include "platform/rtl/string_list.h"
 #include "ui/application.h"
 #include "ui/gui_functions.h"
+#include "ui/header_bar.h"
 #include "ui/message_boxes.h"
 #include "ui/screen_events.h"
 
@@ -32,8 +33,6 @@ std::function<void(const QString&, const QString&)> CentrumWiadomosci;
 
 namespace {
 
-// Where the worker-thread report's mail goes.
-const QString AdresPomocy = QStringLiteral("pomoc@varnoksoftware.example");
 // The report line put before a modal hint that a worker thread asked for; %1 is the file
 // holding the hint's text, attached to the mail.
 const QString LiniaRaportuZWatku = QStringLiteral(
@@ -186,7 +185,7 @@ void PokazPodpowiedz(const QString& Podpowiedz, int32_t MaxSzerOkna, const QStri
             ZapiszTekstDoPliku(Podpowiedz, plik);
         if (tekst.startsWith(SlowoUwaga + QLatin1Char('\r')))
             tekst.remove(0, SlowoUwaga.size() + 1);
-        tekst = SlowoUwaga + QLatin1Char('\r') + LiniaRaportuZWatku.arg(AdresPomocy, plik) + QStringLiteral("\r\r") +
+        tekst = SlowoUwaga + QLatin1Char('\r') + LiniaRaportuZWatku.arg(AdresPomocyFirmy(), plik) + QStringLiteral("\r\r") +
                 tekst;
         Flagi = (Flagi & int32_t(0xCFFFFFFF)) | 0x20000000;
         if (MaxCzasWSek > 0 && MaxCzasWSek < 60)

@@ -20,7 +20,7 @@ if [ "${1:-}" != "--on-virtual-display" ]; then
     exec "$exe" "$@"
   fi
   echo "No display: the viewer runs on a virtual X server."
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" --on-virtual-display "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" --on-virtual-display "$@"
 fi
 shift
 

@@ -100,6 +100,11 @@ const QPixmap& LogoNaglowka(bool p_Biale)
     return logo ? *logo : pusty;
 }
 
+QString AdresPomocyFirmy()
+{
+    return QString::fromUtf8(DaneFirmyTekst[5]);
+}
+
 void InicjujNaglowek()
 {
     InitHeaderResources();

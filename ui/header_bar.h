@@ -49,6 +49,9 @@ const QFont& FontZastepczy();
 const QPixmap& LogoNaglowka(bool p_Biale);
 
 // Loads the logos and reads the -v switch; the shut-down frees them and the font.
+// The maker's support address, as the header bar's company block shows it.
+QString AdresPomocyFirmy();
+
 void InicjujNaglowek();
 void ZakonczNaglowek();
 

@@ -72,12 +72,18 @@ int main(int argc, char** argv)
                 if (!modalne->close())
                     break;
             }
-            QCoreApplication::quit();
+            // exit, not quit: quit asks every window first, and a notice that is fading
+            // out refuses to close, which would keep the program running.
+            QCoreApplication::exit(0);
         });
         {
-            std::unique_ptr<TOknoECS> okno(Utworz<TOknoECS>());
+            // The main form is known before its FormCreate runs: the start-up notice shown
+            // there belongs to it (a window manager keeps it above the main window).
+            std::unique_ptr<TOknoECS> okno(new TOknoECS);
+            okno->winId();
             if (Application())
                 Application()->SetMainForm(okno.get());
+            okno->AfterConstruction();
             if (!koniec) {
                 okno->show();
                 wynik = aplikacja.exec();

@@ -86,6 +86,25 @@ TEST(Program, EndsOnTerminationSignalsAndLeavesNoPage)
     }
 }
 
+// Without -p the start-up notice is up (fading in or shown) when the signal comes: a
+// notice refuses a plain close while it fades, which must not keep the program running.
+TEST(Program, EndsOnSIGTERMWhileTheStartUpNoticeIsShown)
+{
+    auto scratch = testsupport::ScratchDir();
+    QProcess program;
+    program.setProcessEnvironment(Environment(*scratch));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE529.xml"))});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(WaitFor([&] { return !FilesEndingIn(scratch->path(), {QStringLiteral(".html")}).isEmpty(); },
+                        60000));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp"), QStringLiteral(".html")}), QStringList());
+}
+
 // The start-up box of a missing file is open (the main loop has not started yet): the
 // signal closes it and the program ends all the same.
 TEST(Program, EndsOnSIGTERMWhileAStartUpBoxIsOpen)

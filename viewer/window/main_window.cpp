@@ -4,6 +4,7 @@
 #include "foundation/temp_files.h"
 #include "foundation/text_files.h"
 #include "foundation/text_utilities.h"
+#include "hints/hint_controller.h"
 #include "platform/os/files.h"
 #include "platform/os/process_info.h"
 #include "platform/rtl/exceptions.h"
@@ -79,10 +80,11 @@ void PokazWyjatek(const std::exception& p_Wyjatek)
 QString TOknoECS::TekstPodpowiedziStartowej()
 {
     return QStringLiteral(
-        "[fsBold,Size=10]Tavrix[]\r"
-        "Przeglądarka komunikatów [fsBold]IE529[] i [fsBold]IE599[] z systemu ECS.\r"
-        "Wpisz nazwę pliku XML w polu [fsBold]Nazwa pliku[] i naciśnij ENTER\r"
-        "albo wybierz plik przyciskiem obok pola.\r"
+        "[fsBold,Size=10]Tavrix – podgląd komunikatów ECS[]\r"
+        "Pokazuje i drukuje komunikaty [fsBold]IE529[] (zwolnienie do wywozu) "
+        "i [fsBold]IE599[] (potwierdzenie wywozu) zapisane jako pliki XML.\r"
+        "Wpisz nazwę pliku w polu [fsBold]Nazwa pliku[] i naciśnij ENTER "
+        "albo wybierz plik przyciskiem obok pola. "
         "Stronę wydrukujesz przyciskiem [fsBold]Drukuj[].\r"
         "{O systemie ECS|https://taxation-customs.ec.europa.eu/}");
 }
@@ -218,8 +220,9 @@ void TOknoECS::FormCreate(QObject*)
 
 void TOknoECS::PokazPodpowiedzStartowa()
 {
-    // The notice window's call goes here, after every box of a command-line load:
-    // PokazPodpowiedz(TekstPodpowiedziStartowej(), 300, QString(), -2, -2, 20, 0x30000000, nullptr);
+    // After every box of a command-line load; -p leaves it out. An information notice
+    // (type bits $30000000) in the screen's corner for 20 s.
+    PokazPodpowiedz(TekstPodpowiedziStartowej(), 300, QString(), -2, -2, 20, 0x30000000, nullptr);
 }
 
 void TOknoECS::FormDestroy(QObject*)
