@@ -321,21 +321,28 @@ void WczytajVariantZeStrumienia(Variant& v, TStream*)
 
 // --- guards ------------------------------------------------------------------------------
 
-int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
+bool RozmiarStrumieniaZnany(TStream* p_Strumien)
 {
     // The descriptors answer this without the cost of a dynamic_cast on every string.
     const TClass klasa = p_Strumien->ClassType();
-    if (klasa->InheritsFrom(TMemoryStream::Class()) || klasa->InheritsFrom(TFileStream::Class())) {
-        const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
-        return reszta < 0 ? 0 : reszta;
-    }
-    return -1;
+    return klasa->InheritsFrom(TMemoryStream::Class()) || klasa->InheritsFrom(TFileStream::Class());
+}
+
+int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
+{
+    if (!RozmiarStrumieniaZnany(p_Strumien))
+        return -1;
+    const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
+    return reszta < 0 ? 0 : reszta;
 }
 
 void SprawdzMiejsceWStrumieniu(TStream* p_Strumien, int64_t p_Liczba, int64_t p_MinRozmiar)
 {
     if (p_Liczba < 0)
         BladOdczytu();
+    // Bytes already in the stream's read window need no question about its size.
+    if (p_MinRozmiar > 0 && p_Liczba <= p_Strumien->InPlaceAvailable() / p_MinRozmiar)
+        return;
     const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
     if (dostepne < 0 || p_MinRozmiar <= 0)
         return;
@@ -597,12 +604,13 @@ void TBuforZapisu::Clear()
 
 void TBuforZapisu::Flush()
 {
-    if (FBufPos <= 0)
-        return;
-    const int32_t ile = FBufPos;
-    // Emptied first: a failed write is not repeated with part of it already out.
-    Clear();
-    FStream->WriteBuffer(FBuffer.constData(), ile);
+    if (FBufPos > 0) {
+        const int32_t ile = FBufPos;
+        // Emptied first: a failed write is not repeated with part of it already out.
+        Clear();
+        FStream->WriteBuffer(FBuffer.constData(), ile);
+    }
+    FStream->Flush();
 }
 
 int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)

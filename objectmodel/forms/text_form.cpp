@@ -30,8 +30,9 @@ TZapisywaczTekstu::~TZapisywaczTekstu()
 
 void TZapisywaczTekstu::Flush()
 {
-    if (BuforZapisu)
-        BuforZapisu->Flush();
+    // Through the buffer, when there is one, down to the file.
+    if (Strumien)
+        Strumien->Flush();
 }
 
 void TZapisywaczTekstu::ZwiekszAkapit()

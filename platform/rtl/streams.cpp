@@ -67,6 +67,10 @@ void TStream::SetSize(int64_t)
 {
 }
 
+void TStream::Flush()
+{
+}
+
 void TStream::ReadBufferThroughRead(void* buffer, int32_t count)
 {
     if (count != 0 && Read(buffer, count) != count)
@@ -368,63 +372,219 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : FFileName(fil
     if (create && ::ftruncate(handle, 0) != 0)
         failClosing(errno);
     FHandle = handle;
+    FZapisywalny = create || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
 }
 
 TFileStream::~TFileStream()
 {
+    ZamknijOkna();
+    // A destructor cannot report a failure: writers that must know call Flush first.
+    if (FTryb == TBlok::Zapis)
+        Zrzuc();
     if (FHandle >= 0)
         ::close(FHandle);
 }
 
-int32_t TFileStream::Read(void* buffer, int32_t count)
+void TFileStream::ZamknijOkna()
 {
-    if (count <= 0)
-        return 0;
-    auto* out = static_cast<char*>(buffer);
+    if (FGetPos) {
+        FWBloku = static_cast<int32_t>(FGetPos - FBufor.get());
+        FGetPos = FGetEnd = nullptr;
+    }
+    if (FPutPos) {
+        FIle = static_cast<int32_t>(FPutPos - FBufor.get());
+        FPutPos = FPutEnd = nullptr;
+    }
+}
+
+int64_t TFileStream::Pozycja() const
+{
+    switch (FTryb) {
+    case TBlok::Odczyt: return FPoczatek + FWBloku;
+    case TBlok::Zapis: return FPoczatek + FIle;
+    case TBlok::Pusty: break;
+    }
+    return FPozycjaPliku;
+}
+
+bool TFileStream::Zrzuc()
+{
+    const int32_t ile = FIle;
+    FTryb = TBlok::Pusty;
+    FIle = 0;
+    if (ile == 0)
+        return true;
+    // The file's offset is the block's start; it moves by what really went.
+    const int64_t poszlo = OsWriteToHandle(FHandle, FFileName, FBufor.get(), ile);
+    FPozycjaPliku = FPoczatek + poszlo;
+    return poszlo == ile;
+}
+
+bool TFileStream::PrzesunPlik(int64_t p_Gdzie)
+{
+    const off_t wynik = ::lseek(FHandle, static_cast<off_t>(p_Gdzie), SEEK_SET);
+    if (wynik < 0)
+        return false;
+    FPozycjaPliku = wynik;
+    return true;
+}
+
+void TFileStream::ZwolnijBlok()
+{
+    ZamknijOkna();
+    if (FTryb == TBlok::Zapis && !Zrzuc())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    if (FTryb == TBlok::Odczyt) {
+        const int64_t pozycja = Pozycja();
+        FTryb = TBlok::Pusty;
+        if (pozycja != FPozycjaPliku)
+            PrzesunPlik(pozycja);
+    }
+}
+
+int32_t TFileStream::CzytajZPliku(char* p_Cel, int32_t p_Ile)
+{
     int32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(FHandle, out + done, static_cast<size_t>(count - done));
+    while (done < p_Ile) {
+        const ssize_t n = ::read(FHandle, p_Cel + done, static_cast<size_t>(p_Ile - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<int32_t>(n);
+    }
+    FPozycjaPliku += done;
+    return done;
+}
+
+int32_t TFileStream::Read(void* buffer, int32_t count)
+{
+    ZamknijOkna();
+    if (count <= 0)
+        return 0;
+    // What waits to be written is in the file before anything is read.
+    if (FTryb == TBlok::Zapis && !Zrzuc())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    auto* out = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        if (FTryb == TBlok::Odczyt && FWBloku < FIle) {
+            const int32_t n = std::min(count - done, FIle - FWBloku);
+            std::memcpy(out + done, FBufor.get() + FWBloku, static_cast<size_t>(n));
+            FWBloku += n;
+            done += n;
+            continue;
+        }
+        // The block is used up: the file's offset is the position.
+        FTryb = TBlok::Pusty;
+        if (count - done >= RozmiarBloku) {
+            done += CzytajZPliku(out + done, count - done);
+            break;
+        }
+        if (!FBufor)
+            FBufor = std::make_unique<char[]>(RozmiarBloku);
+        FPoczatek = FPozycjaPliku;
+        FIle = CzytajZPliku(FBufor.get(), RozmiarBloku);
+        FWBloku = 0;
+        FTryb = TBlok::Odczyt;
+        if (FIle == 0)
+            break;
+    }
+    // The rest of the block can be read without this call (not for a subclass: it may
+    // watch or change what is read).
+    if (FTryb == TBlok::Odczyt && FWBloku < FIle && typeid(*this) == typeid(TFileStream)) {
+        FGetPos = FBufor.get() + FWBloku;
+        FGetEnd = FBufor.get() + FIle;
     }
     return done;
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count)
 {
-    if (count <= 0)
+    ZamknijOkna();
+    // A file opened for reading takes nothing, as its descriptor would refuse it.
+    if (count <= 0 || !FZapisywalny)
         return 0;
-    const auto* in = static_cast<const char*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, in + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<int32_t>(n);
+    if (FTryb == TBlok::Odczyt) {
+        const int64_t pozycja = Pozycja();
+        FTryb = TBlok::Pusty;
+        if (pozycja != FPozycjaPliku && !PrzesunPlik(pozycja))
+            return 0;
     }
-    return done;
+    if (FTryb == TBlok::Zapis && count > RozmiarBloku - FIle && !Zrzuc())
+        return 0;
+    if (FTryb == TBlok::Pusty) {
+        // A large piece goes straight to the file.
+        if (count >= RozmiarBloku) {
+            const int64_t poszlo = OsWriteToHandle(FHandle, FFileName, buffer, count);
+            FPozycjaPliku += poszlo;
+            return static_cast<int32_t>(poszlo);
+        }
+        if (!FBufor)
+            FBufor = std::make_unique<char[]>(RozmiarBloku);
+        FTryb = TBlok::Zapis;
+        FPoczatek = FPozycjaPliku;
+        FIle = 0;
+    }
+    std::memcpy(FBufor.get() + FIle, buffer, static_cast<size_t>(count));
+    FIle += count;
+    // Appending goes on in the block without this call (not for a subclass).
+    if (FIle < RozmiarBloku && typeid(*this) == typeid(TFileStream)) {
+        FPutPos = FBufor.get() + FIle;
+        FPutEnd = FBufor.get() + RozmiarBloku;
+    }
+    return count;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
-    int whence = SEEK_SET;
-    if (origin == TSeekOrigin::soCurrent)
-        whence = SEEK_CUR;
-    else if (origin == TSeekOrigin::soEnd)
-        whence = SEEK_END;
-    return ::lseek(FHandle, static_cast<off_t>(offset), whence);
+    ZamknijOkna();
+    const int64_t teraz = Pozycja();
+    int64_t cel = offset;
+    if (origin == TSeekOrigin::soCurrent) {
+        if (offset == 0)
+            return teraz;
+        cel = teraz + offset;
+    } else if (origin == TSeekOrigin::soEnd) {
+        cel = Size() + offset;
+    }
+    // Before the file's start the system refuses the move and nothing changes.
+    if (cel < 0)
+        return -1;
+    if (FTryb == TBlok::Odczyt && cel >= FPoczatek && cel <= FPoczatek + FIle) {
+        FWBloku = static_cast<int32_t>(cel - FPoczatek);
+        return cel;
+    }
+    if (FTryb == TBlok::Zapis && cel == teraz)
+        return cel;
+    if (FTryb == TBlok::Zapis && !Zrzuc())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    FTryb = TBlok::Pusty;
+    return PrzesunPlik(cel) ? FPozycjaPliku : -1;
+}
+
+int64_t TFileStream::Size()
+{
+    ZamknijOkna();
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0)
+        return -1;
+    const int64_t rozmiar = info.st_size;
+    return FTryb == TBlok::Zapis ? std::max<int64_t>(rozmiar, FPoczatek + FIle) : rozmiar;
 }
 
 void TFileStream::SetSize(int64_t size)
 {
-    Seek(size, TSeekOrigin::soBeginning);
-    if (size < 0 || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
+    ZwolnijBlok();
+    if (size < 0 || !PrzesunPlik(size) || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
         throw EStreamError(QStringLiteral("Error setting stream size"));
+}
+
+void TFileStream::Flush()
+{
+    ZamknijOkna();
+    if (FTryb == TBlok::Zapis && !Zrzuc())
+        throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 // ------------------------------------------------------------- zlib streams
