@@ -353,8 +353,10 @@ int main(int argc, char** argv)
     };
     if (tylko >= 0 && tylko < int(std::size(przypadki)) && !strona.isEmpty()) {
         const TPrzypadek& p = przypadki[tylko];
-        const double t = bench::Alternate({{"side", nullptr, [&] { strona == "peer" ? Peera(p) : Nasz(p); }}}, kRundy)[0];
-        std::printf("%s, %s: %.3f s (median of %d)\n", p.Opis, strona.constData(), t, kRundy);
+        // Enough rounds for a profile to see the writing rather than the making of the records.
+        const int rundy = 4 * kRundy;
+        const double t = bench::Alternate({{"side", nullptr, [&] { strona == "peer" ? Peera(p) : Nasz(p); }}}, rundy)[0];
+        std::printf("%s, %s: %.3f s (median of %d)\n", p.Opis, strona.constData(), t, rundy);
     } else {
         std::printf("%d records / nodes, into memory. Ours: the document entry point (pointer targets numbered, "
                     "fields walked and turned into text, encoding, escaping, output). Peer: xmlTextWriter fed by a "

@@ -596,14 +596,25 @@ TBuforZapisu::~TBuforZapisu()
     }
 }
 
+void TBuforZapisu::ZamknijOkno()
+{
+    if (FPutPos) {
+        FBufPos = static_cast<int32_t>(FPutPos - FBuffer.constData());
+        FFree = FSize - FBufPos;
+        FPutPos = FPutEnd = nullptr;
+    }
+}
+
 void TBuforZapisu::Clear()
 {
+    FPutPos = FPutEnd = nullptr;
     FBufPos = 0;
     FFree = FSize;
 }
 
 void TBuforZapisu::Flush()
 {
+    ZamknijOkno();
     if (FBufPos > 0) {
         const int32_t ile = FBufPos;
         // Emptied first: a failed write is not repeated with part of it already out.
@@ -615,6 +626,7 @@ void TBuforZapisu::Flush()
 
 int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)
 {
+    ZamknijOkno();
     if (Count <= 0)
         return 0;
     if (Count > FFree)
@@ -623,9 +635,15 @@ int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)
         FStream->WriteBuffer(Buffer, Count);
         return Count;
     }
-    std::memcpy(FBuffer.data() + FBufPos, Buffer, static_cast<size_t>(Count));
+    char* dane = FBuffer.data();
+    std::memcpy(dane + FBufPos, Buffer, static_cast<size_t>(Count));
     FBufPos += Count;
     FFree -= Count;
+    // The next small pieces go into the free part without this call (not for a subclass).
+    if (FFree > 0 && typeid(*this) == typeid(TBuforZapisu)) {
+        FPutPos = dane + FBufPos;
+        FPutEnd = dane + FSize;
+    }
     return Count;
 }
 

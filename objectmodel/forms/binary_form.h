@@ -251,6 +251,9 @@ public:
     void Clear();
 
 private:
+    // Folds the write window (the buffer's free part) back into FBufPos and FFree.
+    void ZamknijOkno();
+
     TStream* FStream;
     QByteArray FBuffer;
     int32_t FBufPos = 0;

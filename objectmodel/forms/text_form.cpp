@@ -62,15 +62,6 @@ void TZapisywaczTekstu::NowaLinia()
     ZapiszAkapit();
 }
 
-void TZapisywaczTekstu::OproznijGromadzone()
-{
-    const int32_t ile = FIleZebranych;
-    // Emptied before the write: after a failure the same bytes are not written again.
-    FIleZebranych = 0;
-    if (FGromadzone && ile > 0)
-        Strumien->WriteBuffer(FGromadzone, ile);
-}
-
 void TZapisywaczTekstu::ZapiszTxt(const QByteArray& p_Tekst)
 {
     ZapiszBufor(p_Tekst.constData(), static_cast<int32_t>(p_Tekst.size()));

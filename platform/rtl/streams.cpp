@@ -25,6 +25,8 @@ constexpr int32_t kCopyBlock = 0xF000;
 constexpr int32_t kZBufferSize = 0x10000;
 // Largest single transfer of a whole memory stream (counts are 32-bit).
 constexpr int32_t kLargeBlock = 0x40000000;
+// Up to this size a memory stream written in pieces doubles its room.
+constexpr int64_t kDoublingLimit = 64 << 20;
 
 QString SystemErrorText(int error)
 {
@@ -143,9 +145,11 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count)
 void TMemoryStream::Reserve(int64_t size, bool exact)
 {
     if (size > FData.size()) {
-        // Writes grow the buffer by half again, so that a stream written in small
-        // pieces is not copied on every write.
-        const int64_t grown = exact ? size : std::max<int64_t>(size, FData.size() + FData.size() / 2);
+        // Writes double the buffer (by half again beyond 64 MiB), so that a stream written
+        // in small pieces is copied about once in all as it grows.
+        const int64_t have = FData.size();
+        const int64_t step = have < kDoublingLimit ? have : have / 2;
+        const int64_t grown = exact ? size : std::max<int64_t>(size, have + step);
         // The room is not cleared here: Write and SetSize clear what they make visible,
         // and a stream written in pieces would otherwise clear every byte twice.
         FData.resize(static_cast<qsizetype>(grown));
