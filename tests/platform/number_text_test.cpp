@@ -191,44 +191,26 @@ TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
             ASSERT_EQ(FloatToStr(w, Kernel()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
                                                               15, 0, Kernel()))
                 << std::hexfloat << w;
+            // The writers' short road, where it answers, gives the same characters.
+            char krotki[32];
+            const int ile = ShortGeneralText(w, 15, '.', krotki);
+            if (ile >= 0) {
+                ASSERT_EQ(QString::fromLatin1(krotki, ile), FloatToStr(w, Kernel())) << std::hexfloat << w;
+            }
         }
     }
 }
 
-// The writers' short road to the general 15-digit text: where it answers, the same
-// characters as FloatToStrF; it answers for the usual values.
-TEST(FloatToStrF, ShortGeneralTextEqualsTheGeneralFormat)
+// The writers' short road to the general 15-digit text answers for the usual values
+// (what it gives is checked against the general format above).
+TEST(FloatToStrF, ShortGeneralTextAnswersForTheUsualValues)
 {
-    std::vector<double> wartosci = {0.0, -0.0, 0.5, 25000.25, -1.25e-3, 0.0001, 0.001, 123456789012345.0,
-                                    1e15, 1e14, 0.1 + 0.2, 1.0 / 3, 5e-324, 1e-4, 99999.95, 1e22};
-    uint64_t x = 0x2545F4914F6CDD1Dull;
-    for (int i = 0; i < 20000; ++i) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        double v = 0;
-        if (i % 2 == 0)
-            std::memcpy(&v, &x, sizeof v);
-        else
-            v = double(int64_t(x % 1000000000)) / std::pow(10.0, double(x >> 59));
-        if (std::isfinite(v))
-            wartosci.push_back(v);
-    }
-    int krotkie = 0;
-    for (const double v : wartosci) {
-        for (const double w : {v, -v}) {
-            char tekst[32];
-            const int ile = ShortGeneralText(w, 15, '.', tekst);
-            if (ile < 0)
-                continue;
-            ++krotkie;
-            ASSERT_EQ(QString::fromLatin1(tekst, ile), FloatToStrF(w, ffGeneral, 15, 0, Kernel())) << std::hexfloat << w;
-        }
-    }
-    EXPECT_GT(krotkie, 1000);
     char tekst[32];
-    for (const double w : {0.5, 25000.25, -1.25e-3, 123456789012345.0})
-        EXPECT_GE(ShortGeneralText(w, 15, ',', tekst), 0) << w;
+    for (const double w : {0.0, -0.0, 0.5, 25000.25, -1.25e-3, 0.0001, 123456789012345.0})
+        EXPECT_GE(ShortGeneralText(w, 15, '.', tekst), 0) << w;
+    // An exponent, or more than 15 shortest digits: the long road.
+    for (const double w : {1e22, 1e-5, 0.1 + 0.2, 1.0 / 3, 5e-324})
+        EXPECT_EQ(ShortGeneralText(w, 15, '.', tekst), -1) << w;
     EXPECT_EQ(QString::fromLatin1(tekst, ShortGeneralText(-1.25e-3, 15, ',', tekst)), QStringLiteral("-0,00125"));
 }
 
