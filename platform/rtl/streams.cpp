@@ -376,218 +376,218 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : FFileName(fil
     if (create && ::ftruncate(handle, 0) != 0)
         failClosing(errno);
     FHandle = handle;
-    FZapisywalny = create || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
+    FWritable = create || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
 }
 
 TFileStream::~TFileStream()
 {
-    ZamknijOkna();
+    CloseWindows();
     // A destructor cannot report a failure: writers that must know call Flush first.
-    if (FTryb == TBlok::Zapis)
-        Zrzuc();
+    if (FMode == TBlockMode::Writing)
+        WritePending();
     if (FHandle >= 0)
         ::close(FHandle);
 }
 
-void TFileStream::ZamknijOkna()
+void TFileStream::CloseWindows()
 {
     if (FGetPos) {
-        FWBloku = static_cast<int32_t>(FGetPos - FBufor.get());
+        FBlockPos = static_cast<int32_t>(FGetPos - FBlock.get());
         FGetPos = FGetEnd = nullptr;
     }
     if (FPutPos) {
-        FIle = static_cast<int32_t>(FPutPos - FBufor.get());
+        FBlockCount = static_cast<int32_t>(FPutPos - FBlock.get());
         FPutPos = FPutEnd = nullptr;
     }
 }
 
-int64_t TFileStream::Pozycja() const
+int64_t TFileStream::LogicalPosition() const
 {
-    switch (FTryb) {
-    case TBlok::Odczyt: return FPoczatek + FWBloku;
-    case TBlok::Zapis: return FPoczatek + FIle;
-    case TBlok::Pusty: break;
+    switch (FMode) {
+    case TBlockMode::Reading: return FBlockStart + FBlockPos;
+    case TBlockMode::Writing: return FBlockStart + FBlockCount;
+    case TBlockMode::Empty: break;
     }
-    return FPozycjaPliku;
+    return FFileOffset;
 }
 
-bool TFileStream::Zrzuc()
+bool TFileStream::WritePending()
 {
-    const int32_t ile = FIle;
-    FTryb = TBlok::Pusty;
-    FIle = 0;
-    if (ile == 0)
+    const int32_t pending = FBlockCount;
+    FMode = TBlockMode::Empty;
+    FBlockCount = 0;
+    if (pending == 0)
         return true;
     // The file's offset is the block's start; it moves by what really went.
-    const int64_t poszlo = OsWriteToHandle(FHandle, FFileName, FBufor.get(), ile);
-    FPozycjaPliku = FPoczatek + poszlo;
-    return poszlo == ile;
+    const int64_t written = OsWriteToHandle(FHandle, FFileName, FBlock.get(), pending);
+    FFileOffset = FBlockStart + written;
+    return written == pending;
 }
 
-bool TFileStream::PrzesunPlik(int64_t p_Gdzie)
+bool TFileStream::SeekFile(int64_t position)
 {
-    const off_t wynik = ::lseek(FHandle, static_cast<off_t>(p_Gdzie), SEEK_SET);
-    if (wynik < 0)
+    const off_t result = ::lseek(FHandle, static_cast<off_t>(position), SEEK_SET);
+    if (result < 0)
         return false;
-    FPozycjaPliku = wynik;
+    FFileOffset = result;
     return true;
 }
 
-void TFileStream::ZwolnijBlok()
+void TFileStream::LeaveBlock()
 {
-    ZamknijOkna();
-    if (FTryb == TBlok::Zapis && !Zrzuc())
+    CloseWindows();
+    if (FMode == TBlockMode::Writing && !WritePending())
         throw EWriteError(QStringLiteral("Stream write error"));
-    if (FTryb == TBlok::Odczyt) {
-        const int64_t pozycja = Pozycja();
-        FTryb = TBlok::Pusty;
-        if (pozycja != FPozycjaPliku)
-            PrzesunPlik(pozycja);
+    if (FMode == TBlockMode::Reading) {
+        const int64_t position = LogicalPosition();
+        FMode = TBlockMode::Empty;
+        if (position != FFileOffset)
+            SeekFile(position);
     }
 }
 
-int32_t TFileStream::CzytajZPliku(char* p_Cel, int32_t p_Ile)
+int32_t TFileStream::ReadFile(char* target, int32_t count)
 {
     int32_t done = 0;
-    while (done < p_Ile) {
-        const ssize_t n = ::read(FHandle, p_Cel + done, static_cast<size_t>(p_Ile - done));
+    while (done < count) {
+        const ssize_t n = ::read(FHandle, target + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<int32_t>(n);
     }
-    FPozycjaPliku += done;
+    FFileOffset += done;
     return done;
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count)
 {
-    ZamknijOkna();
+    CloseWindows();
     if (count <= 0)
         return 0;
     // What waits to be written is in the file before anything is read.
-    if (FTryb == TBlok::Zapis && !Zrzuc())
+    if (FMode == TBlockMode::Writing && !WritePending())
         throw EWriteError(QStringLiteral("Stream write error"));
     auto* out = static_cast<char*>(buffer);
     int32_t done = 0;
     while (done < count) {
-        if (FTryb == TBlok::Odczyt && FWBloku < FIle) {
-            const int32_t n = std::min(count - done, FIle - FWBloku);
-            std::memcpy(out + done, FBufor.get() + FWBloku, static_cast<size_t>(n));
-            FWBloku += n;
+        if (FMode == TBlockMode::Reading && FBlockPos < FBlockCount) {
+            const int32_t n = std::min(count - done, FBlockCount - FBlockPos);
+            std::memcpy(out + done, FBlock.get() + FBlockPos, static_cast<size_t>(n));
+            FBlockPos += n;
             done += n;
             continue;
         }
         // The block is used up: the file's offset is the position.
-        FTryb = TBlok::Pusty;
-        if (count - done >= RozmiarBloku) {
-            done += CzytajZPliku(out + done, count - done);
+        FMode = TBlockMode::Empty;
+        if (count - done >= BlockSize) {
+            done += ReadFile(out + done, count - done);
             break;
         }
-        if (!FBufor)
-            FBufor = std::make_unique<char[]>(RozmiarBloku);
-        FPoczatek = FPozycjaPliku;
-        FIle = CzytajZPliku(FBufor.get(), RozmiarBloku);
-        FWBloku = 0;
-        FTryb = TBlok::Odczyt;
-        if (FIle == 0)
+        if (!FBlock)
+            FBlock = std::make_unique<char[]>(BlockSize);
+        FBlockStart = FFileOffset;
+        FBlockCount = ReadFile(FBlock.get(), BlockSize);
+        FBlockPos = 0;
+        FMode = TBlockMode::Reading;
+        if (FBlockCount == 0)
             break;
     }
     // The rest of the block can be read without this call (not for a subclass: it may
     // watch or change what is read).
-    if (FTryb == TBlok::Odczyt && FWBloku < FIle && typeid(*this) == typeid(TFileStream)) {
-        FGetPos = FBufor.get() + FWBloku;
-        FGetEnd = FBufor.get() + FIle;
+    if (FMode == TBlockMode::Reading && FBlockPos < FBlockCount && typeid(*this) == typeid(TFileStream)) {
+        FGetPos = FBlock.get() + FBlockPos;
+        FGetEnd = FBlock.get() + FBlockCount;
     }
     return done;
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count)
 {
-    ZamknijOkna();
+    CloseWindows();
     // A file opened for reading takes nothing, as its descriptor would refuse it.
-    if (count <= 0 || !FZapisywalny)
+    if (count <= 0 || !FWritable)
         return 0;
-    if (FTryb == TBlok::Odczyt) {
-        const int64_t pozycja = Pozycja();
-        FTryb = TBlok::Pusty;
-        if (pozycja != FPozycjaPliku && !PrzesunPlik(pozycja))
+    if (FMode == TBlockMode::Reading) {
+        const int64_t position = LogicalPosition();
+        FMode = TBlockMode::Empty;
+        if (position != FFileOffset && !SeekFile(position))
             return 0;
     }
-    if (FTryb == TBlok::Zapis && count > RozmiarBloku - FIle && !Zrzuc())
+    if (FMode == TBlockMode::Writing && count > BlockSize - FBlockCount && !WritePending())
         return 0;
-    if (FTryb == TBlok::Pusty) {
+    if (FMode == TBlockMode::Empty) {
         // A large piece goes straight to the file.
-        if (count >= RozmiarBloku) {
-            const int64_t poszlo = OsWriteToHandle(FHandle, FFileName, buffer, count);
-            FPozycjaPliku += poszlo;
-            return static_cast<int32_t>(poszlo);
+        if (count >= BlockSize) {
+            const int64_t written = OsWriteToHandle(FHandle, FFileName, buffer, count);
+            FFileOffset += written;
+            return static_cast<int32_t>(written);
         }
-        if (!FBufor)
-            FBufor = std::make_unique<char[]>(RozmiarBloku);
-        FTryb = TBlok::Zapis;
-        FPoczatek = FPozycjaPliku;
-        FIle = 0;
+        if (!FBlock)
+            FBlock = std::make_unique<char[]>(BlockSize);
+        FMode = TBlockMode::Writing;
+        FBlockStart = FFileOffset;
+        FBlockCount = 0;
     }
-    std::memcpy(FBufor.get() + FIle, buffer, static_cast<size_t>(count));
-    FIle += count;
+    std::memcpy(FBlock.get() + FBlockCount, buffer, static_cast<size_t>(count));
+    FBlockCount += count;
     // Appending goes on in the block without this call (not for a subclass).
-    if (FIle < RozmiarBloku && typeid(*this) == typeid(TFileStream)) {
-        FPutPos = FBufor.get() + FIle;
-        FPutEnd = FBufor.get() + RozmiarBloku;
+    if (FBlockCount < BlockSize && typeid(*this) == typeid(TFileStream)) {
+        FPutPos = FBlock.get() + FBlockCount;
+        FPutEnd = FBlock.get() + BlockSize;
     }
     return count;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
-    ZamknijOkna();
-    const int64_t teraz = Pozycja();
-    int64_t cel = offset;
+    CloseWindows();
+    const int64_t current = LogicalPosition();
+    int64_t target = offset;
     if (origin == TSeekOrigin::soCurrent) {
         if (offset == 0)
-            return teraz;
-        cel = teraz + offset;
+            return current;
+        target = current + offset;
     } else if (origin == TSeekOrigin::soEnd) {
-        cel = Size() + offset;
+        target = Size() + offset;
     }
     // Before the file's start the system refuses the move and nothing changes.
-    if (cel < 0)
+    if (target < 0)
         return -1;
-    if (FTryb == TBlok::Odczyt && cel >= FPoczatek && cel <= FPoczatek + FIle) {
-        FWBloku = static_cast<int32_t>(cel - FPoczatek);
-        return cel;
+    if (FMode == TBlockMode::Reading && target >= FBlockStart && target <= FBlockStart + FBlockCount) {
+        FBlockPos = static_cast<int32_t>(target - FBlockStart);
+        return target;
     }
-    if (FTryb == TBlok::Zapis && cel == teraz)
-        return cel;
-    if (FTryb == TBlok::Zapis && !Zrzuc())
+    if (FMode == TBlockMode::Writing && target == current)
+        return target;
+    if (FMode == TBlockMode::Writing && !WritePending())
         throw EWriteError(QStringLiteral("Stream write error"));
-    FTryb = TBlok::Pusty;
-    return PrzesunPlik(cel) ? FPozycjaPliku : -1;
+    FMode = TBlockMode::Empty;
+    return SeekFile(target) ? FFileOffset : -1;
 }
 
 int64_t TFileStream::Size()
 {
-    ZamknijOkna();
+    CloseWindows();
     struct stat info {};
     if (::fstat(FHandle, &info) != 0)
         return -1;
-    const int64_t rozmiar = info.st_size;
-    return FTryb == TBlok::Zapis ? std::max<int64_t>(rozmiar, FPoczatek + FIle) : rozmiar;
+    const int64_t fileSize = info.st_size;
+    return FMode == TBlockMode::Writing ? std::max<int64_t>(fileSize, FBlockStart + FBlockCount) : fileSize;
 }
 
 void TFileStream::SetSize(int64_t size)
 {
-    ZwolnijBlok();
-    if (size < 0 || !PrzesunPlik(size) || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
+    LeaveBlock();
+    if (size < 0 || !SeekFile(size) || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
         throw EStreamError(QStringLiteral("Error setting stream size"));
 }
 
 void TFileStream::Flush()
 {
-    ZamknijOkna();
-    if (FTryb == TBlok::Zapis && !Zrzuc())
+    CloseWindows();
+    if (FMode == TBlockMode::Writing && !WritePending())
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 

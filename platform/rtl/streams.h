@@ -165,32 +165,32 @@ public:
     void Flush() override;
     const QString& FileName() const { return FFileName; }
 
-    // Size of the block.
-    static constexpr int32_t RozmiarBloku = 65536;
+    // Size of the block; pieces at least this large go straight to or from the file.
+    static constexpr int32_t BlockSize = 65536;
 
 private:
-    enum class TBlok : uint8_t { Pusty, Odczyt, Zapis };
-    // Folds an open window back into FWBloku / FIle.
-    void ZamknijOkna();
+    enum class TBlockMode : uint8_t { Empty, Reading, Writing };
+    // Folds an open window back into FBlockPos / FBlockCount.
+    void CloseWindows();
     // The pending bytes to the file; false when not all of them went (the rest is dropped
     // and the position is where the file ends up).
-    bool Zrzuc();
+    bool WritePending();
     // Flushes pending bytes (EWriteError on failure) and forgets what was read ahead, so
     // that the file's own offset is the stream's position.
-    void ZwolnijBlok();
-    int64_t Pozycja() const;
-    bool PrzesunPlik(int64_t p_Gdzie);
-    int32_t CzytajZPliku(char* p_Cel, int32_t p_Ile);
+    void LeaveBlock();
+    int64_t LogicalPosition() const;
+    bool SeekFile(int64_t position);
+    int32_t ReadFile(char* target, int32_t count);
 
     QString FFileName;
     int FHandle = -1;
-    bool FZapisywalny = false;
-    std::unique_ptr<char[]> FBufor;
-    TBlok FTryb = TBlok::Pusty;
-    int64_t FPoczatek = 0;     // the file offset of the block's first byte
-    int32_t FIle = 0;          // bytes in the block: read ahead, or waiting to be written
-    int32_t FWBloku = 0;       // reading: the position's offset in the block
-    int64_t FPozycjaPliku = 0; // the file's own offset
+    bool FWritable = false;
+    std::unique_ptr<char[]> FBlock;
+    TBlockMode FMode = TBlockMode::Empty;
+    int64_t FBlockStart = 0;  // the file offset of the block's first byte
+    int32_t FBlockCount = 0;  // bytes in the block: read ahead, or waiting to be written
+    int32_t FBlockPos = 0;    // reading: the position's offset in the block
+    int64_t FFileOffset = 0;  // the file's own offset
 };
 
 // zlib's CRC-32 (reflected, polynomial 0xEDB88320, inverted on the way in and out),

@@ -429,8 +429,8 @@ TEST_F(FileStreamTest, MixedReadsWritesAndSeeksAnswerAsInMemory)
         QByteArray bufor(300000, Qt::Uninitialized);
         QByteArray buforWzoru(300000, Qt::Uninitialized);
         // Sizes below, at and above the block, and single bytes through the inline window.
-        const int32_t rozmiary[] = {1, 2, 7, 100, 4093, TFileStream::RozmiarBloku - 1, TFileStream::RozmiarBloku,
-                                    TFileStream::RozmiarBloku + 5, 150000};
+        const int32_t rozmiary[] = {1, 2, 7, 100, 4093, TFileStream::BlockSize - 1, TFileStream::BlockSize,
+                                    TFileStream::BlockSize + 5, 150000};
         for (int krok = 0; krok < 3000; ++krok) {
             const int32_t ile = rozmiary[los() % std::size(rozmiary)];
             SCOPED_TRACE(krok);
