@@ -79,18 +79,11 @@ TBenchWezly* Wezly(int p_Ile)
     return korzen;
 }
 
-// The whole document as our writer gives it: declaration, identifiers, the root.
+// The whole document as our writer gives it (the document entry point): declaration,
+// identifiers, the root element named after the class without its "T".
 QByteArray ZapiszNaszym(TObiekt* p_Korzen, TTypZapisuXML p_Typ, TTypKodowaniaXML p_Kodowanie)
 {
-    TMemoryStream strumien;
-    {
-        TZapisywaczXML w(p_Typ, p_Kodowanie, false, false, QString());
-        w.Strumien = &strumien;
-        w.ZapiszNaglowekPliku(QString());
-        w.PrzygotujIDObiektow(p_Korzen);
-        p_Korzen->WykonajZapisXML(&w, NazwaKlasyObiektu(p_Korzen));
-    }
-    return strumien.TakeBytes();
+    return p_Korzen->ZapiszWStringuXML(p_Typ, p_Kodowanie, false, false, QString());
 }
 
 }  // namespace

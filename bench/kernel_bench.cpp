@@ -3,8 +3,9 @@
 // Each figure is the median of alternating rounds (bench_timing.h), both sides on the same
 // input in the same run:
 //   JestKlasaONazwie   n look-ups by mixed-case name among 10, 100 and 1000 registered
-//                      classes (own kernel, its lock included) / QHash keyed by the same
-//                      upper-cased name (case folding included, no lock)
+//                      classes (own kernel: its lock, case folding and search included) /
+//                      QHash whose key hashes and compares the query in place with ASCII
+//                      letters folded (no text made per look-up, no lock)
 //   OpisKlasy          the same class again (last-hit shortcut), two classes alternating
 //                      and 100 classes round-robin (bisection) / the record's lock-free
 //                      field table (OpisPol) for the same classes
@@ -53,12 +54,28 @@ namespace {
 
 volatile uintptr_t Ujscie = 0;   // keeps results alive
 
-QString Klucz(const QString& p_Nazwa)
+// A name read in place, hashed and compared with ASCII letters folded: the peer makes no
+// text per look-up.
+struct TNazwaBezRozm {
+    QStringView Tekst;
+};
+
+bool operator==(const TNazwaBezRozm& a, const TNazwaBezRozm& b)
 {
-    QString k = p_Nazwa;
-    for (QChar& c : k)
-        c = QChar(UpCaseAscii(c.unicode()));
-    return k;
+    if (a.Tekst.size() != b.Tekst.size())
+        return false;
+    for (qsizetype i = 0; i < a.Tekst.size(); ++i)
+        if (UpCaseAscii(a.Tekst[i].unicode()) != UpCaseAscii(b.Tekst[i].unicode()))
+            return false;
+    return true;
+}
+
+size_t qHash(const TNazwaBezRozm& k, size_t seed)
+{
+    size_t h = seed ^ 1469598103934665603ull;
+    for (const QChar c : k.Tekst)
+        h = (h ^ UpCaseAscii(c.unicode())) * 1099511628211ull;
+    return h;
 }
 
 // Classes made at run time, each with its own descriptor (names kept for the process).
@@ -95,15 +112,18 @@ QString Zapytanie(const std::string& p_Nazwa)
 
 void Wyszukiwanie(TKlasyTestowe& p_Klasy)
 {
-    std::printf("JestKlasaONazwie beside QHash (same names, same case folding)\n");
+    std::printf("JestKlasaONazwie beside QHash (same names; the QHash key folds ASCII letters in place, no text "
+                "made per look-up; the kernel takes its lock, folds and searches)\n");
     for (int n : {10, 100, 1000}) {
         TObjectPtr<TJadroKlas> jadro(NewObject<TJadroKlas>());
-        QHash<QString, TClass> hash;
+        QHash<TNazwaBezRozm, TClass> hash;
+        std::deque<QString> nazwy;   // the keys' texts
         std::vector<QString> zapytania;
         for (int i = 0; i < n; ++i) {
             TClass k = p_Klasy.Dodaj(NazwaKlasy(i) + "_" + std::to_string(n));
             jadro->RejestrujKlase(k);
-            hash.insert(Klucz(k->ClassName()), k);
+            nazwy.push_back(k->ClassName());
+            hash.insert(TNazwaBezRozm{nazwy.back()}, k);
             zapytania.push_back(Zapytanie(p_Klasy.Nazwy.back()));
         }
         const int razy = 200000;
@@ -119,7 +139,7 @@ void Wyszukiwanie(TKlasyTestowe& p_Klasy)
               [&] {
                   TClass k = nullptr;
                   for (int i = 0; i < razy; ++i)
-                      k = hash.value(Klucz(zapytania[size_t(i % n)]));
+                      k = hash.value(TNazwaBezRozm{zapytania[size_t(i % n)]});
                   Ujscie = Ujscie + uintptr_t(k);
               }}},
             7);

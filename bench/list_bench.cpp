@@ -6,16 +6,20 @@
 // comparisons:
 //   append             n DodajObiekt at the end        / std::vector::push_back
 //   insert at front    n DodajObiekt at 0              / std::vector::insert(begin)
-//   sort 1 field       PosortujWgPol (Ilosc)           / std::stable_sort, same field comparison
-//   sort 3 fields      PosortujWgPol (Kod,Ilosc,Cena)  / std::stable_sort, same field comparison
+//   sort 1 field       PosortujWgPol (Ilosc)           / std::sort, same field comparison
+//   sort 3 fields      PosortujWgPol (Kod,Ilosc,Cena)  / std::sort, same field comparison
+//   quicksort fn       PosortujWgFun, same comparison  / std::sort, same function
+//                      (the list's sorts are unstable quicksorts, so the reference is the
+//                      unstable std::sort; std::stable_sort's time is printed beside it)
 //   binary search      n WyszukajWgPol (values form)   / std::lower_bound with PorownajCechy
 //   remove half        UsunObiektyWgFun (pointer list) / std::erase_if; and one UsunObiekt per item
 //   pointer set        n DolaczObiektGdyBrak, random   / std::vector insert at lower_bound
 //   UsunDuplikaty      all items distinct: quadratic by definition (no reference)
 //   binary / text      write and read of an owning list of 10^5 records
-// Goals: append and binary search near the vector's order of cost; sorts within a small
-// factor of std::stable_sort with the same comparison; the pointer set like the vector
-// insert; removal by predicate linear.
+// Goals, printed beside each row as list / reference by time and judged from 10^5 items
+// on: append, insert at front, binary search and the pointer set <= 2 x the vector; sorts
+// <= 2 x std::sort with the same comparison; removal by predicate, duplicate removal and
+// the forms have no reference (their growth with n is the figure to watch).
 #include "bench/bench_timing.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/record.h"
@@ -51,24 +55,44 @@ TAVRIX_DEFINE_LISTA(TBenchLista, "Bench", TBenchPozycja)
 
 namespace {
 
-// Each side's median in milliseconds; the list and the reference run in turn, the
-// order flipping every round, each after its preparation.
-std::pair<double, double> Porownaj(int p_Rundy, const std::function<void()>& p_Przygotuj,
-                                   const std::function<void()>& p_Lista, const std::function<void()>& p_Wzor)
+// Each side's median in milliseconds; the sides run in turn, the order flipping every
+// round, each after its preparation.
+std::vector<double> Porownaj(int p_Rundy, const std::function<void()>& p_Przygotuj,
+                             const std::vector<std::function<void()>>& p_Strony)
 {
-    std::vector<bench::Side> strony{{"list", p_Przygotuj, p_Lista}};
-    if (p_Wzor)
-        strony.push_back({"reference", p_Przygotuj, p_Wzor});
-    const std::vector<double> m = bench::Alternate(strony, p_Rundy);
-    return {m[0] * 1000, m.size() > 1 ? m[1] * 1000 : -1.0};
+    std::vector<bench::Side> strony;
+    for (const auto& s : p_Strony)
+        strony.push_back({"side", p_Przygotuj, s});
+    std::vector<double> m = bench::Alternate(strony, p_Rundy);
+    for (double& t : m)
+        t *= 1000;
+    return m;
 }
 
-void Wiersz(const char* p_Co, int p_N, std::pair<double, double> p_Czasy, const char* p_Wzor)
+std::vector<double> Porownaj(int p_Rundy, const std::function<void()>& p_Przygotuj, const std::function<void()>& p_Lista,
+                             const std::function<void()>& p_Wzor)
 {
-    if (p_Czasy.second < 0)
-        std::printf("%-24s %8d %12.3f %12s  %s\n", p_Co, p_N, p_Czasy.first, "-", p_Wzor);
-    else
-        std::printf("%-24s %8d %12.3f %12.3f  %s\n", p_Co, p_N, p_Czasy.first, p_Czasy.second, p_Wzor);
+    return Porownaj(p_Rundy, p_Przygotuj,
+                    p_Wzor ? std::vector<std::function<void()>>{p_Lista, p_Wzor} : std::vector<std::function<void()>>{p_Lista});
+}
+
+// One row: the list's and the reference's time, what the reference is, and the ratio
+// with its goal (p_Cel 0: none).
+void Wiersz(const char* p_Co, int p_N, const std::vector<double>& p_Czasy, const char* p_Wzor, double p_Cel = 0)
+{
+    if (p_Czasy.size() < 2) {
+        std::printf("%-24s %8d %12.3f %12s  %s\n", p_Co, p_N, p_Czasy[0], "-", p_Wzor);
+        return;
+    }
+    std::printf("%-24s %8d %12.3f %12.3f  %s", p_Co, p_N, p_Czasy[0], p_Czasy[1], p_Wzor);
+    // Below 10^5 items a batch takes microseconds: the ratio is shown, the goal is judged
+    // where the costs have grown out of the noise.
+    const double r = p_Czasy[0] / p_Czasy[1];
+    if (p_Cel > 0 && p_N >= 100000)
+        std::printf("; list / ref %.2f x (goal <= %.1f) %s", r, p_Cel, r <= p_Cel ? "met" : "MISSED");
+    else if (p_Cel > 0)
+        std::printf("; list / ref %.2f x", r);
+    std::printf("\n");
 }
 
 std::vector<std::unique_ptr<TBenchPozycja, TObjectFree>> Rekordy(int n, std::mt19937& los)
@@ -95,7 +119,8 @@ int main()
 {
     std::mt19937 los(2024);
     long trafienia = 0;
-    std::printf("%-24s %8s %12s %12s  %s\n", "operation", "n", "list ms", "ref ms", "reference");
+    std::printf("%-24s %8s %12s %12s  %s\n", "operation", "n", "list ms", "ref ms",
+                "reference (medians of alternating rounds, ms for all n operations)");
     for (int n : {1000, 10000, 100000, 1000000}) {
         auto rekordy = Rekordy(n, los);
         std::vector<TObiektBazowy*> wsk;
@@ -111,12 +136,12 @@ int main()
         Wiersz("append", n,
                Porownaj(Rundy(n), wyczysc, [&] { for (TObiektBazowy* o : wsk) lista->DodajObiekt(o); },
                         [&] { for (TObiektBazowy* o : wsk) wektor.push_back(o); }),
-               "vector push_back");
+               "vector push_back", 2.0);
         if (n <= 100000)
             Wiersz("insert at front", n,
                    Porownaj(n >= 100000 ? 1 : 3, wyczysc, [&] { for (TObiektBazowy* o : wsk) lista->DodajObiekt(o, 0); },
                             [&] { for (TObiektBazowy* o : wsk) wektor.insert(wektor.begin(), o); }),
-                   "vector insert(begin)");
+                   "vector insert(begin)", 2.0);
 
         // 10^6 only for the linear, cheap operations.
         const bool duzo = n > 100000;
@@ -147,22 +172,18 @@ int main()
                 }
                 return 0;
             };
-            Wiersz(ilePol == 1 ? "sort 1 field" : "sort 3 fields", n,
-                   Porownaj(Rundy(n), tasuj, [&] { lista->PosortujWgPol(pola); },
-                            [&] {
-                                std::stable_sort(wektor.begin(), wektor.end(),
-                                                 [&](TObiektBazowy* a, TObiektBazowy* b) { return porownaj(a, b) < 0; });
-                            }),
-                   "std::stable_sort, same comparison");
-            Wiersz(ilePol == 1 ? "quicksort fn 1 field" : "quicksort fn 3 fields", n,
-                   Porownaj(Rundy(n), tasuj, [&] { lista->PosortujWgFun([&](TObiektBazowy* a, TObiektBazowy* b) {
-                                return int16_t(porownaj(a, b));
-                            }); },
-                            [&] {
-                                std::stable_sort(wektor.begin(), wektor.end(),
-                                                 [&](TObiektBazowy* a, TObiektBazowy* b) { return porownaj(a, b) < 0; });
-                            }),
-                   "std::stable_sort, same function");
+            auto mniejszy = [&](TObiektBazowy* a, TObiektBazowy* b) { return porownaj(a, b) < 0; };
+            const auto sortuj = [&] { std::sort(wektor.begin(), wektor.end(), mniejszy); };
+            const auto sortujStabilnie = [&] { std::stable_sort(wektor.begin(), wektor.end(), mniejszy); };
+            char stabilny[80];
+            std::vector<double> t = Porownaj(Rundy(n), tasuj, {[&] { lista->PosortujWgPol(pola); }, sortuj, sortujStabilnie});
+            std::snprintf(stabilny, sizeof stabilny, "std::sort, same comparison (std::stable_sort %.3f)", t[2]);
+            Wiersz(ilePol == 1 ? "sort 1 field" : "sort 3 fields", n, t, stabilny, 2.0);
+            t = Porownaj(Rundy(n), tasuj,
+                         {[&] { lista->PosortujWgFun([&](TObiektBazowy* a, TObiektBazowy* b) { return int16_t(porownaj(a, b)); }); },
+                          sortuj, sortujStabilnie});
+            std::snprintf(stabilny, sizeof stabilny, "std::sort, same function (std::stable_sort %.3f)", t[2]);
+            Wiersz(ilePol == 1 ? "quicksort fn 1 field" : "quicksort fn 3 fields", n, t, stabilny, 2.0);
         }
 
         if (!duzo) {
@@ -193,7 +214,7 @@ int main()
                                     trafienia += it != wektor.end();
                                 }
                             }),
-                   "lower_bound with PorownajCechy");
+                   "lower_bound with PorownajCechy", 2.0);
         }
 
         // Removing every second item from a pointer list (nothing is freed).
@@ -237,7 +258,7 @@ int main()
                                         wektor.insert(it, o);
                                 }
                             }),
-                   "vector insert at lower_bound");
+                   "vector insert at lower_bound", 2.0);
         lista->ZerujDane();
         if (trafienia < 0)
             std::printf("?\n");

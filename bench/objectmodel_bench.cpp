@@ -3,20 +3,24 @@
 // integers, a Boolean, a floating number, dates, a nested address and, when the
 // string-list field class is linked in, a list of lines) written and read in the binary
 // and text forms, one stream and one context for all of them, as a list of records
-// would do it; the fingerprint of every record; and the checksum stream over 64 MiB
-// against zlib's crc32.
+// would do it; the same through a file stream beside a memory stream; the fingerprint of
+// every record; and the checksum stream over 64 MiB against zlib's crc32.
 //
 // The peer of a record form is QDataStream from and into the same records through
-// their accessors (the same object work, Qt's encoding); QDataStream over plain
-// structures is printed beside it as the neutral anchor. Reads go into records made
-// before the clock starts, the heap of the previous round put in order first, for all
-// sides alike. Every figure is the median of alternating rounds (the order flips every
-// round, after one round to warm up); the two formats differ in size, so the unit is
-// records per second.
+// their accessors, value by value (the same object work, Qt's encoding; no structure
+// and no string list is built per record); QDataStream over plain structures is printed
+// beside it as the neutral anchor. The file figures are ours through a TFileStream on a
+// file in the temporary folder (opened, written or read, closed inside the clock)
+// beside ours through a memory stream. Reads go into records made before the clock
+// starts, the heap of the previous round put in order first, for all sides alike.
+// Every figure is the median of alternating rounds (the order flips every round, after
+// one round to warm up); the two formats differ in size, so the unit is records per
+// second. Each figure prints what it includes and its goal.
 //
 // objectmodel_bench [records [rounds [case]]]: a case name (binary-write, binary-read,
-// text-write, text-read, fingerprint, crc) runs only our side of it, for a profiler;
-// with ":peer" after it, only the peer.
+// text-write, text-read, binary-file-write, binary-file-read, text-file-write,
+// text-file-read, fingerprint, crc) runs only our side of it, for a profiler; with
+// ":peer" after it, only the peer.
 #include "bench/bench_records.h"
 #include "bench/bench_timing.h"
 #include "objectmodel/core/record.h"
@@ -29,6 +33,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QDataStream>
 #include <QString>
 #include <QStringList>
@@ -36,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -113,54 +122,65 @@ struct TRekordy {
 
 // ---- the binary form: one writer and one reader for all records ----
 
-QByteArray ZapiszBinarnie(const std::vector<TBenchRekord*>& rekordy)
+void ZapiszBinarnie(const std::vector<TBenchRekord*>& rekordy, TStream& strumien)
 {
-    TMemoryStream strumien;
     TZapisywaczDanych zapisywacz;
     for (TBenchRekord* r : rekordy)
         r->DajObiektyDoZapisu(&zapisywacz);
     zapisywacz.SortujListe();
     for (TBenchRekord* r : rekordy)
         r->ZapiszWStrumieniu(&strumien, &zapisywacz);
+}
+
+QByteArray ZapiszBinarnie(const std::vector<TBenchRekord*>& rekordy)
+{
+    TMemoryStream strumien;
+    ZapiszBinarnie(rekordy, strumien);
     return strumien.TakeBytes();
 }
 
-void WczytajBinarnie(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
+void WczytajBinarnie(TStream& strumien, std::vector<TBenchRekord*>& rekordy)
 {
-    TMemoryStream strumien;
-    strumien.SetBytes(bajty);
     TOdczytywaczDanych odczytywacz;
     for (TBenchRekord* r : rekordy)
         r->WczytajZeStrumienia(&strumien, &odczytywacz);
     odczytywacz.KorygujReferencje();
 }
 
+void WczytajBinarnie(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
+{
+    TMemoryStream strumien;
+    strumien.SetBytes(bajty);
+    WczytajBinarnie(strumien, rekordy);
+}
+
 // ---- the text form: "object TBenchRekord" blocks one after another ----
+
+void ZapiszTekstowo(const std::vector<TBenchRekord*>& rekordy, TStream& strumien)
+{
+    TZapisywaczTekstu zapisywacz(&strumien);
+    for (TBenchRekord* r : rekordy)
+        r->DajObiektyDoZapisu(&zapisywacz);
+    zapisywacz.SortujListe();
+    for (TBenchRekord* r : rekordy) {
+        zapisywacz.NowaLinia();
+        zapisywacz.ZapiszTxt(QByteArrayLiteral("object TBenchRekord"));
+        r->ZapiszTekstowo(zapisywacz.Strumien, &zapisywacz);
+        zapisywacz.NowaLinia();
+        zapisywacz.ZapiszTxt(QByteArrayLiteral("end"));
+    }
+    zapisywacz.Flush();
+}
 
 QByteArray ZapiszTekstowo(const std::vector<TBenchRekord*>& rekordy)
 {
     TMemoryStream strumien;
-    {
-        TZapisywaczTekstu zapisywacz(&strumien);
-        for (TBenchRekord* r : rekordy)
-            r->DajObiektyDoZapisu(&zapisywacz);
-        zapisywacz.SortujListe();
-        for (TBenchRekord* r : rekordy) {
-            zapisywacz.NowaLinia();
-            zapisywacz.ZapiszTxt(QByteArrayLiteral("object TBenchRekord"));
-            r->ZapiszTekstowo(zapisywacz.Strumien, &zapisywacz);
-            zapisywacz.NowaLinia();
-            zapisywacz.ZapiszTxt(QByteArrayLiteral("end"));
-        }
-        zapisywacz.Flush();
-    }
+    ZapiszTekstowo(rekordy, strumien);
     return strumien.TakeBytes();
 }
 
-void WczytajTekstowo(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
+void WczytajTekstowo(TStream& strumien, std::vector<TBenchRekord*>& rekordy)
 {
-    TMemoryStream strumien;
-    strumien.SetBytes(bajty);
     TOdczytywaczTekstu odczytywacz(&strumien);
     TQVParser* parser = odczytywacz.Parser;
     for (TBenchRekord* r : rekordy) {
@@ -175,6 +195,28 @@ void WczytajTekstowo(const QByteArray& bajty, std::vector<TBenchRekord*>& rekord
     odczytywacz.KorygujReferencje();
 }
 
+void WczytajTekstowo(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
+{
+    TMemoryStream strumien;
+    strumien.SetBytes(bajty);
+    WczytajTekstowo(strumien, rekordy);
+}
+
+// ---- the same through a file stream ----
+
+QString PlikTymczasowy(const char* p_Nazwa)
+{
+    return QDir::temp().filePath(QStringLiteral("tavrix_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(
+        QString::fromLatin1(p_Nazwa)));
+}
+
+QByteArray ZawartoscPliku(const QString& p_Plik)
+{
+    TMemoryStream m;
+    m.LoadFromFile(p_Plik);
+    return m.TakeBytes();
+}
+
 bool TakieSame(const std::vector<TBenchRekord*>& rekordy, const std::vector<TDane>& dane)
 {
     for (size_t i = 0; i < dane.size(); ++i)
@@ -187,23 +229,93 @@ bool TakieSame(const std::vector<TBenchRekord*>& rekordy, const std::vector<TDan
 
 // ---- QDataStream, the peer and the anchor ----
 
+// One record's values straight from the accessors, in the order and layout of TDane
+// (the string list as its count and its lines, as QDataStream writes a QStringList).
+void QdsZapiszRekord(QDataStream& s, TBenchRekord& r)
+{
+    TBenchAdres* adres = r.Adres();
+    s << r.Nazwisko() << r.Imie() << r.Symbol() << r.Aktywny() << qint32(r.Wiek()) << qint16(r.Numer())
+      << quint32(r.Licznik()) << qint64(r.Duzy()) << r.Kwota() << double(r.Urodzony()) << double(r.Chwila())
+      << adres->Ulica() << adres->Miasto() << adres->Kod() << r.Uwagi();
+    const TStringList* linie = SaListy() && r.IstniejacePole(TBenchRekord::pLinie) ? r.GetPoleStrings(TBenchRekord::pLinie)
+                                                                                  : nullptr;
+    s << quint32(linie ? linie->Count() : 0);
+    for (int32_t i = 0; linie && i < linie->Count(); ++i)
+        s << linie->Strings(i);
+}
+
+// The values read one by one into reused variables and set through the accessors.
+struct TQdsWartosci {
+    QString Tekst;
+    QByteArray Bajty;
+};
+
+void QdsWczytajRekord(QDataStream& s, TBenchRekord& r, TQdsWartosci& w)
+{
+    bool b = false;
+    qint32 i32 = 0;
+    qint16 i16 = 0;
+    quint32 u32 = 0;
+    qint64 i64 = 0;
+    double d = 0;
+    s >> w.Tekst;
+    r.SetNazwisko(w.Tekst);
+    s >> w.Tekst;
+    r.SetImie(w.Tekst);
+    s >> w.Bajty;
+    r.SetSymbol(w.Bajty);
+    s >> b;
+    r.SetAktywny(b ? 1 : 0);
+    s >> i32;
+    r.SetWiek(i32);
+    s >> i16;
+    r.SetNumer(i16);
+    s >> u32;
+    r.SetLicznik(u32);
+    s >> i64;
+    r.SetDuzy(i64);
+    s >> d;
+    r.SetKwota(d);
+    s >> d;
+    r.SetUrodzony(d);
+    s >> d;
+    r.SetChwila(d);
+    TBenchAdres* adres = r.Adres();
+    s >> w.Tekst;
+    adres->SetUlica(w.Tekst);
+    s >> w.Tekst;
+    adres->SetMiasto(w.Tekst);
+    s >> w.Tekst;
+    adres->SetKod(w.Tekst);
+    s >> w.Tekst;
+    r.SetUwagi(w.Tekst);
+    quint32 ile = 0;
+    s >> ile;
+    if (ile == 0)
+        return;
+    TStringList* linie = r.GetPoleStrings(TBenchRekord::pLinie);
+    for (quint32 k = 0; k < ile; ++k) {
+        s >> w.Tekst;
+        linie->Add(w.Tekst);
+    }
+    r.UstawMaWartoscPola(TBenchRekord::pLinie, true);
+}
+
 QByteArray QdsZapiszRekordy(const std::vector<TBenchRekord*>& rekordy)
 {
     QByteArray bajty;
     QDataStream s(&bajty, QIODevice::WriteOnly);
     for (TBenchRekord* r : rekordy)
-        s << Odczytaj(*r);
+        QdsZapiszRekord(s, *r);
     return bajty;
 }
 
 void QdsWczytajRekordy(const QByteArray& bajty, std::vector<TBenchRekord*>& rekordy)
 {
     QDataStream s(bajty);
-    TDane d;
-    for (TBenchRekord* r : rekordy) {
-        s >> d;
-        Wpisz(*r, d);
-    }
+    TQdsWartosci w;
+    for (TBenchRekord* r : rekordy)
+        QdsWczytajRekord(s, *r, w);
 }
 
 QByteArray QdsZapiszStruktury(const std::vector<TDane>& dane)
@@ -240,7 +352,7 @@ uint32_t QdsWyrozniki(const std::vector<TBenchRekord*>& rekordy)
         bufor.resize(0);
         {
             QDataStream s(&bufor, QIODevice::WriteOnly);
-            s << Odczytaj(*r);
+            QdsZapiszRekord(s, *r);
         }
         suma ^= uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bufor.constData()), uInt(bufor.size())));
     }
@@ -309,10 +421,12 @@ void Zmierz(const TPorownanie& p, int p_Rundy)
     const double nasze = p.Ilosc / m[0];
     const double rywal = p.Ilosc / m[1];
     std::printf("%-28s %12.0f %12.0f %s\n", p.Nazwa, nasze, rywal, p.Jednostka);
+    // The file figures set ours through a file beside ours through memory.
+    const char* stosunek = std::strstr(p.Nazwa, "via file") ? "through a file / through memory" : "ours / peer";
     if (p.Cel > 0)
-        bench::PrintRatio("ours / peer", nasze / rywal, p.Cel);
+        bench::PrintRatio(stosunek, nasze / rywal, p.Cel);
     else
-        std::printf("  %-52s %6.2f x   (no goal set)\n", "ours / peer", nasze / rywal);
+        std::printf("  %-52s %6.2f x   (no goal set)\n", stosunek, nasze / rywal);
     std::printf("    %s\n", p.Zawiera);
     if (p.Kotwica)
         std::printf("    anchor, %s: %.0f %s (ours / anchor %.2f)\n", p.NazwaKotwicy, p.Ilosc / m[2], p.Jednostka,
@@ -379,16 +493,20 @@ int main(int argc, char** argv)
     std::vector<TPorownanie> porownania;
     const double n = kRekordy;
     porownania.push_back({"binary form: write", "records/s", n, 1.0,
-                          "collect the objects, write every record to a memory stream / QDataStream via the "
-                          "accessors to a QByteArray",
+                          "collect the objects, write every record to a memory stream / QDataStream, value by value "
+                          "from the accessors, to a QByteArray",
                           oproznijWynik, [&] { wynik = ZapiszBinarnie(zrodlo.Lista); },
                           [&] { if (wynik != binarne) std::printf("  !! binary form: bytes differ between runs\n"); },
-                          oproznijWynik, [&] { wynik = QdsZapiszRekordy(zrodlo.Lista); }, nullptr,
+                          oproznijWynik, [&] { wynik = QdsZapiszRekordy(zrodlo.Lista); },
+                          [&] {
+                              if (wynik != qdsStruktury)
+                                  std::printf("  !! QDataStream: the records' bytes differ from the structures'\n");
+                          },
                           "QDataStream from plain structures", oproznijWynik,
                           [&] { wynik = QdsZapiszStruktury(dane); }});
     porownania.push_back({"binary form: read", "records/s", n, 1.3,
-                          "read every record into records made beforehand / QDataStream into a structure, "
-                          "then the accessors",
+                          "read every record into records made beforehand / QDataStream value by value into reused "
+                          "variables, each set through its accessor",
                           noweCele, [&] { WczytajBinarnie(binarne, cel.Lista); }, sprawdzCele("binary form"),
                           noweCele, [&] { QdsWczytajRekordy(qdsRekordy, cel.Lista); },
                           sprawdzCele("QDataStream"), "QDataStream into plain structures",
@@ -402,6 +520,51 @@ int main(int argc, char** argv)
                           "parse every block into records made beforehand / as binary read", noweCele,
                           [&] { WczytajTekstowo(tekst, cel.Lista); }, sprawdzCele("text form"), noweCele,
                           [&] { QdsWczytajRekordy(qdsRekordy, cel.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    // Through a file stream beside a memory stream: the same calls, the stream apart.
+    const QString plikZapisu = PlikTymczasowy("zapis");
+    const QString plikBinarny = PlikTymczasowy("binarny");
+    const QString plikTekstowy = PlikTymczasowy("tekstowy");
+    SaveBytesToFile(plikBinarny, binarne);
+    SaveBytesToFile(plikTekstowy, tekst);
+    auto sprawdzPlik = [&](const char* co, const QByteArray& oczekiwane) {
+        return [&, co] {
+            if (ZawartoscPliku(plikZapisu) != oczekiwane)
+                std::printf("  !! %s: the file holds other bytes than memory\n", co);
+        };
+    };
+    porownania.push_back({"binary form via file: write", "records/s", n, 0.8,
+                          "as binary write, into a TFileStream on a new file (created, written, closed inside the "
+                          "clock) / into a memory stream",
+                          nullptr, [&] { TFileStream f(plikZapisu, fmCreate); ZapiszBinarnie(zrodlo.Lista, f); },
+                          sprawdzPlik("binary form via file", binarne), oproznijWynik,
+                          [&] { wynik = ZapiszBinarnie(zrodlo.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    porownania.push_back({"binary form via file: read", "records/s", n, 0.8,
+                          "as binary read, from a TFileStream (opened and closed inside the clock) / from a memory "
+                          "stream",
+                          noweCele,
+                          [&] {
+                              TFileStream f(plikBinarny, fmOpenRead | fmShareDenyWrite);
+                              WczytajBinarnie(f, cel.Lista);
+                          },
+                          sprawdzCele("binary form via file"), noweCele, [&] { WczytajBinarnie(binarne, cel.Lista); },
+                          nullptr, nullptr, nullptr, nullptr});
+    porownania.push_back({"text form via file: write", "records/s", n, 0.8,
+                          "as text write, into a TFileStream on a new file / into a memory stream", nullptr,
+                          [&] { TFileStream f(plikZapisu, fmCreate); ZapiszTekstowo(zrodlo.Lista, f); },
+                          sprawdzPlik("text form via file", tekst), oproznijWynik,
+                          [&] { wynik = ZapiszTekstowo(zrodlo.Lista); }, nullptr, nullptr, nullptr, nullptr});
+    porownania.push_back({"text form via file: read", "records/s", n, 0.8,
+                          "as text read, from a TFileStream / from a memory stream", noweCele,
+                          [&] {
+                              TFileStream f(plikTekstowy, fmOpenRead | fmShareDenyWrite);
+                              WczytajTekstowo(f, cel.Lista);
+                          },
+                          sprawdzCele("text form via file"), noweCele, [&] { WczytajTekstowo(tekst, cel.Lista); },
+                          nullptr, nullptr, nullptr, nullptr});
+    const auto usunPliki = qScopeGuard([&] {
+        for (const QString& plik : {plikZapisu, plikBinarny, plikTekstowy})
+            QFile::remove(plik);
+    });
     porownania.push_back({"fingerprint of each record", "records/s", n, 0,
                           "the whole record through the checksum stream / QDataStream via the accessors into a "
                           "reused buffer, then zlib crc32",
@@ -434,7 +597,11 @@ int main(int argc, char** argv)
 
     if (!tylko.isEmpty()) {
         for (TPorownanie& p : porownania) {
-            QByteArray nazwa = QByteArray(p.Nazwa).replace("binary form: ", "binary-").replace("text form: ", "text-");
+            QByteArray nazwa = QByteArray(p.Nazwa)
+                                   .replace("binary form via file: ", "binary-file-")
+                                   .replace("text form via file: ", "text-file-")
+                                   .replace("binary form: ", "binary-")
+                                   .replace("text form: ", "text-");
             if (nazwa.startsWith("fingerprint"))
                 nazwa = "fingerprint";
             if (nazwa.startsWith("CRC"))

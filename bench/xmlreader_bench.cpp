@@ -6,8 +6,10 @@
 //
 // Each side walks the whole document the way a record reader does: every element name,
 // every attribute name and value, and every text, each turned into a QString with its
-// entities decoded. Neither builds a tree. Rounds alternate which side goes first; the
-// figure of each side is the median of its rounds. Goal: ours >= 0.5 x libxml2.
+// entities decoded; both check that every end tag names its element (libxml2 checks the
+// document's well-formedness, our walk the end tags as the record reader does). Neither
+// builds a tree. Rounds alternate which side goes first; the figure of each side is the
+// median of its rounds. Goal: ours >= 0.5 x libxml2.
 #include "bench/bench_timing.h"
 #include "bench/bench_xml_documents.h"
 #include "objectmodel/forms/parser.h"
@@ -67,8 +69,8 @@ struct TLicznik {
 
 void ElementNasz(TOdczytywaczXML& r, TLicznik& l);
 
-// After '>': texts and child elements up to the end tag.
-void TrescNasza(TOdczytywaczXML& r, TLicznik& l)
+// After '>': texts and child elements up to the end tag, which must name the element.
+void TrescNasza(TOdczytywaczXML& r, TLicznik& l, const QByteArray& p_Nazwa)
 {
     TQVParser* p = r.Parser;
     for (;;) {
@@ -78,6 +80,8 @@ void TrescNasza(TOdczytywaczXML& r, TLicznik& l)
         p->NextToken();
         if (p->Token() == '/') {
             p->NextToken();
+            if (p->Token() != toSymbol || p->TokenString() != p_Nazwa)
+                p->ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {p_Nazwa});
             p->NextToken();
             p->CheckToken('>');
             p->NextToken();
@@ -92,7 +96,8 @@ void ElementNasz(TOdczytywaczXML& r, TLicznik& l)
 {
     TQVParser* p = r.Parser;
     ++l.Elementy;
-    l.Dodaj(r.Przekoduj(p->TokenString()));
+    const QByteArray nazwa = p->TokenString();
+    l.Dodaj(r.Przekoduj(nazwa));
     p->NextToken();
     while (p->Token() == toSymbol) {
         ++l.Atrybuty;
@@ -110,7 +115,7 @@ void ElementNasz(TOdczytywaczXML& r, TLicznik& l)
     }
     p->CheckToken('>');
     p->NextToken();
-    TrescNasza(r, l);
+    TrescNasza(r, l, nazwa);
 }
 
 TLicznik CzytajNaszym(const QByteArray& p_Dokument)
@@ -221,9 +226,11 @@ int main(int argc, char** argv)
     std::printf("XML reader: %d records, %.1f MB UTF-8 in memory, %lld elements, %lld attributes, medians of %d "
                 "alternating rounds\n",
                 kRekordy, mb, static_cast<long long>(n.Elementy), static_cast<long long>(n.Atrybuty), kRundy);
-    std::printf("  ours    (TOdczytywaczXML: tokens, names, values and texts to QString, entities decoded)  %7.1f MB/s\n",
+    std::printf("  ours    (TOdczytywaczXML: tokens, names, values and texts to QString, entities decoded, end tags "
+                "checked)  %7.1f MB/s\n",
                 ours);
-    std::printf("  libxml2 (xmlReaderForMemory + xmlTextReaderRead, the same strings to QString)          %7.1f MB/s\n",
+    std::printf("  libxml2 (xmlReaderForMemory + xmlTextReaderRead, the same strings to QString, well-formedness "
+                "checked)  %7.1f MB/s\n",
                 theirs);
     bench::PrintRatio("ratio ours / libxml2", ours / theirs, 0.5);
     TBenchRekordy* rekordy = Rekordy(kRekordy);

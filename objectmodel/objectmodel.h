@@ -25,6 +25,7 @@
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/core/thread_safe_records.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/forms/xml_namespaces.h"
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/forms/xml_text.h"
 #include "objectmodel/forms/xml_writer.h"

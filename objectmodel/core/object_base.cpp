@@ -786,6 +786,8 @@ void TObiektBazowy::ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapi
     }
     TZapisywaczDanych zapisywacz;
     WykonajZapisCalosci(Strumien, &zapisywacz);
+    // A file stream holds the last bytes back: a failure to write them shows here.
+    Strumien->Flush();
 }
 
 void TObiektBazowy::WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odczytywacz)

@@ -75,6 +75,38 @@ char* CyfryCzasu(char* p, TDateTime v)
     return Cyfry(p, sek, 2);
 }
 
+// In the XML form a date-and-time value shows its time unless that is midnight and the
+// writer leaves an empty time out.
+bool CzasWXML(TDateTime v, bool p_ZapisujPustyCzas)
+{
+    return Ulamek(v) != 0.0 || p_ZapisujPustyCzas;
+}
+
+// The characters of TekstXMLDoZapisu of the three date classes in the kernel's ISO
+// formats, in place; -1 for a subclass (its text may be its own) or other formats.
+int CyfryXML(const TPoleDateTimeBazowe* p_Pole, bool p_ZapisujPustyCzas, char* p)
+{
+    if (!FormatyISO())
+        return -1;
+    const TClass klasa = p_Pole->ClassType();
+    const TDateTime v = p_Pole->Wartosc;
+    char* koniec = p;
+    if (klasa == TPoleDate::Class()) {
+        koniec = CyfryDaty(p, v);
+    } else if (klasa == TPoleTime::Class()) {
+        koniec = CyfryCzasu(p, v);
+    } else if (klasa == TPoleDateTime::Class()) {
+        koniec = CyfryDaty(p, v);
+        if (CzasWXML(v, p_ZapisujPustyCzas)) {
+            *koniec++ = 'T';
+            koniec = CyfryCzasu(koniec, v);
+        }
+    } else {
+        return -1;
+    }
+    return int(koniec - p);
+}
+
 QString TekstDaty(TDateTime v)
 {
     if (FormatyISO()) {
@@ -226,7 +258,14 @@ void TPoleDateTimeBazowe::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisy
         TPole::ZapiszXMLowo(Strumien, Zapisywacz);
         return;
     }
-    Zapisywacz->ZapiszTekst(TekstXMLDoZapisu(Zapisywacz->ZapisujPustyCzas));
+    // Digits and separators only: the same bytes in every encoding of the writer and
+    // nothing to escape, so they go out without a text in between.
+    char cyfry[32];
+    const int ile = CyfryXML(this, Zapisywacz->ZapisujPustyCzas, cyfry);
+    if (ile >= 0)
+        Zapisywacz->ZapiszBufor(cyfry, ile);
+    else
+        Zapisywacz->ZapiszTekst(TekstXMLDoZapisu(Zapisywacz->ZapisujPustyCzas));
 }
 
 QString TPoleDateTimeBazowe::TekstXMLDoZapisu(bool) const
@@ -407,7 +446,7 @@ QString TPoleDateTime::TekstDoZapisu() const
 
 QString TPoleDateTime::TekstXMLDoZapisu(bool p_ZapisujPustyCzas) const
 {
-    if (Ulamek(Wartosc) != 0.0 || p_ZapisujPustyCzas)
+    if (CzasWXML(Wartosc, p_ZapisujPustyCzas))
         return TekstDatyICzasu(Wartosc, 'T');
     return TekstDaty(Wartosc);
 }

@@ -672,7 +672,7 @@ void TPoleIntList::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych*)
     const int32_t ile = WczytajIndeks(Strumien);
     SprawdzMiejsceWStrumieniu(Strumien, ile, int64_t(sizeof(int32_t)));
     // A stream that cannot tell its size: the array grows with what really arrives.
-    const bool rozmiarZnany = BajtyDoKoncaStrumienia(Strumien) >= 0;
+    const bool rozmiarZnany = RozmiarStrumieniaZnany(Strumien);
     if (rozmiarZnany)
         Realokuj(ile);
     for (int32_t od = 0; od < ile; od += PorcjaWartosci) {

@@ -364,7 +364,16 @@ void TPoleDouble::WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDanych* Odc
 
 void TPoleDouble::ZapiszTekstowo(TStream*, TZapisywaczTekstu* Zapisywacz)
 {
-    ZapiszLiczbe(Zapisywacz, NajkrotszyTekstDouble(Wartosc, KernelFormatSettings()));
+    const TFormatSettings& fs = KernelFormatSettings();
+    // Most values have at most 15 shortest digits and no exponent: the same characters
+    // are put together in place, without a text in between.
+    char tekst[32];
+    const char16_t separator = fs.DecimalSeparator.unicode();
+    const int ile = separator < 0x80 ? ShortGeneralText(Wartosc, 15, char(separator), tekst) : -1;
+    if (ile >= 0)
+        Zapisywacz->ZapiszBufor(tekst, ile);
+    else
+        ZapiszLiczbe(Zapisywacz, NajkrotszyTekstDouble(Wartosc, fs));
 }
 
 void TPoleDouble::WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz)

@@ -82,7 +82,7 @@ int32_t WczytajLiczbeLinii(TStream* Strumien, TStringList& p_Lista)
     const int32_t ile = WczytajIndeks(Strumien);
     SprawdzMiejsceWStrumieniu(Strumien, ile, 1);
     constexpr int32_t PojemnoscBezRozmiaru = 4096;
-    p_Lista.SetCapacity(BajtyDoKoncaStrumienia(Strumien) >= 0 ? ile : std::min(ile, PojemnoscBezRozmiaru));
+    p_Lista.SetCapacity(RozmiarStrumieniaZnany(Strumien) ? ile : std::min(ile, PojemnoscBezRozmiaru));
     return ile;
 }
 

@@ -356,7 +356,9 @@ void TArrayOfConst::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczyty
 {
     ZerujDane();
     const int32_t ile = WczytajLicznik(Strumien);
-    SprawdzMiejsceWStrumieniu(Strumien, ile, 2);   // a kind byte and at least one more
+    // Each element takes at least its kind byte: a Variant has nothing more, and reading
+    // one must reach its own refusal.
+    SprawdzMiejsceWStrumieniu(Strumien, ile, 1);
     const QString kto = Strumien->ClassName() + QStringLiteral(".WykonajOdczyt");
     for (int32_t i = 0; i < ile; ++i) {
         const uint8_t rodzaj = Wczytaj8(Strumien);

@@ -321,21 +321,28 @@ void WczytajVariantZeStrumienia(Variant& v, TStream*)
 
 // --- guards ------------------------------------------------------------------------------
 
-int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
+bool RozmiarStrumieniaZnany(TStream* p_Strumien)
 {
     // The descriptors answer this without the cost of a dynamic_cast on every string.
     const TClass klasa = p_Strumien->ClassType();
-    if (klasa->InheritsFrom(TMemoryStream::Class()) || klasa->InheritsFrom(TFileStream::Class())) {
-        const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
-        return reszta < 0 ? 0 : reszta;
-    }
-    return -1;
+    return klasa->InheritsFrom(TMemoryStream::Class()) || klasa->InheritsFrom(TFileStream::Class());
+}
+
+int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien)
+{
+    if (!RozmiarStrumieniaZnany(p_Strumien))
+        return -1;
+    const int64_t reszta = p_Strumien->Size() - p_Strumien->Position();
+    return reszta < 0 ? 0 : reszta;
 }
 
 void SprawdzMiejsceWStrumieniu(TStream* p_Strumien, int64_t p_Liczba, int64_t p_MinRozmiar)
 {
     if (p_Liczba < 0)
         BladOdczytu();
+    // Bytes already in the stream's read window need no question about its size.
+    if (p_MinRozmiar > 0 && p_Liczba <= p_Strumien->InPlaceAvailable() / p_MinRozmiar)
+        return;
     const int64_t dostepne = BajtyDoKoncaStrumienia(p_Strumien);
     if (dostepne < 0 || p_MinRozmiar <= 0)
         return;
@@ -589,24 +596,37 @@ TBuforZapisu::~TBuforZapisu()
     }
 }
 
+void TBuforZapisu::ZamknijOkno()
+{
+    if (FPutPos) {
+        FBufPos = static_cast<int32_t>(FPutPos - FBuffer.constData());
+        FFree = FSize - FBufPos;
+        FPutPos = FPutEnd = nullptr;
+    }
+}
+
 void TBuforZapisu::Clear()
 {
+    FPutPos = FPutEnd = nullptr;
     FBufPos = 0;
     FFree = FSize;
 }
 
 void TBuforZapisu::Flush()
 {
-    if (FBufPos <= 0)
-        return;
-    const int32_t ile = FBufPos;
-    // Emptied first: a failed write is not repeated with part of it already out.
-    Clear();
-    FStream->WriteBuffer(FBuffer.constData(), ile);
+    ZamknijOkno();
+    if (FBufPos > 0) {
+        const int32_t ile = FBufPos;
+        // Emptied first: a failed write is not repeated with part of it already out.
+        Clear();
+        FStream->WriteBuffer(FBuffer.constData(), ile);
+    }
+    FStream->Flush();
 }
 
 int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)
 {
+    ZamknijOkno();
     if (Count <= 0)
         return 0;
     if (Count > FFree)
@@ -615,9 +635,15 @@ int32_t TBuforZapisu::Write(const void* Buffer, int32_t Count)
         FStream->WriteBuffer(Buffer, Count);
         return Count;
     }
-    std::memcpy(FBuffer.data() + FBufPos, Buffer, static_cast<size_t>(Count));
+    char* dane = FBuffer.data();
+    std::memcpy(dane + FBufPos, Buffer, static_cast<size_t>(Count));
     FBufPos += Count;
     FFree -= Count;
+    // The next small pieces go into the free part without this call (not for a subclass).
+    if (FFree > 0 && typeid(*this) == typeid(TBuforZapisu)) {
+        FPutPos = dane + FBufPos;
+        FPutEnd = dane + FSize;
+    }
     return Count;
 }
 

@@ -79,6 +79,8 @@ void WczytajVariantZeStrumienia(Variant& v, TStream* p_Strumien);
 // Bytes the stream can still give from its position: exact for memory and file streams,
 // -1 for streams that cannot tell without reading (decompression, buffers).
 int64_t BajtyDoKoncaStrumienia(TStream* p_Strumien);
+// Whether BajtyDoKoncaStrumienia answers for this stream (without asking it anything).
+bool RozmiarStrumieniaZnany(TStream* p_Strumien);
 // Raises EReadError "Stream read error" when the stream is known to hold fewer than
 // p_Liczba items of at least p_MinRozmiar bytes each (p_Liczba < 0 fails too). Callers
 // that allocate by a count read from a stream ask this first.
@@ -217,12 +219,16 @@ public:
     int32_t Write(const void* Buffer, int32_t Count) override;
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
 
-    // Buffered bytes to the target (EWriteError on a short write), buffer emptied.
-    void Flush();
+    // Buffered bytes to the target (EWriteError on a short write), buffer emptied; then
+    // the target hands on what it holds back.
+    void Flush() override;
     // Drops what is buffered.
     void Clear();
 
 private:
+    // Folds the write window (the buffer's free part) back into FBufPos and FFree.
+    void ZamknijOkno();
+
     TStream* FStream;
     QByteArray FBuffer;
     int32_t FBufPos = 0;

@@ -117,7 +117,7 @@ void ZapiszWPorcjach(TMemoryStream& p_Zrodlo, TStream* p_Cel)
 }
 
 // Reads its source in large pieces and hands them out in small ones: the forms read a
-// few bytes at a time, which a decompressing stream or a file serves slowly. It goes
+// few bytes at a time, which a decompressing stream serves slowly. It goes
 // forwards only and reads ahead, so it stands only in front of a source that is read
 // to its end.
 class TBuforOdczytu : public TStream {
@@ -231,6 +231,8 @@ void TObiektBazowy::ZapiszWPliku(const QString& p_NazwaPliku, const QString& p_I
         }
         if (forma == 3)
             PoprawNaglowekZasobu(plik, poczatekZasobu);
+        // A given file stream holds the last bytes back: a failure to write them shows here.
+        plik->Flush();
     } catch (Exception& e) {
         e.SetMessage(Format(QStringLiteral("Błąd zapisu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
         throw;
@@ -298,9 +300,10 @@ void TObiektBazowy::WczytajZPliku(const QString& p_NazwaPliku, const QString& p_
             dekompresja = std::make_unique<TDecompressionStream>(*zrodlo);
             zrodlo = dekompresja.get();
         }
-        // The XML reader takes large pieces itself (and names the position in a file).
+        // The XML reader takes large pieces itself (and names the position in a file); a
+        // file stream reads ahead in blocks of its own.
         std::unique_ptr<TBuforOdczytu> bufor;
-        if (forma != 2 && (dekompresja || (wlasnyPlik && zrodlo == plik))) {
+        if (forma != 2 && dekompresja) {
             bufor = std::make_unique<TBuforOdczytu>(*zrodlo);
             zrodlo = bufor.get();
         }

@@ -10,6 +10,31 @@
 
 TAVRIX_DEFINE_CLASS(TQVParser, "TypyPolBazowe")
 
+bool TekstCalkowityParsera(const QByteArray& p_Tekst, int p_Bity, int64_t& p_Wartosc)
+{
+    // The run-time library's conversion also reads "x1" and "0x1" as hexadecimal; the
+    // tokenizer's integers are decimal or '$' hexadecimal only.
+    qsizetype i = 0;
+    while (i < p_Tekst.size() && p_Tekst[i] == ' ')
+        ++i;
+    if (i < p_Tekst.size() && (p_Tekst[i] == '+' || p_Tekst[i] == '-'))
+        ++i;
+    if (i < p_Tekst.size() && (p_Tekst[i] == 'x' || p_Tekst[i] == 'X' || p_Tekst[i] == '0')) {
+        const bool x = p_Tekst[i] != '0' || (i + 1 < p_Tekst.size() && (p_Tekst[i + 1] == 'x' || p_Tekst[i + 1] == 'X'));
+        if (x)
+            return false;
+    }
+    const QString tekst = QString::fromLatin1(p_Tekst);
+    if (p_Bity == 32) {
+        int32_t v = 0;
+        if (!TryStrToInt(tekst, v))
+            return false;
+        p_Wartosc = v;
+        return true;
+    }
+    return TryStrToInt64(tekst, p_Wartosc);
+}
+
 namespace {
 
 bool JestLitera(char c)
@@ -350,9 +375,8 @@ void TQVParser::CheckToken(char T)
         Error(QStringLiteral("Spodziewany tekst"));
     case toInteger:
         if (FToken == toString) {
-            int32_t v = 0;
             const QByteArray s = TokenString();
-            if (TryStrToInt(QString::fromLatin1(s), v) || JestSlowemLogicznym(s, liczba))
+            if (TekstCalkowityParsera(s, 32, liczba) || JestSlowemLogicznym(s, liczba))
                 return;
         }
         Error(QStringLiteral("Spodziewana liczba całkowita"));
@@ -365,7 +389,7 @@ void TQVParser::CheckToken(char T)
             return;
         if (FToken == toString) {
             const QByteArray s = TokenString();
-            if (TryStrToInt64(QString::fromLatin1(s), liczba) || JestSlowemLogicznym(s, liczba))
+            if (TekstCalkowityParsera(s, 64, liczba) || JestSlowemLogicznym(s, liczba))
                 return;
         }
         Error(QStringLiteral("Spodziewana liczba całkowita"));
@@ -403,7 +427,7 @@ int64_t TQVParser::TokenInt() const
 {
     const QByteArray s = TokenString();
     int64_t wartosc = 0;
-    if (TryStrToInt64(QString::fromLatin1(s), wartosc) || JestSlowemLogicznym(s, wartosc))
+    if (TekstCalkowityParsera(s, 64, wartosc) || JestSlowemLogicznym(s, wartosc))
         return wartosc;
     Error(QStringLiteral("Spodziewana liczba całkowita"));
 }

@@ -29,6 +29,10 @@ constexpr char toWString = 5;
 // CheckToken only: an integer token, or a quoted text holding a 64-bit integer, N or T.
 constexpr char toInt64 = 6;
 
+// A text the tokenizer takes for an integer of 32 (p_Bity 32) or 64 bits: decimal or
+// hexadecimal after '$', blanks and a sign in front allowed.
+bool TekstCalkowityParsera(const QByteArray& p_Tekst, int p_Bity, int64_t& p_Wartosc);
+
 // The process-wide starting size of the tokenizer's buffer.
 constexpr int32_t QVParserBufSize = 131072;
 

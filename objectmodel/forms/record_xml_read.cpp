@@ -13,7 +13,6 @@
 #include "objectmodel/forms/xml_reader.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
 
 #include <QScopeGuard>
@@ -439,8 +438,8 @@ void TObiekt::WczytajIdPozycjiXML(TOdczytywaczXML* p_Odczytywacz)
         p_Odczytywacz->PominTekstAnsi();
         return;
     }
-    int32_t wartosc = 0;
-    if (!TryStrToInt(QString::fromLatin1(p_Odczytywacz->WczytajTekstAnsi()), wartosc))
+    int64_t wartosc = 0;
+    if (!TekstCalkowityParsera(p_Odczytywacz->WczytajTekstAnsi(), 32, wartosc))
         parser->Error(QStringLiteral("Spodziewana liczba całkowita"));
-    p_Odczytywacz->FPozListy = wartosc;
+    p_Odczytywacz->FPozListy = int32_t(wartosc);
 }

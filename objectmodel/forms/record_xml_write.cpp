@@ -11,13 +11,12 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
+#include "objectmodel/forms/xml_namespaces.h"
 #include "objectmodel/forms/xml_writer.h"
 #include "platform/rtl/format_settings.h"
 
-#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -45,243 +44,333 @@ TKlasaTObiekt KlasaDeklarujacaPole(TObiekt* p_Rodzic, int16_t p_NrPola)
     return klasa;
 }
 
-// The pointer field's target identifier; False when it has no target in the document.
-bool IDCeluWskaznika(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz, bool& p_JestWskaznikiem, QByteArray& p_ID)
+// Field object p_Pole holds a nested object (a record, a list), written as a child element.
+bool JestObiektem(const TPole* p_Pole)
+{
+    return p_Pole && p_Pole->ClassType()->InheritsFrom(TObiektBazowy::Class());
+}
+
+// The identifier of a pointer field's target: -1 for no pointer field, 0 for a pointer
+// with no target in the document (nothing is written then).
+int32_t IDCeluWskaznika(TPole* p_Pole, const TZapisywaczXML* p_Zapisywacz)
 {
     // The class descriptor answers in one step (dynamic_cast compares type names).
-    auto* wsk = p_Pole && p_Pole->ClassType()->InheritsFrom(TPoleWskObiektu::Class())
-                    ? static_cast<TPoleWskObiektu*>(p_Pole)
-                    : nullptr;
-    p_JestWskaznikiem = wsk != nullptr;
-    return wsk && wsk->CelReferencji() && p_Zapisywacz->DajIDObiektu(wsk->CelReferencji(), p_ID);
+    if (!p_Pole || !p_Pole->ClassType()->InheritsFrom(TPoleWskObiektu::Class()))
+        return -1;
+    const TObiektBazowy* cel = static_cast<TPoleWskObiektu*>(p_Pole)->CelReferencji();
+    return cel ? p_Zapisywacz->NrIDObiektu(cel) : 0;
 }
+
+// The order of an element's fields: the class's table (numbers beyond the last field the
+// object holds are left out), else by number.
+class TKolejnoscPol {
+public:
+    TKolejnoscPol(TObiekt* p_Obiekt, TKlasaTObiekt p_Klasa) : FOstatnie(p_Obiekt->OstUzywanePole())
+    {
+        FIle = int32_t(FOstatnie) + 1;
+        int16_t ostElem = -1;
+        if (const PTabKolPol tab = p_Klasa->DajKolejnoscPolXML(ostElem)) {
+            FTabela = tab;
+            FIle = std::min<int32_t>(int32_t(ostElem) + 1, int32_t(tab->size()));
+        }
+    }
+    int32_t Ile() const { return FIle; }
+    // The field at place i; -1 for a place to skip.
+    int16_t Nr(int32_t i) const
+    {
+        if (!FTabela)
+            return int16_t(i);
+        const int16_t n = (*FTabela)[size_t(i)];
+        return n >= 0 && n <= FOstatnie ? n : int16_t(-1);
+    }
+
+private:
+    int16_t FOstatnie;
+    int32_t FIle = 0;
+    PTabKolPol FTabela = nullptr;
+};
+
+// Whether each field of the element is written and as what, asked of the writer once for
+// both passes.
+class TRodzajePol {
+public:
+    enum : uint8_t { kNieznane, kPomijane, kProste, kObiektowe };
+
+    TRodzajePol(TObiekt* p_Obiekt, TZapisywaczXML* p_Zapisywacz, int16_t p_Ostatnie)
+        : FObiekt(p_Obiekt), FZapisywacz(p_Zapisywacz), FRodzaj(qsizetype(p_Ostatnie) + 1, kNieznane)
+    {
+    }
+    // p_Pole: the field object when this call took it out, for use before anything else
+    // is written.
+    uint8_t Rodzaj(int16_t n, TPole** p_Pole = nullptr)
+    {
+        uint8_t& r = FRodzaj[n];
+        if (r != kNieznane)
+            return r;
+        if (!FZapisywacz->CzyZapisacPoleObiektu(n, FObiekt)) {
+            r = kPomijane;
+            return r;
+        }
+        // A field accepted without a value is written with the empty value of a new field object.
+        TPole* pole = FObiekt->IstniejacePole(n);
+        if (!pole)
+            pole = FObiekt->GetPola(n);
+        r = JestObiektem(pole) ? kObiektowe : kProste;
+        if (p_Pole)
+            *p_Pole = pole;
+        return r;
+    }
+
+private:
+    TObiekt* FObiekt;
+    TZapisywaczXML* FZapisywacz;
+    QVarLengthArray<uint8_t, 64> FRodzaj;
+};
+
+// A field's XML name held apart from the writer's own text (which the next name asked
+// replaces), without a counted copy for every field.
+class TKopiaNazwy {
+public:
+    explicit TKopiaNazwy(const QByteArray& p_Nazwa) { FBajty.append(p_Nazwa.constData(), p_Nazwa.size()); }
+    QByteArray Tekst() const { return QByteArray::fromRawData(FBajty.constData(), FBajty.size()); }
+
+private:
+    QVarLengthArray<char, 64> FBajty;
+};
 
 }  // namespace
 
-void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+// The steps of one element, in the order WykonajZapisXML takes them: the start tag (its
+// name with prefix, the namespace declarations on the root, a list's position, the
+// identifier), the attribute pass, the child pass and the end.
+class TZapisElementuXML {
+public:
+    TZapisElementuXML(TObiekt* p_Obiekt, TZapisywaczXML* p_Zapisywacz, const QByteArray& p_Nazwa)
+        : FObiekt(p_Obiekt), Z(p_Zapisywacz), FNazwa(p_Nazwa), FKlasa(p_Obiekt->Klasa()),
+          FRodzicZapisu(p_Zapisywacz->ZapisObiekt), FWierszowy(p_Zapisywacz->TypZapisuXML == tzxWierszowy),
+          FKolejnosc(p_Obiekt, FKlasa), FRodzaje(p_Obiekt, p_Zapisywacz, p_Obiekt->OstUzywanePole())
+    {
+        Z->ZapisObiekt = FObiekt;
+    }
+    ~TZapisElementuXML() { Z->ZapisObiekt = FRodzicZapisu; }
+
+    void ZapiszZnacznikPoczatkowy();
+    // Answers whether the element has content (children or its own text).
+    bool ZapiszAtrybuty();
+    void ZapiszDzieci();
+    void Zamknij(bool p_Zawartosc);
+
+private:
+    void UstalPrefiksy();
+    void ZapiszIdentyfikator();
+    // A place of the field order that both passes skip: no field there.
+    bool BrakPola(int16_t n) const { return n < 0 || (!FObiekt->IstniejacePole(n) && !FObiekt->TypPolaNr(n)); }
+    // Field object n; made when missing (a field written without a value shows the empty one).
+    TPole* Pole(int16_t n) const
+    {
+        TPole* pole = FObiekt->IstniejacePole(n);
+        return pole ? pole : FObiekt->GetPola(n);
+    }
+    void ZapiszWartosc(TPole* p_Pole, int32_t p_IDCelu);
+    void OtworzDziecko();
+
+    TObiekt* FObiekt;
+    TZapisywaczXML* Z;
+    const QByteArray& FNazwa;
+    TKlasaTObiekt FKlasa;
+    TObiektBazowy* FRodzicZapisu;
+    bool FWierszowy;
+    TKolejnoscPol FKolejnosc;
+    TRodzajePol FRodzaje;
+    // Prefixes of the element (E), its attributes (A) and its child elements (C).
+    QByteArray FPrefE, FPrefA, FPrefC;
+    int16_t FPoleWartosci = -1;
+    bool FDziecko = false;
+};
+
+void TZapisElementuXML::ZapiszZnacznikPoczatkowy()
 {
-    Zapisywacz->SprawdzStrumien();
-    // The outermost element gathers its many small pieces and writes them in few writes.
-    if (!Zapisywacz->ZacznijZbieranie()) {
-        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
-        return;
+    Z->ZapiszTxt("<", 1);
+    UstalPrefiksy();
+    if (!Z->PozIdObiektu.isEmpty()) {
+        Z->ZapiszTxt(Z->PozIdObiektu);
+        Z->PozIdObiektu.clear();
     }
-    try {
-        ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
-    } catch (...) {
-        Zapisywacz->PorzucZebrane();
-        throw;
-    }
-    Zapisywacz->ZapiszZebrane();
+    ZapiszIdentyfikator();
 }
 
-void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+void TZapisElementuXML::UstalPrefiksy()
 {
-    TObiektBazowy* const rodzicZapisu = Zapisywacz->ZapisObiekt;
-    const auto przywroc = qScopeGuard([Zapisywacz, rodzicZapisu] { Zapisywacz->ZapisObiekt = rodzicZapisu; });
-    Zapisywacz->ZapisObiekt = this;
-    const TKlasaTObiekt klasa = Klasa();
-    const bool wierszowy = Zapisywacz->TypZapisuXML == tzxWierszowy;
-    Zapisywacz->ZapiszTxt("<", 1);
-
-    // Prefixes of the element (E), its attributes (A) and its child elements (C).
-    QByteArray prefE;
-    QByteArray prefA;
-    QByteArray prefC;
-    const TListaPrzestrzNazwXML& przestrzenie = Zapisywacz->FPrzestrzNazw;
+    if (!Z->FPrzestrzZapisana) {
+        // The root: its name, then the namespace declarations.
+        FPrefE = Z->PrefiksKlasy(FKlasa);
+        Z->ZapiszNazwe(FNazwa, FPrefE);
+        Z->ZapiszPrzestrzenNazw(FObiekt);
+        if (Kwalifikowana(FKlasa->AttrFormDefaultXML()))
+            FPrefA = FPrefE;
+        if (FWierszowy && Kwalifikowana(FKlasa->ElemFormDefaultXML()))
+            FPrefC = FPrefE;
+        return;
+    }
     // With no namespaces in the document every prefix is empty: the class is not asked.
-    const bool sPrzestrzeniami = przestrzenie.IleObiektow() > 0;
-    if (!Zapisywacz->FPrzestrzZapisana) {
-        prefE = przestrzenie.DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML());
-        Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
-        Zapisywacz->ZapiszPrzestrzenNazw(this);
-        if (Kwalifikowana(klasa->AttrFormDefaultXML()))
-            prefA = prefE;
-        if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML()))
-            prefC = prefE;
-    } else {
-        if (sPrzestrzeniami) {
-            if (auto* rodzic = dynamic_cast<TObiekt*>(rodzicZapisu)) {
-                const TKlasaTObiekt deklarujaca = KlasaDeklarujacaPole(rodzic, Zapisywacz->ZapisPole);
-                if (Kwalifikowana(deklarujaca->ElemFormDefaultXML()))
-                    prefE = przestrzenie.DajPrefiksPrzestrzNazw(deklarujaca->PrzestrzenNazwXML());
-            }
-            const QByteArray wlasny = przestrzenie.DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML());
-            if (Kwalifikowana(klasa->AttrFormDefaultXML())) {
-                prefA = wlasny;
-                if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML()))
-                    prefC = prefA;
-            } else if (wierszowy && Kwalifikowana(klasa->ElemFormDefaultXML())) {
-                prefC = wlasny;
-            }
+    if (!Z->FPrzestrzNazw->ListaPusta()) {
+        if (auto* rodzic = dynamic_cast<TObiekt*>(FRodzicZapisu)) {
+            const TKlasaTObiekt deklarujaca = KlasaDeklarujacaPole(rodzic, Z->ZapisPole);
+            if (Kwalifikowana(deklarujaca->ElemFormDefaultXML()))
+                FPrefE = Z->PrefiksKlasy(deklarujaca);
         }
-        Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
-    }
-
-    if (!Zapisywacz->PozIdObiektu.isEmpty()) {
-        Zapisywacz->ZapiszTxt(Zapisywacz->PozIdObiektu);
-        Zapisywacz->PozIdObiektu.clear();
-    }
-
-    QByteArray id;
-    if (Zapisywacz->DajIDObiektu(this, id)) {
-        Zapisywacz->ZapiszTxt(" ", 1);
-        if (!prefA.isEmpty()) {
-            Zapisywacz->ZapiszTxt(prefA);
-            Zapisywacz->ZapiszTxt(":", 1);
+        const QByteArray& wlasny = Z->PrefiksKlasy(FKlasa);
+        if (Kwalifikowana(FKlasa->AttrFormDefaultXML())) {
+            FPrefA = wlasny;
+            if (FWierszowy && Kwalifikowana(FKlasa->ElemFormDefaultXML()))
+                FPrefC = FPrefA;
+        } else if (FWierszowy && Kwalifikowana(FKlasa->ElemFormDefaultXML())) {
+            FPrefC = wlasny;
         }
-        Zapisywacz->ZapiszTxt("ID=\"", 4);
-        Zapisywacz->ZapiszTxt(id);
-        Zapisywacz->ZapiszTxt("\"", 1);
     }
+    Z->ZapiszNazwe(FNazwa, FPrefE);
+}
 
-    // The order of the fields: the class's table, else by number.
-    const int16_t ostatnie = OstUzywanePole();
-    const std::vector<int16_t>* tabela = nullptr;
-    int32_t ilePol = int32_t(ostatnie) + 1;
-    int16_t ostElem = -1;
-    if (const PTabKolPol tab = klasa->DajKolejnoscPolXML(ostElem)) {
-        tabela = &*tab;
-        ilePol = std::min<int32_t>(int32_t(ostElem) + 1, int32_t(tab->size()));
+void TZapisElementuXML::ZapiszIdentyfikator()
+{
+    const int32_t id = Z->NrIDObiektu(FObiekt);
+    if (id == 0)
+        return;
+    Z->ZapiszTxt(" ", 1);
+    if (!FPrefA.isEmpty()) {
+        Z->ZapiszTxt(FPrefA);
+        Z->ZapiszTxt(":", 1);
     }
-    auto nrPola = [&](int32_t i) -> int16_t {
-        if (!tabela)
-            return int16_t(i);
-        const int16_t n = (*tabela)[size_t(i)];
-        return n >= 0 && n <= ostatnie ? n : int16_t(-1);
-    };
+    Z->ZapiszTxt("ID=\"", 4);
+    Z->ZapiszLiczbe(id);
+    Z->ZapiszTxt("\"", 1);
+}
 
-    // Whether each field is written, asked once for both passes.
-    enum : uint8_t { kNieznane, kPomijane, kProste, kObiektowe };
-    QVarLengthArray<uint8_t, 64> rodzaj(qsizetype(ostatnie) + 1, kNieznane);
-    // p_Pole: the field object when this call took it, for use before anything else is written.
-    auto rodzajPola = [&](int16_t n, TPole** p_Pole = nullptr) -> uint8_t {
-        uint8_t& r = rodzaj[n];
-        if (r == kNieznane) {
-            if (!Zapisywacz->CzyZapisacPoleObiektu(n, this)) {
-                r = kPomijane;
-            } else {
-                TPole* pole = GetPola(n);
-                r = JestPolemObiektowym(pole) ? kObiektowe : kProste;
-                if (p_Pole)
-                    *p_Pole = pole;
-            }
-        }
-        return r;
-    };
+void TZapisElementuXML::ZapiszWartosc(TPole* p_Pole, int32_t p_IDCelu)
+{
+    if (p_IDCelu > 0)
+        Z->ZapiszLiczbe(p_IDCelu);
+    else
+        FObiekt->ZapiszWartoscPolaXML(p_Pole, Z);
+}
 
-    // Attribute pass.
-    bool zawartosc = wierszowy;
-    int16_t poleWartosci = -1;
-    for (int32_t i = 0; i < ilePol; ++i) {
-        const int16_t n = nrPola(i);
-        if (n < 0 || (!IstniejacePole(n) && !TypPolaNr(n)))
+bool TZapisElementuXML::ZapiszAtrybuty()
+{
+    bool zawartosc = FWierszowy;
+    for (int32_t i = 0; i < FKolejnosc.Ile(); ++i) {
+        const int16_t n = FKolejnosc.Nr(i);
+        if (BrakPola(n))
             continue;
-        if (Zapisywacz->PoleWartosci(this, n)) {
-            if (rodzajPola(n) != kPomijane) {
-                poleWartosci = n;
+        if (Z->PoleWartosci(FObiekt, n)) {
+            if (FRodzaje.Rodzaj(n) != TRodzajePol::kPomijane) {
+                FPoleWartosci = n;
                 zawartosc = true;
             }
             continue;
         }
-        if (wierszowy && !klasa->JestAtrybutem(n))
+        if (FWierszowy && !FKlasa->JestAtrybutem(n))
             continue;
         TPole* pole = nullptr;
-        const uint8_t r = rodzajPola(n, &pole);
-        if (r == kPomijane)
+        const uint8_t r = FRodzaje.Rodzaj(n, &pole);
+        if (r == TRodzajePol::kPomijane)
             continue;
-        if (r == kObiektowe) {
+        if (r == TRodzajePol::kObiektowe) {
             zawartosc = true;
             continue;
         }
         if (!pole)
-            pole = GetPola(n);
-        Zapisywacz->ZapisPole = n;
-        bool wskaznik = false;
-        const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
-        if (wskaznik && !jestID)
+            pole = Pole(n);
+        Z->ZapisPole = n;
+        const int32_t idCelu = IDCeluWskaznika(pole, Z);
+        if (idCelu == 0)
             continue;
-        Zapisywacz->ZapiszTxt(" ", 1);
-        Zapisywacz->ZapiszNazwe(Zapisywacz->AliasPola(this, n), prefA);
-        Zapisywacz->ZapiszTxt("=\"", 2);
-        if (jestID)
-            Zapisywacz->ZapiszTxt(id);
-        else
-            ZapiszWartoscPolaXML(pole, Zapisywacz);
-        Zapisywacz->ZapiszTxt("\"", 1);
+        Z->ZapiszTxt(" ", 1);
+        Z->ZapiszNazwe(Z->AliasPola(FObiekt, n), FPrefA);
+        Z->ZapiszTxt("=\"", 2);
+        ZapiszWartosc(pole, idCelu);
+        Z->ZapiszTxt("\"", 1);
     }
-    if (!zawartosc) {
-        Zapisywacz->ZapiszTxt("/>", 2);
-        return;
-    }
+    return zawartosc;
+}
 
-    // Child pass.
-    bool dziecko = false;
-    auto otworz = [&] {
-        if (!dziecko)
-            Zapisywacz->ZapiszTxt(">", 1);
-        dziecko = true;
-        Zapisywacz->NowaLinia();
-    };
-    Zapisywacz->ZwiekszAkapit();
-    for (int32_t i = 0; i < ilePol; ++i) {
-        const int16_t n = nrPola(i);
-        if (n < 0 || n == poleWartosci || (!IstniejacePole(n) && !TypPolaNr(n)))
-            continue;
-        if (klasa->JestAtrybutem(n))
+void TZapisElementuXML::OtworzDziecko()
+{
+    if (!FDziecko)
+        Z->ZapiszTxt(">", 1);
+    FDziecko = true;
+    Z->NowaLinia();
+}
+
+void TZapisElementuXML::ZapiszDzieci()
+{
+    Z->ZwiekszAkapit();
+    for (int32_t i = 0; i < FKolejnosc.Ile(); ++i) {
+        const int16_t n = FKolejnosc.Nr(i);
+        if (BrakPola(n) || n == FPoleWartosci || FKlasa->JestAtrybutem(n))
             continue;
         TPole* pole = nullptr;
-        const uint8_t r = rodzajPola(n, &pole);
-        if (r == kPomijane || (r == kProste && !wierszowy))
+        const uint8_t r = FRodzaje.Rodzaj(n, &pole);
+        if (r == TRodzajePol::kPomijane || (r == TRodzajePol::kProste && !FWierszowy))
             continue;  // not written, or written as an attribute
         if (!pole)
-            pole = GetPola(n);
-        Zapisywacz->ZapisPole = n;
-        if (r == kObiektowe) {
-            otworz();
-            // A copy: the nested elements ask the writer for their own names.
-            const QByteArray nazwa = Zapisywacz->AliasPola(this, n);
-            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Zapisywacz, nazwa);
+            pole = Pole(n);
+        Z->ZapisPole = n;
+        if (r == TRodzajePol::kObiektowe) {
+            OtworzDziecko();
+            // The nested elements ask the writer for their own names.
+            const TKopiaNazwy nazwa(Z->AliasPola(FObiekt, n));
+            static_cast<TObiektBazowy*>(pole)->WykonajZapisXML(Z, nazwa.Tekst());
             continue;
         }
-        bool wskaznik = false;
-        const bool jestID = IDCeluWskaznika(pole, Zapisywacz, wskaznik, id);
-        if (wskaznik && !jestID)
+        const int32_t idCelu = IDCeluWskaznika(pole, Z);
+        if (idCelu == 0)
             continue;
-        // The name's bytes, held without sharing the writer's text (no counted copy per field).
-        const QByteArray& nazwaPola = Zapisywacz->AliasPola(this, n);
-        QVarLengthArray<char, 64> bajtyNazwy;
-        bajtyNazwy.append(nazwaPola.constData(), nazwaPola.size());
-        const QByteArray alias = QByteArray::fromRawData(bajtyNazwy.constData(), bajtyNazwy.size());
-        otworz();
-        Zapisywacz->ZapiszTxt("<", 1);
-        Zapisywacz->ZapiszNazwe(alias, prefC);
-        Zapisywacz->ZapiszTxt(">", 1);
-        if (jestID)
-            Zapisywacz->ZapiszTxt(id);
-        else
-            ZapiszWartoscPolaXML(pole, Zapisywacz);
-        Zapisywacz->ZapiszTxt("</", 2);
-        Zapisywacz->ZapiszNazwe(alias, prefC);
-        Zapisywacz->ZapiszTxt(">", 1);
+        const TKopiaNazwy nazwa(Z->AliasPola(FObiekt, n));
+        OtworzDziecko();
+        Z->ZapiszTxt("<", 1);
+        Z->ZapiszNazwe(nazwa.Tekst(), FPrefC);
+        Z->ZapiszTxt(">", 1);
+        ZapiszWartosc(pole, idCelu);
+        Z->ZapiszTxt("</", 2);
+        Z->ZapiszNazwe(nazwa.Tekst(), FPrefC);
+        Z->ZapiszTxt(">", 1);
     }
-    Zapisywacz->ZmniejszAkapit();
+    Z->ZmniejszAkapit();
+}
 
-    if (dziecko) {
-        Zapisywacz->NowaLinia();
-    } else if (poleWartosci < 0) {
-        Zapisywacz->ZapiszTxt("/>", 2);
+void TZapisElementuXML::Zamknij(bool p_Zawartosc)
+{
+    if (!p_Zawartosc || (!FDziecko && FPoleWartosci < 0)) {
+        Z->ZapiszTxt("/>", 2);
         return;
-    } else {
-        Zapisywacz->ZapiszTxt(">", 1);
     }
-    if (poleWartosci >= 0) {
-        Zapisywacz->ZapisPole = poleWartosci;
-        ZapiszWartoscPolaXML(GetPola(poleWartosci), Zapisywacz);
+    if (FDziecko)
+        Z->NowaLinia();
+    else
+        Z->ZapiszTxt(">", 1);
+    if (FPoleWartosci >= 0) {
+        Z->ZapisPole = FPoleWartosci;
+        FObiekt->ZapiszWartoscPolaXML(Pole(FPoleWartosci), Z);
     }
-    Zapisywacz->ZapiszTxt("</", 2);
-    Zapisywacz->ZapiszNazwe(p_NazwaObiektu, prefE);
-    Zapisywacz->ZapiszTxt(">", 1);
+    Z->ZapiszTxt("</", 2);
+    Z->ZapiszNazwe(FNazwa, FPrefE);
+    Z->ZapiszTxt(">", 1);
+}
+
+void TObiekt::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
+    Zapisywacz->SprawdzStrumien();
+    ZapiszElementXML(Zapisywacz, p_NazwaObiektu);
+}
+
+void TObiekt::ZapiszElementXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
+{
+    TZapisElementuXML element(this, Zapisywacz, p_NazwaObiektu);
+    element.ZapiszZnacznikPoczatkowy();
+    const bool zawartosc = element.ZapiszAtrybuty();
+    if (zawartosc)
+        element.ZapiszDzieci();
+    element.Zamknij(zawartosc);
 }
 
 void TObiekt::ZapiszWartoscPolaXML(TPole* p_Pole, TZapisywaczXML* p_Zapisywacz)

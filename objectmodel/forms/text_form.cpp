@@ -30,8 +30,9 @@ TZapisywaczTekstu::~TZapisywaczTekstu()
 
 void TZapisywaczTekstu::Flush()
 {
-    if (BuforZapisu)
-        BuforZapisu->Flush();
+    // Through the buffer, when there is one, down to the file.
+    if (Strumien)
+        Strumien->Flush();
 }
 
 void TZapisywaczTekstu::ZwiekszAkapit()
@@ -59,15 +60,6 @@ void TZapisywaczTekstu::NowaLinia()
         return;
     ZapiszBufor("\r\n", 2);
     ZapiszAkapit();
-}
-
-void TZapisywaczTekstu::OproznijGromadzone()
-{
-    const int32_t ile = FIleZebranych;
-    // Emptied before the write: after a failure the same bytes are not written again.
-    FIleZebranych = 0;
-    if (FGromadzone && ile > 0)
-        Strumien->WriteBuffer(FGromadzone, ile);
 }
 
 void TZapisywaczTekstu::ZapiszTxt(const QByteArray& p_Tekst)

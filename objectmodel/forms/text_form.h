@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 class TQVParser;
@@ -49,13 +48,11 @@ public:
     void ZapiszTxt(const QByteArray& p_Maska, std::initializer_list<FormatArg> p_Args);
     void ZapiszLinie(const QByteArray& p_Tekst);
     void ZapiszLinie(const QByteArray& p_Maska, std::initializer_list<FormatArg> p_Args);
+    // Straight into the stream's write window when it has one (memory and file streams,
+    // the write buffer): the forms' many small pieces are copied once.
     void ZapiszBufor(const void* p_Bajty, int32_t p_Ile)
     {
-        if (p_Ile <= 0)
-            return;
-        if (FGromadzone)
-            Gromadz(p_Bajty, p_Ile);
-        else
+        if (p_Ile > 0)
             Strumien->WriteBuffer(p_Bajty, p_Ile);
     }
     // Buffered text to the stream (EWriteError on a short write).
@@ -76,24 +73,6 @@ protected:
     // The quoting rule shared by both ZapiszTekst: q is the quote character.
     void ZapiszCytowane(const QByteArray& p_Bajty, char q);
 
-    // While set (a block of RozmiarBuforaZapisuTekstu bytes), written bytes gather there:
-    // a derived writer joins many small pieces into few stream writes.
-    char* FGromadzone = nullptr;
-    int32_t FIleZebranych = 0;
-    void Gromadz(const void* p_Bajty, int32_t p_Ile)
-    {
-        if (p_Ile > RozmiarBuforaZapisuTekstu - FIleZebranych) {
-            OproznijGromadzone();
-            if (p_Ile >= RozmiarBuforaZapisuTekstu) {
-                Strumien->WriteBuffer(p_Bajty, p_Ile);
-                return;
-            }
-        }
-        std::memcpy(FGromadzone + FIleZebranych, p_Bajty, size_t(p_Ile));
-        FIleZebranych += p_Ile;
-    }
-    // What gathered, to the stream (EWriteError on a short write).
-    void OproznijGromadzone();
 };
 
 class TOdczytywaczTekstu : public TOdczytywaczDanych {

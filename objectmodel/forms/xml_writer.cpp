@@ -5,6 +5,7 @@
 #include "objectmodel/core/record.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/forms/xml_namespaces.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 #include "platform/os/codepages.h"
@@ -12,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 TAVRIX_DEFINE_CLASS(TZapisywaczXML, "TypyPolBazowe")
@@ -19,11 +21,6 @@ TAVRIX_DEFINE_CLASS(TZapisywaczXML, "TypyPolBazowe")
 namespace {
 
 constexpr TFormDefaultXML FormaXMLDomyslna = fdxUnqualified;
-
-int PorownajPrzestrzenie(const QString& a, const QString& b)
-{
-    return PorownajWgWin1250BezRozm(a, b);
-}
 
 TKlasaTObiekt JakoKlasaRekordu(TClass p_Klasa)
 {
@@ -52,89 +49,6 @@ TFormDefaultXML RozwinFormeXML(TFormDefaultXML p_Forma)
     return p_Forma == fdxDefault ? FormaXMLDomyslna : p_Forma;
 }
 
-// --- namespace list -------------------------------------------------------------------
-
-bool TListaPrzestrzNazwXML::Szukaj(const QString& p_Przestrzen, int32_t& p_Gdzie) const
-{
-    int32_t l = 0;
-    int32_t h = IleObiektow() - 1;
-    while (l <= h) {
-        const int32_t m = l + (h - l) / 2;
-        const int c = PorownajPrzestrzenie(FElementy[size_t(m)].Przestrzen, p_Przestrzen);
-        if (c == 0) {
-            p_Gdzie = m;
-            return true;
-        }
-        if (c < 0)
-            l = m + 1;
-        else
-            h = m - 1;
-    }
-    p_Gdzie = l;
-    return false;
-}
-
-int32_t TListaPrzestrzNazwXML::Indeks(const QString& p_Przestrzen) const
-{
-    if (p_Przestrzen.isEmpty())
-        return -1;
-    int32_t gdzie = 0;
-    if (Szukaj(p_Przestrzen, gdzie))
-        return gdzie;
-    // The root's namespace is appended out of order when no field of the tree needed it.
-    for (int32_t i = 0; i < IleObiektow(); ++i)
-        if (PorownajPrzestrzenie(FElementy[size_t(i)].Przestrzen, p_Przestrzen) == 0)
-            return i;
-    return -1;
-}
-
-TPrzestrzNazwXML* TListaPrzestrzNazwXML::DajPrzestrzen(const QString& p_Przestrzen)
-{
-    const int32_t i = Indeks(p_Przestrzen);
-    return i < 0 ? nullptr : &FElementy[size_t(i)];
-}
-
-QByteArray TListaPrzestrzNazwXML::DajPrefiksPrzestrzNazw(const QString& p_Przestrzen) const
-{
-    const int32_t i = Indeks(p_Przestrzen);
-    return i < 0 ? QByteArray() : FElementy[size_t(i)].Prefiks;
-}
-
-void TListaPrzestrzNazwXML::DodajPrzestrzNazwXML(const TPrzestrzNazwXML& NowyElem, int32_t Gdzie)
-{
-    Gdzie = std::clamp(Gdzie, 0, IleObiektow());
-    FElementy.insert(FElementy.begin() + Gdzie, NowyElem);
-}
-
-void TListaPrzestrzNazwXML::UsunPrzestrzNazwXML(int32_t Gdzie)
-{
-    if (Gdzie >= 0 && Gdzie < IleObiektow())
-        FElementy.erase(FElementy.begin() + Gdzie);
-}
-
-void TListaPrzestrzNazwXML::DodajPrzestrzen(TClass p_Klasa, bool p_ZapisAttr, bool p_ZapisElem)
-{
-    const TKlasaTObiekt klasa = JakoKlasaRekordu(p_Klasa);
-    if (!klasa)
-        return;
-    const QString ns = klasa->PrzestrzenNazwXML();
-    if (ns.isEmpty())
-        return;
-    int32_t gdzie = 0;
-    if (!Szukaj(ns, gdzie)) {
-        TPrzestrzNazwXML nowy;
-        nowy.Przestrzen = ns;
-        DodajPrzestrzNazwXML(nowy, gdzie);
-    }
-    TPrzestrzNazwXML& elem = FElementy[size_t(gdzie)];
-    if (!elem.Qualified)
-        elem.Qualified = (p_ZapisElem && RozwinFormeXML(klasa->ElemFormDefaultXML()) == fdxQualified) ||
-                         (p_ZapisAttr && RozwinFormeXML(klasa->AttrFormDefaultXML()) == fdxQualified);
-    const QString prefiks = klasa->PrefPrzestrzNazwXML();
-    if (!prefiks.isEmpty())
-        elem.Prefiks = StringNaWin1250(prefiks);
-}
-
 // --- writer ---------------------------------------------------------------------------
 
 TZapisywaczXML::TZapisywaczXML(TStream* p_Stream) : TZapisywaczTekstu(p_Stream)
@@ -158,16 +72,23 @@ struct TZapisywaczXML::TPoleKlasy {
     QByteArray AliasWin1250;
     int8_t Wartosci = -1;  // field named "_Value_": -1 not asked yet
     int8_t Prosty = -1;    // the field's class is neither a pointer nor an object
+    TKlasaPola Typ = nullptr;  // the declared field class, once Prosty is known
 };
 
-TZapisywaczXML::~TZapisywaczXML() = default;
+TZapisywaczXML::~TZapisywaczXML()
+{
+    FreeAndNil(FPrzestrzNazw);
+}
 
 void TZapisywaczXML::InicjujZapisXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania)
 {
     TypZapisuXML = p_TypZapisu == tzxDomyslny ? DomyslnyTypZapisuXML : p_TypZapisu;
     KodowanieXML = p_TypKodowania == tkxDomyslny ? DomyslneKodowanieXML : p_TypKodowania;
-    IDObiektow.clear();
-    FPrzestrzNazw.Czysc();
+    FIndeksID.clear();
+    if (FPrzestrzNazw)
+        FPrzestrzNazw->ZerujDane();
+    else
+        FPrzestrzNazw = NewObject<TListaPrzestrzNazwXML>();
 }
 
 QByteArray TZapisywaczXML::DajNaglowekXML() const
@@ -221,11 +142,27 @@ bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, TObiekt* p_Obiekt)
 
 bool TZapisywaczXML::DajIDObiektu(const TObiektBazowy* p_Obiekt, QByteArray& p_ID) const
 {
-    const auto it = FIndeksID.constFind(p_Obiekt);
-    if (it == FIndeksID.constEnd())
+    const int32_t nr = NrIDObiektu(p_Obiekt);
+    if (nr == 0)
         return false;
-    p_ID = IDObiektow[size_t(it.value())];
+    p_ID = QByteArray::number(nr);
     return true;
+}
+
+void TZapisywaczXML::ZapiszLiczbe(int64_t p_Liczba)
+{
+    char cyfry[24];
+    const auto wynik = std::to_chars(cyfry, cyfry + sizeof cyfry, p_Liczba);
+    ZapiszBufor(cyfry, int32_t(wynik.ptr - cyfry));
+}
+
+const QByteArray& TZapisywaczXML::PrefiksKlasy(const void* p_Klasa)
+{
+    const auto it = FPrefiksyKlas.constFind(p_Klasa);
+    if (it != FPrefiksyKlas.constEnd())
+        return it.value();
+    const auto* klasa = static_cast<TKlasaTObiekt>(p_Klasa);
+    return FPrefiksyKlas.insert(p_Klasa, FPrzestrzNazw->DajPrefiksPrzestrzNazw(klasa->PrzestrzenNazwXML())).value();
 }
 
 bool TZapisywaczXML::PoleZapisywaneJakoElement(TObiekt* p_Obiekt, int16_t p_NrPola)
@@ -253,7 +190,10 @@ bool TZapisywaczXML::ElementWDokumencie(TObiektBazowy* p_Obiekt)
         ZapisObiekt = obiekt;
         ZapisPole = pole;
     });
+    // Up to the root, each step along a field written as a child element. Targets are
+    // mostly siblings: the walk stops at the parent the last walk found in the document.
     TObiektBazowy* o = p_Obiekt;
+    TObiektBazowy* pierwszyRodzic = nullptr;
     while (o && o != FKorzen) {
         TObiektBazowy* rodzic = o->Rodzic();
         if (auto* rekord = Jako<TObiekt>(rodzic)) {
@@ -261,24 +201,35 @@ bool TZapisywaczXML::ElementWDokumencie(TObiektBazowy* p_Obiekt)
             if (!PoleZapisywaneJakoElement(rekord, rekord->NrTegoPola(o)))
                 return false;
         }
+        if (!pierwszyRodzic)
+            pierwszyRodzic = rodzic;
+        if (rodzic && rodzic == FOstWDokumencie)
+            return true;
         o = rodzic;
     }
-    return o != nullptr;
+    if (!o)
+        return false;
+    if (pierwszyRodzic)
+        FOstWDokumencie = pierwszyRodzic;
+    return true;
 }
 
 bool TZapisywaczXML::DodajIdentyfikator(TObiektBazowy* p_Obiekt)
 {
     if (!p_Obiekt || !FKorzen)
         return false;
-    if (FIndeksID.contains(p_Obiekt))
-        return true;
+    // One look-up: a new entry starts at 0 and is settled here.
+    int32_t& wpis = FIndeksID[p_Obiekt];
+    if (wpis != 0)
+        return wpis > 0;
     // A target whose element is not written gets no identifier: its pointers are left
     // out instead of naming an identifier that no element carries.
-    if (!ElementWDokumencie(p_Obiekt))
+    if (!ElementWDokumencie(p_Obiekt)) {
+        wpis = -1;
         return false;
-    FIndeksID.insert(p_Obiekt, int32_t(ZapObiekty.size()));
+    }
     ZapObiekty.push_back(p_Obiekt);
-    IDObiektow.push_back(QByteArray::number(qulonglong(ZapObiekty.size())));
+    wpis = int32_t(ZapObiekty.size());
     return true;
 }
 
@@ -320,7 +271,7 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
             }
         }
         if (attr || elem)
-            FPrzestrzNazw.DodajPrzestrzen(obiekt->ClassType(), attr, elem);
+            FPrzestrzNazw->DodajPrzestrzen(obiekt->ClassType(), attr, elem);
         return attr || elem;
     }
     if (auto* lista = Jako<TListaZObiektami>(p_Obiekt)) {
@@ -345,13 +296,14 @@ bool TZapisywaczXML::Zbierz(TObiektBazowy* p_Obiekt, int32_t p_Poziom)
 
 void TZapisywaczXML::PrzygotujIDObiektow(TObiektBazowy* p_Korzen)
 {
-    FPrzestrzNazw.Czysc();
+    FPrzestrzNazw->ZerujDane();
     ZapObiekty.clear();
     Posortowane.clear();
     OstObiekt = nullptr;
     OstGdzie = -1;
-    IDObiektow.clear();
     FIndeksID.clear();
+    FOstWDokumencie = nullptr;
+    FPrefiksyKlas.clear();
     FKorzen = p_Korzen;
     Zbierz(p_Korzen, 0);
     UstalPrefiksy(p_Korzen);
@@ -365,50 +317,44 @@ void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
     else if (auto* lista = dynamic_cast<TListaObiektow*>(p_Korzen))
         klasaKorzenia = JakoKlasaRekordu(lista->TypObiektowListy());
     const QString r = klasaKorzenia ? klasaKorzenia->PrzestrzenNazwXML() : QString();
-    TListaPrzestrzNazwXML& lista = FPrzestrzNazw;
+    TListaPrzestrzNazwXML& lista = *FPrzestrzNazw;
     if (lista.IleObiektow() == 0 && r.isEmpty())
         return;
 
     bool kwalifikowane = false;
     bool niekwalifikowane = false;
-    int32_t korzen = -1;
-    for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
-        const TPrzestrzNazwXML& elem = lista.GetPrzestrzNazwXML(i);
-        (elem.Qualified ? kwalifikowane : niekwalifikowane) = true;
-        if (korzen < 0 && elem.Przestrzen == r)
-            korzen = i;
+    TPrzestrzNazwXML* korzen = nullptr;
+    for (TPrzestrzNazwXML* elem : lista) {
+        (elem->Qualified() ? kwalifikowane : niekwalifikowane) = true;
+        if (!korzen && elem->Przestrzen() == r)
+            korzen = elem;
     }
-    if (!r.isEmpty() && korzen < 0) {
-        TPrzestrzNazwXML nowy;
-        nowy.Przestrzen = r;
-        nowy.Prefiks = StringNaWin1250(klasaKorzenia->PrefPrzestrzNazwXML());
-        korzen = lista.IleObiektow();
-        lista.DodajPrzestrzNazwXML(nowy, korzen);
+    if (!r.isEmpty() && !korzen) {
+        korzen = lista.DodajPrzestrzNazwXML(nullptr, lista.IleObiektow());
+        korzen->SetPrzestrzen(r);
+        korzen->SetPrefiks(StringNaWin1250(klasaKorzenia->PrefPrzestrzNazwXML()));
     }
-    for (int32_t i = lista.IleObiektow() - 1; i >= 0; --i) {
-        if (i != korzen && !lista.GetPrzestrzNazwXML(i).Qualified) {
-            lista.UsunPrzestrzNazwXML(i);
-            if (i < korzen)
-                --korzen;
-        }
-    }
-    if (korzen >= 0) {
+    for (int32_t i = lista.IleObiektow() - 1; i >= 0; --i)
+        if (lista.GetPrzestrzNazwXML(i) != korzen && !lista.GetPrzestrzNazwXML(i)->Qualified())
+            lista.UsunObiekt(i);
+    if (korzen) {
         const bool traciRole = (kwalifikowane && niekwalifikowane) ||
                                RozwinFormeXML(klasaKorzenia->ElemFormDefaultXML()) == fdxUnqualified;
         if (traciRole)
-            korzen = -1;
+            korzen = nullptr;
         else
-            lista.GetPrzestrzNazwXML(korzen).Prefiks.clear();
+            korzen->SetPrefiks(QByteArray());
     }
     // A prefix that a class names for a second namespace would be declared twice on the
     // root element: the later namespace takes a generated one.
     for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
-        QByteArray& prefiks = lista.GetPrzestrzNazwXML(i).Prefiks;
-        if (i == korzen || prefiks.isEmpty())
+        TPrzestrzNazwXML* elem = lista.GetPrzestrzNazwXML(i);
+        const QByteArray prefiks = elem->Prefiks();
+        if (elem == korzen || prefiks.isEmpty())
             continue;
         for (int32_t j = 0; j < i; ++j)
-            if (j != korzen && lista.GetPrzestrzNazwXML(j).Prefiks == prefiks) {
-                prefiks.clear();
+            if (lista.GetPrzestrzNazwXML(j) != korzen && lista.GetPrzestrzNazwXML(j)->Prefiks() == prefiks) {
+                elem->SetPrefiks(QByteArray());
                 break;
             }
     }
@@ -417,7 +363,8 @@ void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
     const QByteArray podstawa = QByteArrayLiteral("qv");
     int32_t k = 0;
     for (int32_t i = 0; i < lista.IleObiektow(); ++i) {
-        if (i == korzen || !lista.GetPrzestrzNazwXML(i).Prefiks.isEmpty())
+        TPrzestrzNazwXML* elem = lista.GetPrzestrzNazwXML(i);
+        if (elem == korzen || !elem->Prefiks().isEmpty())
             continue;
         QByteArray kandydat;
         bool zajety = true;
@@ -426,34 +373,33 @@ void TZapisywaczXML::UstalPrefiksy(TObiektBazowy* p_Korzen)
             kandydat = podstawa + QByteArray::number(k);
             zajety = false;
             for (int32_t j = 0; j < lista.IleObiektow() && !zajety; ++j) {
-                const QByteArray& inny = lista.GetPrzestrzNazwXML(j).Prefiks;
+                const QByteArray inny = lista.GetPrzestrzNazwXML(j)->Prefiks();
                 zajety = j < i ? PrefiksyRowne(inny, kandydat) : inny == kandydat;
             }
         }
-        lista.GetPrzestrzNazwXML(i).Prefiks = kandydat;
+        elem->SetPrefiks(kandydat);
     }
 }
 
 void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
 {
     FPrzestrzZapisana = true;
-    const int32_t ile = FPrzestrzNazw.IleObiektow();
-    if (ile == 0)
+    if (FPrzestrzNazw->ListaPusta())
         return;
-    std::vector<int32_t> kolejnosc(static_cast<size_t>(ile));
-    for (int32_t i = 0; i < ile; ++i)
-        kolejnosc[size_t(i)] = i;
-    std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [this](int32_t a, int32_t b) {
-        return PorownajWgWin1250BezRozm(Win1250NaString(FPrzestrzNazw.GetPrzestrzNazwXML(a).Prefiks),
-                                        Win1250NaString(FPrzestrzNazw.GetPrzestrzNazwXML(b).Prefiks)) < 0;
+    // In the order of the prefixes (ASCII case ignored, Windows-1250 order).
+    std::vector<TPrzestrzNazwXML*> kolejnosc;
+    for (TPrzestrzNazwXML* elem : *FPrzestrzNazw)
+        kolejnosc.push_back(elem);
+    std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [](TPrzestrzNazwXML* a, TPrzestrzNazwXML* b) {
+        return PorownajWgWin1250BezRozm(Win1250NaString(a->Prefiks()), Win1250NaString(b->Prefiks())) < 0;
     });
-    for (const int32_t i : kolejnosc) {
-        const TPrzestrzNazwXML elem = FPrzestrzNazw.GetPrzestrzNazwXML(i);
-        const QString nazwa = elem.Prefiks.isEmpty() ? QStringLiteral("xmlns")
-                                                     : QStringLiteral("xmlns:") + Win1250NaString(elem.Prefiks);
+    for (TPrzestrzNazwXML* elem : kolejnosc) {
+        const QByteArray prefiks = elem->Prefiks();
+        const QString nazwa =
+            prefiks.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + Win1250NaString(prefiks);
         if (p_Obiekt) {
             int16_t n = p_Obiekt->Klasa()->NrPolaOAliasieXML(nazwa, p_Obiekt);
-            if (n < 0 && elem.Prefiks.isEmpty())
+            if (n < 0 && prefiks.isEmpty())
                 n = p_Obiekt->NrPolaONazwie(nazwa);
             if (n >= 0 && CzyZapisacPoleObiektu(n, p_Obiekt))
                 continue;
@@ -461,33 +407,9 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(TObiekt* p_Obiekt)
         ZapiszTxt(QByteArrayLiteral(" "));
         ZapiszTekst(nazwa);
         ZapiszTxt(QByteArrayLiteral("=\""));
-        ZapiszTekst(elem.Przestrzen);
+        ZapiszTekst(elem->Przestrzen());
         ZapiszTxt(QByteArrayLiteral("\""));
     }
-}
-
-// --- gathering -------------------------------------------------------------------------
-
-bool TZapisywaczXML::ZacznijZbieranie()
-{
-    if (FGromadzone)
-        return false;
-    FZebrane.resize(size_t(RozmiarBuforaZapisuTekstu));
-    FGromadzone = FZebrane.data();
-    FIleZebranych = 0;
-    return true;
-}
-
-void TZapisywaczXML::ZapiszZebrane()
-{
-    const auto koniec = qScopeGuard([this] { FGromadzone = nullptr; });
-    OproznijGromadzone();
-}
-
-void TZapisywaczXML::PorzucZebrane()
-{
-    FIleZebranych = 0;
-    FGromadzone = nullptr;
 }
 
 // --- names of fields -------------------------------------------------------------------
@@ -550,17 +472,19 @@ bool TZapisywaczXML::PoleWartosci(TObiekt* p_Obiekt, int16_t p_NrPola)
 
 bool TZapisywaczXML::PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola)
 {
-    const TKlasaPola typ = p_Obiekt->TypPolaNr(p_NrPola);
-    const TPole* pole = p_Obiekt->IstniejacePole(p_NrPola);
-    if (!typ || (pole && pole->ClassType() != typ))
-        return false;
     std::vector<TPoleKlasy>& pola = PolaKlasy(p_Obiekt);
     if (size_t(p_NrPola) >= pola.size())
         pola.resize(size_t(p_NrPola) + 1);
     TPoleKlasy& opis = pola[size_t(p_NrPola)];
-    if (opis.Prosty < 0)
-        opis.Prosty = !typ->InheritsFrom(TPoleWskObiektu::Class()) && !typ->InheritsFrom(TObiektBazowy::Class());
-    return opis.Prosty > 0;
+    // The declared class is the class's answer: asked once.
+    if (opis.Prosty < 0) {
+        opis.Typ = p_Obiekt->TypPolaNr(p_NrPola);
+        opis.Prosty = opis.Typ && !opis.Typ->InheritsFrom(TPoleWskObiektu::Class()) &&
+                      !opis.Typ->InheritsFrom(TObiektBazowy::Class());
+    }
+    // A field object of another class than declared may be anything.
+    const TPole* pole = p_Obiekt->IstniejacePole(p_NrPola);
+    return opis.Prosty > 0 && (!pole || pole->ClassType() == opis.Typ);
 }
 
 void TZapisywaczXML::ZapiszNazwe(const QByteArray& p_Nazwa, const QByteArray& p_Prefiks)

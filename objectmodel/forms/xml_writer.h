@@ -14,45 +14,12 @@
 #include <cstdint>
 #include <vector>
 
+class TListaPrzestrzNazwXML;
 class TObiekt;
 class TObiektBazowy;
 class TPole;
 class TStringList;
 enum TFormDefaultXML : uint8_t;
-
-// One namespace of a document.
-struct TPrzestrzNazwXML {
-    QString Przestrzen;     // the namespace name (URI)
-    QByteArray Prefiks;     // empty for the default namespace
-    bool Qualified = false; // some element or attribute in it is written qualified
-};
-
-// The namespaces of a document, sorted by name (ASCII case ignored, Windows-1250 order).
-class TListaPrzestrzNazwXML {
-public:
-    int32_t IleObiektow() const { return int32_t(FElementy.size()); }
-    TPrzestrzNazwXML& GetPrzestrzNazwXML(int32_t i) { return FElementy[size_t(i)]; }
-    const TPrzestrzNazwXML& GetPrzestrzNazwXML(int32_t i) const { return FElementy[size_t(i)]; }
-
-    // The class's fields are written as attributes and/or elements: its namespace is
-    // entered (p_Klasa is a record class; others are ignored).
-    void DodajPrzestrzen(TClass p_Klasa, bool p_ZapisAttr, bool p_ZapisElem);
-    // The item of that namespace; nil for an empty name or when absent.
-    TPrzestrzNazwXML* DajPrzestrzen(const QString& p_Przestrzen);
-    // That item's prefix; empty when there is none.
-    QByteArray DajPrefiksPrzestrzNazw(const QString& p_Przestrzen) const;
-    // Inserts at Gdzie (clamped to the list).
-    void DodajPrzestrzNazwXML(const TPrzestrzNazwXML& NowyElem, int32_t Gdzie);
-    void UsunPrzestrzNazwXML(int32_t Gdzie);
-    void Czysc() { FElementy.clear(); }
-
-private:
-    // Bisection in the list's order: found, or the insertion point in p_Gdzie.
-    bool Szukaj(const QString& p_Przestrzen, int32_t& p_Gdzie) const;
-    int32_t Indeks(const QString& p_Przestrzen) const;
-
-    std::vector<TPrzestrzNazwXML> FElementy;
-};
 
 class TZapisywaczXML : public TZapisywaczTekstu {
     TAVRIX_CLASS(TZapisywaczXML, TZapisywaczTekstu)
@@ -66,14 +33,12 @@ public:
                    bool p_ZChwilowymi, const QString& p_SzablonXSL);
     ~TZapisywaczXML() override;
 
-    TListaPrzestrzNazwXML FPrzestrzNazw;
+    TListaPrzestrzNazwXML* FPrzestrzNazw = nullptr;  // owned
     bool FPrzestrzZapisana = false;        // the root element's start tag is done
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = DomyslnyTypZapisuXML;
     TTypKodowaniaXML KodowanieXML = DomyslneKodowanieXML;
     QByteArray PozIdObiektu;               // written by the next element's start tag
-    // The identifier text of each object in ZapObiekty, at the same position.
-    std::vector<QByteArray> IDObiektow;
     bool Znormalizowany = false;
     bool BezPomijanych = false;
     bool ZapisujPustyCzas = false;
@@ -98,6 +63,18 @@ public:
     QByteArray Przekoduj(const QString& p_Tekst) const;
     // The identifier of an object of this document; False when it has none.
     bool DajIDObiektu(const TObiektBazowy* p_Obiekt, QByteArray& p_ID) const;
+    // The same as a number (the count of identified objects when it was met); 0 for none.
+    // Identifiers are kept as numbers and written as decimal text where they appear.
+    int32_t NrIDObiektu(const TObiektBazowy* p_Obiekt) const
+    {
+        const auto it = FIndeksID.constFind(p_Obiekt);
+        return it == FIndeksID.constEnd() || it.value() < 0 ? 0 : it.value();
+    }
+    // The number in decimal, as bytes.
+    void ZapiszLiczbe(int64_t p_Liczba);
+    // The prefix the document declares for the class's namespace (empty for none); kept
+    // per class once the namespaces are settled.
+    const QByteArray& PrefiksKlasy(const void* p_Klasa);
 
     // Converted to the document's encoding, escaped (control characters dropped in
     // tzxCelina, tzxOSOZ and tzxECS) and written; an empty text writes nothing.
@@ -111,13 +88,6 @@ public:
 
     // Raises QVException when the writer was created without a stream and none was set.
     void SprawdzStrumien() const;
-
-    // Gathering of one element's bytes: Zacznij answers whether this call began it (the
-    // outermost element); that call ends it with ZapiszZebrane, or on a failure drops
-    // what gathered with PorzucZebrane.
-    bool ZacznijZbieranie();
-    void ZapiszZebrane();
-    void PorzucZebrane();
 
     // Bytes as they are (markup the caller built).
     void ZapiszTxt(const char* p_Tekst, qsizetype p_Ile) { ZapiszBufor(p_Tekst, int32_t(p_Ile)); }
@@ -150,11 +120,14 @@ private:
     bool PoleProste(TObiekt* p_Obiekt, int16_t p_NrPola);
 
     TObiektBazowy* FKorzen = nullptr;
-    // Object -> position in ZapObiekty.
+    // Object -> its identifier (its position in ZapObiekty + 1), or -1 for a target whose
+    // element the document does not hold: one look-up answers either.
     QHash<const TObiektBazowy*, int32_t> FIndeksID;
+    // The last object whose element was found in the document: its children's check stops there.
+    TObiektBazowy* FOstWDokumencie = nullptr;
+    QHash<const void*, QByteArray> FPrefiksyKlas;
     // Text being escaped (reused, never shrunk).
     QByteArray FRoboczy;
-    std::vector<char> FZebrane;
     // Per record class: its fields' XML names and which one is "_Value_".
     QHash<const void*, std::vector<TPoleKlasy>> FPolaKlas;
     const void* FOstKlasa = nullptr;

@@ -406,7 +406,7 @@ void TListaObiektow::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczyt
     // before any room is taken. A stream that cannot tell its size (inflating) lets
     // the list grow as the items arrive.
     SprawdzMiejsceWStrumieniu(Strumien, ile, 1);
-    if (BajtyDoKoncaStrumienia(Strumien) >= 0)
+    if (RozmiarStrumieniaZnany(Strumien))
         SetPojemnoscListy(ile);
     for (int32_t i = 0; i < ile; ++i)
         DodajObiekt(nullptr, MaxInt)->WczytajZeStrumienia(Strumien, Odczytywacz);

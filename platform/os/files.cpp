@@ -251,6 +251,29 @@ bool TOsFile::Close()
 
 // ---------------------------------------------------------------- functions
 
+int64_t OsWriteToHandle(int handle, const QString& fileName, const void* data, int64_t count)
+{
+    int64_t limit = count;
+    const TFileFault fault = AskSeam(TFileStep::Write, fileName, count);
+    if (fault.Error != 0)
+        limit = std::clamp<int64_t>(fault.Written, 0, count);
+    const auto* bytes = static_cast<const char*>(data);
+    int64_t done = 0;
+    while (done < limit) {
+        const ssize_t n = ::write(handle, bytes + done, static_cast<size_t>(limit - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            SetError(n < 0 ? errno : ENOSPC);
+            return done;
+        }
+        done += n;
+    }
+    if (fault.Error != 0)
+        SetError(fault.Error);
+    return done;
+}
+
 bool OsCreateFileExclusive(const QString& fileName, TOsFile& file, uint32_t mode)
 {
     file = TOsFile();

@@ -65,6 +65,11 @@ private:
     QString FFileName;
 };
 
+// Writes count bytes to an open descriptor of fileName as the service writes files (the
+// seam's Write step applies); answers how many went. Fewer than count: OsLastError tells
+// why (a full disk: ENOSPC). For the run-time library's file stream.
+int64_t OsWriteToHandle(int handle, const QString& fileName, const void* data, int64_t count);
+
 // Creates the file, which must not exist (a link in its place counts as existing and is
 // never followed); mode before the umask.
 bool OsCreateFileExclusive(const QString& fileName, TOsFile& file, uint32_t mode = 0600);

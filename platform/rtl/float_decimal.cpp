@@ -244,6 +244,38 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
     return true;
 }
 
+int ShortGeneralText(double value, int precision, char decimalSeparator, char* out)
+{
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    DecimalNumber n;
+    if (!ShortDecimal(value, precision, n) || n.exponent > precision || n.exponent < -3)
+        return -1;
+    char* p = out;
+    if (n.negative)
+        *p++ = '-';
+    const int len = static_cast<int>(n.digits.size());
+    if (n.exponent <= 0) {
+        *p++ = '0';
+        *p++ = decimalSeparator;
+        for (int i = 0; i < -n.exponent; ++i)
+            *p++ = '0';
+        for (int i = 0; i < len; ++i)
+            *p++ = n.digits[static_cast<size_t>(i)];
+    } else {
+        for (int i = 0; i < n.exponent; ++i)
+            *p++ = DigitAt(n.digits, i);
+        if (len > n.exponent) {
+            *p++ = decimalSeparator;
+            for (int i = n.exponent; i < len; ++i)
+                *p++ = n.digits[static_cast<size_t>(i)];
+        }
+    }
+    return static_cast<int>(p - out);
+}
+
 DecimalNumber ExactDecimal(Currency value)
 {
     DecimalNumber n;

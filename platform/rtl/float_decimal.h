@@ -30,6 +30,11 @@ DecimalNumber ExactDecimal(long double value);
 // expansion is skipped. False otherwise (the caller takes ExactDecimal).
 bool ShortDecimal(long double value, int precision, DecimalNumber& n);
 DecimalNumber ExactDecimal(Currency value);
+// The general format of `value` with `precision` (at most 15) significant digits, as
+// FloatToStrF(ffGeneral) lays it out, written as ASCII into out (room for 32 bytes), when
+// the value is zero or ShortDecimal holds and no exponent is written; the length, else -1
+// (the caller takes FloatToStrF). For writers that put many numbers out.
+int ShortGeneralText(double value, int precision, char decimalSeparator, char* out);
 
 // Keeps at most `precision` significant digits and at most `decimals` digits after the
 // decimal point, rounding half away from zero.

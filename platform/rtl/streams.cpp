@@ -25,6 +25,8 @@ constexpr int32_t kCopyBlock = 0xF000;
 constexpr int32_t kZBufferSize = 0x10000;
 // Largest single transfer of a whole memory stream (counts are 32-bit).
 constexpr int32_t kLargeBlock = 0x40000000;
+// Up to this size a memory stream written in pieces doubles its room.
+constexpr int64_t kDoublingLimit = 64 << 20;
 
 QString SystemErrorText(int error)
 {
@@ -64,6 +66,10 @@ int64_t TStream::Size()
 }
 
 void TStream::SetSize(int64_t)
+{
+}
+
+void TStream::Flush()
 {
 }
 
@@ -139,9 +145,11 @@ int32_t TMemoryStream::Read(void* buffer, int32_t count)
 void TMemoryStream::Reserve(int64_t size, bool exact)
 {
     if (size > FData.size()) {
-        // Writes grow the buffer by half again, so that a stream written in small
-        // pieces is not copied on every write.
-        const int64_t grown = exact ? size : std::max<int64_t>(size, FData.size() + FData.size() / 2);
+        // Writes double the buffer (by half again beyond 64 MiB), so that a stream written
+        // in small pieces is copied about once in all as it grows.
+        const int64_t have = FData.size();
+        const int64_t step = have < kDoublingLimit ? have : have / 2;
+        const int64_t grown = exact ? size : std::max<int64_t>(size, have + step);
         // The room is not cleared here: Write and SetSize clear what they make visible,
         // and a stream written in pieces would otherwise clear every byte twice.
         FData.resize(static_cast<qsizetype>(grown));
@@ -368,63 +376,219 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : FFileName(fil
     if (create && ::ftruncate(handle, 0) != 0)
         failClosing(errno);
     FHandle = handle;
+    FWritable = create || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
 }
 
 TFileStream::~TFileStream()
 {
+    CloseWindows();
+    // A destructor cannot report a failure: writers that must know call Flush first.
+    if (FMode == TBlockMode::Writing)
+        WritePending();
     if (FHandle >= 0)
         ::close(FHandle);
 }
 
-int32_t TFileStream::Read(void* buffer, int32_t count)
+void TFileStream::CloseWindows()
 {
-    if (count <= 0)
-        return 0;
-    auto* out = static_cast<char*>(buffer);
+    if (FGetPos) {
+        FBlockPos = static_cast<int32_t>(FGetPos - FBlock.get());
+        FGetPos = FGetEnd = nullptr;
+    }
+    if (FPutPos) {
+        FBlockCount = static_cast<int32_t>(FPutPos - FBlock.get());
+        FPutPos = FPutEnd = nullptr;
+    }
+}
+
+int64_t TFileStream::LogicalPosition() const
+{
+    switch (FMode) {
+    case TBlockMode::Reading: return FBlockStart + FBlockPos;
+    case TBlockMode::Writing: return FBlockStart + FBlockCount;
+    case TBlockMode::Empty: break;
+    }
+    return FFileOffset;
+}
+
+bool TFileStream::WritePending()
+{
+    const int32_t pending = FBlockCount;
+    FMode = TBlockMode::Empty;
+    FBlockCount = 0;
+    if (pending == 0)
+        return true;
+    // The file's offset is the block's start; it moves by what really went.
+    const int64_t written = OsWriteToHandle(FHandle, FFileName, FBlock.get(), pending);
+    FFileOffset = FBlockStart + written;
+    return written == pending;
+}
+
+bool TFileStream::SeekFile(int64_t position)
+{
+    const off_t result = ::lseek(FHandle, static_cast<off_t>(position), SEEK_SET);
+    if (result < 0)
+        return false;
+    FFileOffset = result;
+    return true;
+}
+
+void TFileStream::LeaveBlock()
+{
+    CloseWindows();
+    if (FMode == TBlockMode::Writing && !WritePending())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    if (FMode == TBlockMode::Reading) {
+        const int64_t position = LogicalPosition();
+        FMode = TBlockMode::Empty;
+        if (position != FFileOffset)
+            SeekFile(position);
+    }
+}
+
+int32_t TFileStream::ReadFile(char* target, int32_t count)
+{
     int32_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(FHandle, out + done, static_cast<size_t>(count - done));
+        const ssize_t n = ::read(FHandle, target + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<int32_t>(n);
+    }
+    FFileOffset += done;
+    return done;
+}
+
+int32_t TFileStream::Read(void* buffer, int32_t count)
+{
+    CloseWindows();
+    if (count <= 0)
+        return 0;
+    // What waits to be written is in the file before anything is read.
+    if (FMode == TBlockMode::Writing && !WritePending())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    auto* out = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        if (FMode == TBlockMode::Reading && FBlockPos < FBlockCount) {
+            const int32_t n = std::min(count - done, FBlockCount - FBlockPos);
+            std::memcpy(out + done, FBlock.get() + FBlockPos, static_cast<size_t>(n));
+            FBlockPos += n;
+            done += n;
+            continue;
+        }
+        // The block is used up: the file's offset is the position.
+        FMode = TBlockMode::Empty;
+        if (count - done >= BlockSize) {
+            done += ReadFile(out + done, count - done);
+            break;
+        }
+        if (!FBlock)
+            FBlock = std::make_unique<char[]>(BlockSize);
+        FBlockStart = FFileOffset;
+        FBlockCount = ReadFile(FBlock.get(), BlockSize);
+        FBlockPos = 0;
+        FMode = TBlockMode::Reading;
+        if (FBlockCount == 0)
+            break;
+    }
+    // The rest of the block can be read without this call (not for a subclass: it may
+    // watch or change what is read).
+    if (FMode == TBlockMode::Reading && FBlockPos < FBlockCount && typeid(*this) == typeid(TFileStream)) {
+        FGetPos = FBlock.get() + FBlockPos;
+        FGetEnd = FBlock.get() + FBlockCount;
     }
     return done;
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count)
 {
-    if (count <= 0)
+    CloseWindows();
+    // A file opened for reading takes nothing, as its descriptor would refuse it.
+    if (count <= 0 || !FWritable)
         return 0;
-    const auto* in = static_cast<const char*>(buffer);
-    int32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, in + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<int32_t>(n);
+    if (FMode == TBlockMode::Reading) {
+        const int64_t position = LogicalPosition();
+        FMode = TBlockMode::Empty;
+        if (position != FFileOffset && !SeekFile(position))
+            return 0;
     }
-    return done;
+    if (FMode == TBlockMode::Writing && count > BlockSize - FBlockCount && !WritePending())
+        return 0;
+    if (FMode == TBlockMode::Empty) {
+        // A large piece goes straight to the file.
+        if (count >= BlockSize) {
+            const int64_t written = OsWriteToHandle(FHandle, FFileName, buffer, count);
+            FFileOffset += written;
+            return static_cast<int32_t>(written);
+        }
+        if (!FBlock)
+            FBlock = std::make_unique<char[]>(BlockSize);
+        FMode = TBlockMode::Writing;
+        FBlockStart = FFileOffset;
+        FBlockCount = 0;
+    }
+    std::memcpy(FBlock.get() + FBlockCount, buffer, static_cast<size_t>(count));
+    FBlockCount += count;
+    // Appending goes on in the block without this call (not for a subclass).
+    if (FBlockCount < BlockSize && typeid(*this) == typeid(TFileStream)) {
+        FPutPos = FBlock.get() + FBlockCount;
+        FPutEnd = FBlock.get() + BlockSize;
+    }
+    return count;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
-    int whence = SEEK_SET;
-    if (origin == TSeekOrigin::soCurrent)
-        whence = SEEK_CUR;
-    else if (origin == TSeekOrigin::soEnd)
-        whence = SEEK_END;
-    return ::lseek(FHandle, static_cast<off_t>(offset), whence);
+    CloseWindows();
+    const int64_t current = LogicalPosition();
+    int64_t target = offset;
+    if (origin == TSeekOrigin::soCurrent) {
+        if (offset == 0)
+            return current;
+        target = current + offset;
+    } else if (origin == TSeekOrigin::soEnd) {
+        target = Size() + offset;
+    }
+    // Before the file's start the system refuses the move and nothing changes.
+    if (target < 0)
+        return -1;
+    if (FMode == TBlockMode::Reading && target >= FBlockStart && target <= FBlockStart + FBlockCount) {
+        FBlockPos = static_cast<int32_t>(target - FBlockStart);
+        return target;
+    }
+    if (FMode == TBlockMode::Writing && target == current)
+        return target;
+    if (FMode == TBlockMode::Writing && !WritePending())
+        throw EWriteError(QStringLiteral("Stream write error"));
+    FMode = TBlockMode::Empty;
+    return SeekFile(target) ? FFileOffset : -1;
+}
+
+int64_t TFileStream::Size()
+{
+    CloseWindows();
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0)
+        return -1;
+    const int64_t fileSize = info.st_size;
+    return FMode == TBlockMode::Writing ? std::max<int64_t>(fileSize, FBlockStart + FBlockCount) : fileSize;
 }
 
 void TFileStream::SetSize(int64_t size)
 {
-    Seek(size, TSeekOrigin::soBeginning);
-    if (size < 0 || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
+    LeaveBlock();
+    if (size < 0 || !SeekFile(size) || ::ftruncate(FHandle, static_cast<off_t>(size)) != 0)
         throw EStreamError(QStringLiteral("Error setting stream size"));
+}
+
+void TFileStream::Flush()
+{
+    CloseWindows();
+    if (FMode == TBlockMode::Writing && !WritePending())
+        throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 // ------------------------------------------------------------- zlib streams

@@ -24,6 +24,8 @@ public:
     void SetPosition(int64_t position);
     virtual int64_t Size();
     virtual void SetSize(int64_t size);
+    // Hands on what the stream holds back (nothing here); raises EWriteError when that fails.
+    virtual void Flush();
 
     // Raise EReadError "Stream read error" / EWriteError "Stream write error" when
     // fewer than count bytes move. Within a window the stream opened they copy the
@@ -56,6 +58,9 @@ public:
         FGetPos += count;
         return bytes;
     }
+
+    // How many of the next bytes the read window holds (what ReadInPlace could give).
+    int64_t InPlaceAvailable() const { return FGetPos ? FGetEnd - FGetPos : 0; }
 
     // Copies count bytes from source (count 0: the whole source from its start).
     int64_t CopyFrom(TStream& source, int64_t count);
@@ -138,6 +143,14 @@ constexpr uint16_t fmShareDenyNone = 0x0040;
 
 // A file stream. Opening failures raise EFOpenError ("Cannot open file \"%s\". %s"),
 // creation failures EFCreateError ("Cannot create file \"%s\". %s").
+//
+// Reads and writes go through a block of its own, so that the forms' many small values
+// cost no system call each: a read fills the block from the file, writes gather in it and
+// reach the file when it is full, on Flush, when the stream moves elsewhere, reads, asks
+// its size or is freed. Position, Seek and Size answer as if every byte went straight to
+// the file. A write that fails on the way to the file (a full disk) raises EWriteError
+// from the call that hands the bytes on; the destructor cannot report one, so a writer
+// that must know calls Flush before freeing the stream.
 class TFileStream : public TStream {
     TAVRIX_CLASS(TFileStream, TStream)
 public:
@@ -147,12 +160,37 @@ public:
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
     void SetSize(int64_t size) override;
+    void Flush() override;
     const QString& FileName() const { return FFileName; }
 
+    // Size of the block; pieces at least this large go straight to or from the file.
+    static constexpr int32_t BlockSize = 65536;
+
 private:
+    enum class TBlockMode : uint8_t { Empty, Reading, Writing };
+    // Folds an open window back into FBlockPos / FBlockCount.
+    void CloseWindows();
+    // The pending bytes to the file; false when not all of them went (the rest is dropped
+    // and the position is where the file ends up).
+    bool WritePending();
+    // Flushes pending bytes (EWriteError on failure) and forgets what was read ahead, so
+    // that the file's own offset is the stream's position.
+    void LeaveBlock();
+    int64_t LogicalPosition() const;
+    bool SeekFile(int64_t position);
+    int32_t ReadFile(char* target, int32_t count);
+
     QString FFileName;
     int FHandle = -1;
+    bool FWritable = false;
+    std::unique_ptr<char[]> FBlock;
+    TBlockMode FMode = TBlockMode::Empty;
+    int64_t FBlockStart = 0;  // the file offset of the block's first byte
+    int32_t FBlockCount = 0;  // bytes in the block: read ahead, or waiting to be written
+    int32_t FBlockPos = 0;    // reading: the position's offset in the block
+    int64_t FFileOffset = 0;  // the file's own offset
 };
 
 // zlib's CRC-32 (reflected, polynomial 0xEDB88320, inverted on the way in and out),

@@ -3,6 +3,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/forms/text_form.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 #include "tests/objectmodel/test_records.h"
@@ -185,7 +186,23 @@ TEST(ArrayOfConstForms, ConversionErrors)
         EXPECT_EQ(e.Message(), QStringLiteral("TMemoryStream.WykonajOdczyt: nieznana klasa TNieMaTakiej"));
     }
     Lista zVariantem = Nowa({TVarRec(Variant(1))});
-    EXPECT_THROW(Binarnie(zVariantem.get()), QVException);
+    try {
+        Binarnie(zVariantem.get());
+        FAIL();
+    } catch (const QVException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Brak implementacji ZapiszVariantWStrumieniu"));
+    }
+    // A Variant element is its kind byte alone: reading it reaches the same refusal.
+    for (const char* bajty : {"010D", "020D0D", "0200000000000D"}) {
+        try {
+            ZBinarnego(QByteArray::fromHex(bajty));
+            FAIL() << bajty;
+        } catch (const QVException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Brak implementacji WczytajVariantZeStrumienia")) << bajty;
+        }
+    }
+    // A count larger than the bytes left is still refused before anything is read.
+    EXPECT_THROW(ZBinarnego(QByteArray::fromHex("030D0D")), EReadError);
 }
 
 TEST(ArrayOfConstForms, D2007WritesUnicodeAsAnsi)

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -429,6 +430,28 @@ TEST_F(Kontener, FailedSaveKeepsTheOldFileAndLeavesNoTemporary)
     }
     EXPECT_EQ(Plik(nazwa), "OLD");
     EXPECT_EQ(PlikiWKatalogu(), QStringList{QStringLiteral("k.dat")});
+}
+
+// A file stream given to a writer holds the last bytes back; a full disk must still fail
+// the write that was asked for, in every form, and not only when the stream is freed.
+TEST_F(Kontener, FullDiskUnderAGivenFileStreamFailsTheWrite)
+{
+    auto o = Osoba();
+    const QString nazwa = Nazwa("dany.dat");
+    const std::function<void(TStream*)> zapisy[] = {
+        [&](TStream* s) { o->ZapiszWStrumieniu(s, nullptr); },
+        [&](TStream* s) { o->ZapiszTekstowo(s, nullptr); },
+        [&](TStream* s) { o->ZapiszXMLowo(s, nullptr); },
+        [&](TStream* s) { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 0, QString(), QByteArray(), s); },
+        [&](TStream* s) { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 2, QString(), QByteArray(), s); },
+        [&](TStream* s) { o->ZapiszWPlikuXML(nazwa, QString(), tzxStandard, tkxUTF8, s); },
+    };
+    for (size_t i = 0; i < std::size(zapisy); ++i) {
+        SCOPED_TRACE(i);
+        TFileStream plik(nazwa, fmCreate);
+        testsupport::FileFaultScope pelny(testsupport::DiskWithRoom(10));
+        EXPECT_THROW(zapisy[i](&plik), EWriteError);
+    }
 }
 
 // Compressed binary containers whose one string claims a gigabyte, or whose string list

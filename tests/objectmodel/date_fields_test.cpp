@@ -1,8 +1,10 @@
 #include "objectmodel/fields/date_fields.h"
 
+#include "objectmodel/forms/xml_writer.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 #include "value_field_support.h"
 
@@ -211,6 +213,47 @@ TEST(TPoleDateTime, XmlTextHasATimeOnlyWhenThereIsOneOrItIsAskedFor)
     TPoleTime czas;
     czas.Wartosc = 0.4375;
     EXPECT_EQ(czas.TekstXMLDoZapisu(true), QStringLiteral("10:30:00"));
+}
+
+// A date field whose XML text is its own.
+class TPoleDatyWlasnejXML : public TPoleDate {
+    TAVRIX_CLASS(TPoleDatyWlasnejXML, TPoleDate)
+public:
+    using TPoleDate::TPoleDate;
+    QString TekstXMLDoZapisu(bool) const override { return QStringLiteral("dzień <%1>").arg(Wartosc); }
+};
+TAVRIX_DEFINE_CLASS(TPoleDatyWlasnejXML, "Testy")
+
+// What the XML writer puts out for a date field is its XML text, in every encoding,
+// however the writer gets there.
+TEST(DateFields, XmlWriterWritesTheXmlText)
+{
+    const double wartosci[] = {0.0, -1.25, -693593.0, DZIEN_2018_01_11, 43111.5, 43111.99999999, 2958465.999, 1e9,
+                               Czas(9, 5, 7)};
+    auto zapisane = [](TPoleDateTimeBazowe& p_Pole, TTypKodowaniaXML p_Kodowanie, bool p_PustyCzas) {
+        TMemoryStream s;
+        TZapisywaczXML w(tzxStandard, p_Kodowanie, false, false, QString());
+        w.Strumien = &s;
+        w.ZapisujPustyCzas = p_PustyCzas;
+        p_Pole.ZapiszXMLowo(&s, &w);
+        return s.Bytes();
+    };
+    TPoleDate data;
+    TPoleTime czas;
+    TPoleDateTime chwila;
+    TPoleDatyWlasnejXML wlasna;
+    for (const double w : wartosci) {
+        for (TPoleDateTimeBazowe* pole : {static_cast<TPoleDateTimeBazowe*>(&data), static_cast<TPoleDateTimeBazowe*>(&czas),
+                                          static_cast<TPoleDateTimeBazowe*>(&chwila)}) {
+            pole->Wartosc = w;
+            for (const bool pusty : {false, true})
+                for (const TTypKodowaniaXML k : {tkxUTF8, tkxWin1250, tkxISO88592})
+                    EXPECT_EQ(zapisane(*pole, k, pusty), pole->TekstXMLDoZapisu(pusty).toLatin1())
+                        << w << " " << pole->ClassName().toStdString();
+        }
+    }
+    wlasna.Wartosc = 3;
+    EXPECT_EQ(zapisane(wlasna, tkxUTF8, false), QByteArray("dzie\xC5\x84 &lt;3&gt;"));
 }
 
 struct OdczytXML {

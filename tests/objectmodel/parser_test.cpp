@@ -243,7 +243,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TokenInt,
                                            IntCase{"LetterT", "T", 1, false}, IntCase{"QuotedN", "'N'", 0, false},
                                            IntCase{"Overflow", "9223372036854775808", 0, true},
                                            IntCase{"Float", "12.5", 0, true}, IntCase{"Word", "abc", 0, true},
-                                           IntCase{"DollarAlone", "$", 0, true}),
+                                           IntCase{"DollarAlone", "$", 0, true},
+                                           IntCase{"QuotedHex", "'$1F'", 31, false},
+                                           IntCase{"QuotedXPrefix", "'x1'", 0, true},
+                                           IntCase{"QuotedZeroXPrefix", "'0x1'", 0, true},
+                                           IntCase{"QuotedSignedXPrefix", "'-X1'", 0, true}),
                          [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
 
 TEST(StringToFloat, ReadsEitherSeparatorAndNamesBadText)

@@ -281,6 +281,35 @@ TEST(RecordXmlRead, ListPositionsInCelinaAndOsoz)
     }
 }
 
+// A position attribute must hold an integer (decimal or '$' hexadecimal) on every path a
+// record reads one: a text element, a string-list element, a list item (the attribute
+// first or after a field) and an attribute the element does not know.
+TEST(RecordXmlRead, PositionThatIsNoIntegerIsRefusedOnEveryPath)
+{
+    const QByteArray przypadki[] = {
+        "<TestXMLKorzen><Tekst PozId=\"x1\" Txt=\"a\"/></TestXMLKorzen>",
+        "<TestXMLKorzen><TekstW PozId=\"0x1\" Txt=\"a\"/></TestXMLKorzen>",
+        "<TestXMLKorzen><Wezly PozId=\"x1\" Nazwa=\"a\"/></TestXMLKorzen>",
+        "<TestXMLKorzen><Wezly Nazwa=\"a\" PozId=\"x1\"/></TestXMLKorzen>",
+        "<TestXMLKorzen><Data PozId=\"x1\">2018-01-11</Data></TestXMLKorzen>",
+        "<TestXMLKorzen><Nieznane PozId=\"x1\"/></TestXMLKorzen>",
+        "<TestZWartoscia><Linie PozId=\"x1\" Txt=\"a\"/></TestZWartoscia>",
+    };
+    for (const QByteArray& dokument : przypadki) {
+        const QString blad = Blad<EQVParserError>([&] {
+            if (dokument.startsWith("<TestXMLKorzen"))
+                Wczytaj<TTestXMLKorzen>(dokument, tzxCelina);
+            else
+                Wczytaj<TTestZWartoscia>(dokument, tzxCelina);
+        });
+        EXPECT_TRUE(blad.contains(QStringLiteral("Spodziewana liczba całkowita"))) << dokument.constData() << " -> "
+                                                                                  << blad.toStdString();
+    }
+    // '$' hexadecimal is an integer.
+    auto korzen = Wczytaj<TTestXMLKorzen>("<TestXMLKorzen><Tekst PozId=\"$2\" Txt=\"b\"/></TestXMLKorzen>", tzxCelina);
+    EXPECT_EQ(korzen->Tekst(), QStringLiteral("\r\nb\r\n"));
+}
+
 TEST(RecordXmlRead, ReplacedItemIsFreedAfterTheFixUpWithoutItsEntries)
 {
     ZwolnioneWezly.clear();

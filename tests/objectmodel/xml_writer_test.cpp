@@ -4,6 +4,9 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/fields/int_list_field.h"
+#include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/fields/text_fields.h"
+#include "objectmodel/forms/xml_namespaces.h"
 #include "objectmodel/forms/xml_writer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -333,6 +336,13 @@ TEST_F(XmlWriter, PointerToAnElementThatIsNotWrittenIsLeftOut)
              k->SetWsk(k->Dziecko());
          },
          "<Korzen Nazwa=\"n\"/>"},
+        {"a sibling whose field is not written, met after one whose field is",
+         [](TTestXmlKorzen* k) {
+             k->Dziecko()->SetOpis(QStringLiteral("d"));
+             k->Dziecko()->SetWsk(k->Dziecko());
+             k->SetWsk(k->Wartosc());
+         },
+         "<Korzen Nazwa=\"n\">\r\n<Dziecko ID=\"1\" Opis=\"d\" Wsk=\"1\"/>\r\n</Korzen>"},
         {"nested record marked as an attribute",
          [](TTestXmlKorzen* k) {
              TTestXmlKorzen::Ustawienia.Atrybuty = {2};
@@ -439,6 +449,64 @@ TEST_F(XmlWriter, NamespacesAndPrefixes)
     }
 }
 
+// The namespaces of a document are an owning list of records with numbered fields,
+// kept in the order of their names (ASCII case ignored), with a typed walk.
+TEST_F(XmlWriter, NamespaceListIsAnOwningListOfRecordsInNameOrder)
+{
+    const TKlasaTObiekt klasa = TPrzestrzNazwXML::Class();
+    const struct {
+        int16_t Nr;
+        const char* Nazwa;
+        TClass Klasa;
+    } pola[] = {{0, "Przestrzen", TPoleString::Class()},
+                {1, "Prefiks", TPoleRawByteString::Class()},
+                {2, "Qualified", TPoleBoolean::Class()}};
+    for (const auto& p : pola) {
+        EXPECT_EQ(klasa->NazwaPolaNr(p.Nr), QString::fromLatin1(p.Nazwa));
+        EXPECT_EQ(klasa->TypPolaNr(p.Nr), p.Klasa);
+    }
+    EXPECT_EQ(klasa->NazwaPolaNr(3), TObiekt::Class()->NazwaPolaNr(3));
+
+    auto lista = Nowy<TListaPrzestrzNazwXML>();
+    EXPECT_EQ(lista->TypObiektowListy(), klasa);
+    TTestXmlKorzen::Ustawienia = NS("urn:b", "", fdxQualified, fdxDefault);
+    TTestXmlDziecko::Ustawienia = NS("URN:A", "a", fdxDefault, fdxDefault);
+    TTestXmlWnuk::Ustawienia = NS("urn:c", "", fdxDefault, fdxQualified);
+    lista->DodajPrzestrzen(TTestXmlKorzen::Class(), false, true);
+    lista->DodajPrzestrzen(TTestXmlDziecko::Class(), true, true);
+    lista->DodajPrzestrzen(TTestXmlWnuk::Class(), false, true);
+    lista->DodajPrzestrzen(TTestXmlWnuk::Class(), true, false);
+    lista->DodajPrzestrzen(TStream::Class(), true, true);  // no record class: ignored
+    QStringList nazwy;
+    for (TPrzestrzNazwXML* elem : *lista) {
+        nazwy << elem->Przestrzen();
+        EXPECT_EQ(elem->Rodzic(), lista.get());
+    }
+    EXPECT_EQ(nazwy, (QStringList{QStringLiteral("URN:A"), QStringLiteral("urn:b"), QStringLiteral("urn:c")}));
+    // Qualified when what the class writes in it (attributes, elements) takes a qualified form.
+    EXPECT_FALSE(lista->GetPrzestrzNazwXML(0)->Qualified());
+    EXPECT_TRUE(lista->GetPrzestrzNazwXML(1)->Qualified());
+    EXPECT_TRUE(lista->GetPrzestrzNazwXML(2)->Qualified());
+    EXPECT_EQ(lista->DajPrzestrzen(QStringLiteral("urn:a")), lista->GetPrzestrzNazwXML(0));
+    EXPECT_EQ(lista->DajPrefiksPrzestrzNazw(QStringLiteral("urn:a")), "a");
+    EXPECT_EQ(lista->DajPrzestrzen(QString()), nullptr);
+    EXPECT_EQ(lista->DajPrzestrzen(QStringLiteral("urn:x")), nullptr);
+    EXPECT_TRUE(lista->DajPrefiksPrzestrzNazw(QStringLiteral("urn:x")).isEmpty());
+
+    // A new item of the list's class, the position clamped to the list.
+    TPrzestrzNazwXML* nowy = lista->DodajPrzestrzNazwXML(nullptr, 99);
+    ASSERT_NE(nowy, nullptr);
+    EXPECT_EQ(lista->GetPrzestrzNazwXML(3), nowy);
+    auto enumerator = lista->GetEnumerator();
+    int ile = 0;
+    while (enumerator->MoveNext()) {
+        EXPECT_EQ(enumerator->GetCurrent(), lista->GetPrzestrzNazwXML(ile));
+        ++ile;
+    }
+    EXPECT_EQ(ile, 4);
+    EXPECT_EQ(lista->GetPrzestrzNazwXML(4), nullptr);
+}
+
 // --- the record's element -----------------------------------------------------------------
 
 TEST_F(XmlWriter, AttributesOrChildElementsPerDialect)
@@ -504,9 +572,9 @@ TEST_F(XmlWriter, ItemPositionIsWrittenAndCleared)
     EXPECT_TRUE(w->PozIdObiektu.isEmpty());
 }
 
-// The element's pieces gather in a block of the writer's buffer size: a text far larger
-// than the block, between small pieces, still comes out whole and in order.
-TEST_F(XmlWriter, ElementLargerThanTheGatheringBlockComesOutWhole)
+// The element's pieces go straight into the stream's room as it grows: a text far
+// larger than the writer's buffer size, between small pieces, comes out whole and in order.
+TEST_F(XmlWriter, ElementLargerThanTheWriteBufferComesOutWhole)
 {
     QString dlugi;
     for (int i = 0; i < 3 * RozmiarBuforaZapisuTekstu / 10; ++i)

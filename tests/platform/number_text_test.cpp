@@ -191,8 +191,27 @@ TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
             ASSERT_EQ(FloatToStr(w, Kernel()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
                                                               15, 0, Kernel()))
                 << std::hexfloat << w;
+            // The writers' short road, where it answers, gives the same characters.
+            char krotki[32];
+            const int ile = ShortGeneralText(w, 15, '.', krotki);
+            if (ile >= 0) {
+                ASSERT_EQ(QString::fromLatin1(krotki, ile), FloatToStr(w, Kernel())) << std::hexfloat << w;
+            }
         }
     }
+}
+
+// The writers' short road to the general 15-digit text answers for the usual values
+// (what it gives is checked against the general format above).
+TEST(FloatToStrF, ShortGeneralTextAnswersForTheUsualValues)
+{
+    char tekst[32];
+    for (const double w : {0.0, -0.0, 0.5, 25000.25, -1.25e-3, 0.0001, 123456789012345.0})
+        EXPECT_GE(ShortGeneralText(w, 15, '.', tekst), 0) << w;
+    // An exponent, or more than 15 shortest digits: the long road.
+    for (const double w : {1e22, 1e-5, 0.1 + 0.2, 1.0 / 3, 5e-324})
+        EXPECT_EQ(ShortGeneralText(w, 15, '.', tekst), -1) << w;
+    EXPECT_EQ(QString::fromLatin1(tekst, ShortGeneralText(-1.25e-3, 15, ',', tekst)), QStringLiteral("-0,00125"));
 }
 
 TEST(FloatToStrF, CurrencyOrdersFollowTheSettings)

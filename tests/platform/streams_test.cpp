@@ -1,13 +1,16 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -411,6 +414,172 @@ TEST_F(FileStreamTest, MemoryStreamSavesAndLoadsFiles)
     in.LoadFromFile(name);
     EXPECT_EQ(in.Bytes(), data);
     EXPECT_THROW(in.LoadFromFile(Path("none")), EFOpenError);
+}
+
+// The file stream keeps a block of its own between the forms and the file; whatever it
+// holds back, the stream must answer as a memory stream given the same calls does.
+TEST_F(FileStreamTest, MixedReadsWritesAndSeeksAnswerAsInMemory)
+{
+    const QString name = Path("mixed.bin");
+    const QByteArray data = Sample(300000);
+    std::mt19937 los(7);
+    TMemoryStream wzor;
+    {
+        TFileStream plik(name, fmCreate);
+        QByteArray bufor(300000, Qt::Uninitialized);
+        QByteArray buforWzoru(300000, Qt::Uninitialized);
+        // Sizes below, at and above the block, and single bytes through the inline window.
+        const int32_t rozmiary[] = {1, 2, 7, 100, 4093, TFileStream::BlockSize - 1, TFileStream::BlockSize,
+                                    TFileStream::BlockSize + 5, 150000};
+        for (int krok = 0; krok < 3000; ++krok) {
+            const int32_t ile = rozmiary[los() % std::size(rozmiary)];
+            SCOPED_TRACE(krok);
+            switch (los() % 8) {
+            case 0:
+            case 1:
+            case 2: {
+                const int32_t od = int32_t(los() % uint32_t(data.size() - ile));
+                ASSERT_EQ(plik.Write(data.constData() + od, ile), wzor.Write(data.constData() + od, ile));
+                break;
+            }
+            case 3:
+            case 4: {
+                const int32_t a = plik.Read(bufor.data(), ile);
+                ASSERT_EQ(a, wzor.Read(buforWzoru.data(), ile));
+                ASSERT_EQ(std::memcmp(bufor.constData(), buforWzoru.constData(), size_t(a)), 0);
+                break;
+            }
+            case 5: {
+                // Through ReadBuffer and WriteBuffer, which use the open windows.
+                const int64_t zostalo = wzor.Size() - wzor.Position();
+                if (zostalo >= ile) {
+                    plik.ReadBuffer(bufor.data(), ile);
+                    wzor.ReadBuffer(buforWzoru.data(), ile);
+                    ASSERT_EQ(std::memcmp(bufor.constData(), buforWzoru.constData(), size_t(ile)), 0);
+                } else {
+                    plik.WriteBuffer(data.constData(), ile);
+                    wzor.WriteBuffer(data.constData(), ile);
+                }
+                break;
+            }
+            case 6: {
+                const int64_t gdzie = int64_t(los() % uint32_t(wzor.Size() + 100));
+                ASSERT_EQ(plik.Seek(gdzie, TSeekOrigin::soBeginning), wzor.Seek(gdzie, TSeekOrigin::soBeginning));
+                break;
+            }
+            default: {
+                const int64_t wstecz = -int64_t(los() % uint32_t(wzor.Position() + 1));
+                if (los() % 2) {
+                    ASSERT_EQ(plik.Seek(wstecz, TSeekOrigin::soCurrent), wzor.Seek(wstecz, TSeekOrigin::soCurrent));
+                } else if (wzor.Size() + wstecz >= 0) {
+                    ASSERT_EQ(plik.Seek(wstecz, TSeekOrigin::soEnd), wzor.Seek(wstecz, TSeekOrigin::soEnd));
+                }
+                break;
+            }
+            }
+            ASSERT_EQ(plik.Position(), wzor.Position());
+            ASSERT_EQ(plik.Size(), wzor.Size());
+        }
+    }
+    QFile zapisany(name);
+    ASSERT_TRUE(zapisany.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(zapisany.readAll() == wzor.Bytes());
+}
+
+TEST_F(FileStreamTest, PositionSeekAndSizeAroundTheBlock)
+{
+    const QString name = Path("pos.bin");
+    const QByteArray data = Sample(100);
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer(data.constData(), 10);
+        // Held back in the block, yet counted.
+        EXPECT_EQ(f.Position(), 10);
+        EXPECT_EQ(f.Size(), 10);
+        EXPECT_EQ(QFileInfo(name).size(), 0);
+        f.Flush();
+        EXPECT_EQ(QFileInfo(name).size(), 10);
+        f.WriteBuffer(data.constData() + 10, 90);
+    }
+    // Freeing hands the rest on.
+    EXPECT_EQ(QFileInfo(name).size(), 100);
+
+    TFileStream f(name, fmOpenReadWrite);
+    char c = 0;
+    f.ReadBuffer(&c, 1);
+    EXPECT_EQ(c, data[0]);
+    EXPECT_EQ(f.Position(), 1);
+    EXPECT_EQ(f.Seek(-1, TSeekOrigin::soCurrent), 0);
+    EXPECT_EQ(f.Seek(0, TSeekOrigin::soEnd), 100);
+    EXPECT_EQ(f.Seek(-30, TSeekOrigin::soEnd), 70);
+    // Before the start the move is refused and the position stays.
+    EXPECT_EQ(f.Seek(-5, TSeekOrigin::soBeginning), -1);
+    EXPECT_EQ(f.Position(), 70);
+    // Past the end: a read finds nothing, a write leaves zeros between.
+    EXPECT_EQ(f.Seek(120, TSeekOrigin::soBeginning), 120);
+    EXPECT_EQ(f.Read(&c, 1), 0);
+    f.WriteBuffer("z", 1);
+    EXPECT_EQ(f.Size(), 121);
+    // A write after a read goes where the read stopped, not where the block ended.
+    f.SetPosition(2);
+    f.ReadBuffer(&c, 1);
+    f.WriteBuffer("XY", 2);
+    EXPECT_EQ(f.Position(), 5);
+    // A read after a write sees what was written.
+    f.SetPosition(0);
+    QByteArray wynik(121, Qt::Uninitialized);
+    f.ReadBuffer(wynik.data(), 121);
+    QByteArray oczekiwane = data;
+    oczekiwane.replace(3, 2, "XY");
+    oczekiwane += QByteArray(20, '\0') + "z";
+    EXPECT_TRUE(wynik == oczekiwane);
+    f.SetSize(50);
+    EXPECT_EQ(f.Position(), 50);
+    EXPECT_EQ(f.Size(), 50);
+}
+
+TEST_F(FileStreamTest, AFileOpenedForReadingTakesNoWrite)
+{
+    const QString name = Path("ro.bin");
+    { TFileStream f(name, fmCreate); f.WriteBuffer("abc", 3); }
+    TFileStream f(name, fmOpenRead);
+    EXPECT_EQ(f.Write("x", 1), 0);
+    EXPECT_THROW(f.WriteBuffer("x", 1), EWriteError);
+    char b[3];
+    f.ReadBuffer(b, 3);
+    EXPECT_EQ(QByteArray(b, 3), "abc");
+}
+
+// A full disk: what the block held back fails where it is handed on, never silently.
+TEST_F(FileStreamTest, AWriteThatFailsOnAFullDiskIsReported)
+{
+    const QString name = Path("full.bin");
+    const QByteArray data = Sample(200000);
+    {
+        testsupport::FileFaultScope pelny(testsupport::DiskWithRoom(100));
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer(data.constData(), 60);
+        f.WriteBuffer(data.constData() + 60, 90);
+        EXPECT_THROW(f.Flush(), EWriteError);
+        // The position is where the file ended up.
+        EXPECT_EQ(f.Position(), 100);
+        EXPECT_EQ(f.Size(), 100);
+        // A piece larger than the block goes straight on and fails at once.
+        EXPECT_THROW(f.WriteBuffer(data.constData(), 150000), EWriteError);
+        // Pending bytes that cannot go fail the move, the read and the size change.
+        f.WriteBuffer("abc", 3);
+        EXPECT_THROW(f.Seek(0, TSeekOrigin::soBeginning), EWriteError);
+        f.WriteBuffer("abc", 3);
+        char c;
+        EXPECT_THROW(f.Read(&c, 1), EWriteError);
+        f.WriteBuffer("abc", 3);
+        EXPECT_THROW(f.SetSize(0), EWriteError);
+        // Freeing with bytes that cannot go does not throw.
+        f.WriteBuffer("abc", 3);
+    }
+    QFile zapisany(name);
+    ASSERT_TRUE(zapisany.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(zapisany.readAll() == data.left(100));
 }
 
 // -------------------------------------------------------------- zlib streams
