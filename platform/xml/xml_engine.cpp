@@ -72,16 +72,73 @@ void CheckName(const QString& name)
         Fail(QStringLiteral("This name is not valid: '%1'.").arg(name));
 }
 
-// The first error that stops a load, with where it happened.
+// The first error that stops a load, with where it happened, and the declaration
+// handlers of the library that the guards below stand in front of.
 struct FirstError {
     bool Seen = false;
     XmlParseError Error;
+    attributeDeclSAXFunc AttributeDecl = nullptr;
 };
+
+FirstError* FirstErrorOf(void* userData)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    return ctxt ? static_cast<FirstError*>(ctxt->_private) : nullptr;
+}
+
+// Ends the load at once with the reason, where the parser stands.
+void Refuse(void* userData, const QString& reason)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    FirstError* first = FirstErrorOf(userData);
+    if (!first || !ctxt)
+        return;
+    if (!first->Seen) {
+        first->Seen = true;
+        first->Error.ErrorCode = XML_E_FAIL;
+        first->Error.Line = ctxt->input ? ctxt->input->line : 0;
+        first->Error.LinePos = ctxt->input ? ctxt->input->col : 0;
+        first->Error.Reason = reason;
+    }
+    xmlStopParser(ctxt);
+}
+
+// An entity's text is copied wherever it is referred to, and a transform copies it
+// again at every use: a small document can grow without bound. No message declares
+// one, so any declaration ends the load - cheaper and safer than a bounded expansion.
+void RefuseEntityDecl(void* userData, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+    Refuse(userData, QStringLiteral("Entity declarations are not allowed (the entity '%1%2')")
+                         .arg(parameter ? QStringLiteral("%") : QString(), Q(name)));
+}
+
+void RefuseUnparsedEntityDecl(void* userData, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    Refuse(userData, QStringLiteral("Entity declarations are not allowed (the entity '%1')").arg(Q(name)));
+}
+
+// The library puts a declared default among the attributes of every element of that
+// name before its duplicate check, which takes time by the square of their number; a
+// default can also bind a namespace behind the document's back. No message declares one.
+void GuardAttributeDecl(void* userData, const xmlChar* element, const xmlChar* name, int type, int def,
+                        const xmlChar* defaultValue, xmlEnumerationPtr tree)
+{
+    FirstError* first = FirstErrorOf(userData);
+    if (defaultValue || !first || !first->AttributeDecl) {
+        if (tree)
+            xmlFreeEnumeration(tree);
+        if (defaultValue)
+            Refuse(userData, QStringLiteral("Attribute defaults are not allowed (the attribute '%1' of '%2')")
+                                 .arg(Q(name), Q(element)));
+        return;
+    }
+    first->AttributeDecl(userData, element, name, type, def, defaultValue, tree);
+}
 
 void CollectParseError(void* userData, xmlErrorPtr error)
 {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    auto* first = ctxt ? static_cast<FirstError*>(ctxt->_private) : nullptr;
+    FirstError* first = FirstErrorOf(userData);
     if (!first || first->Seen || !error || error->level < XML_ERR_ERROR)
         return;
     first->Seen = true;
@@ -260,8 +317,13 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     FirstError first;
     ctxt->_private = &first;
     ctxt->sax->serror = CollectParseError;
-    // No entity substitution, no DTD loading or validation, no network, no XInclude,
-    // and the library's size limits kept (no XML_PARSE_HUGE).
+    first.AttributeDecl = ctxt->sax->attributeDecl;
+    ctxt->sax->entityDecl = RefuseEntityDecl;
+    ctxt->sax->unparsedEntityDecl = RefuseUnparsedEntityDecl;
+    ctxt->sax->attributeDecl = GuardAttributeDecl;
+    // No entity declarations or attribute defaults (above), no entity substitution, no
+    // DTD loading or validation, no network, no XInclude, and the library's size limits
+    // kept (no XML_PARSE_HUGE).
     const QByteArray urlBytes = url.toUtf8();
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
                                       url.isEmpty() ? nullptr : urlBytes.constData(), nullptr,

@@ -111,10 +111,10 @@ TEST_F(XmlEngine, HostileDocumentsNeverBringInALocalFile)
         QByteArray Xml;
         bool Loads;
     } cases[] = {
-        {"external entity to a local file", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'file://SECRET'>]><r>&e;</r>"), true},
-        {"external entity by a plain path", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'SECRET'>]><r>[&e;]</r>"), true},
+        {"external entity to a local file", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'file://SECRET'>]><r>&e;</r>"), false},
+        {"external entity by a plain path", WithSecret("<!DOCTYPE r [<!ENTITY e SYSTEM 'SECRET'>]><r>[&e;]</r>"), false},
         {"parameter entity to a local file",
-         WithSecret("<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://SECRET'> %p;]><r/>"), true},
+         WithSecret("<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://SECRET'> %p;]><r/>"), false},
         {"external DTD declaring the entity", externalDtd, false},
         {"external DTD over the network", "<!DOCTYPE r SYSTEM 'http://127.0.0.1:9/x.dtd'><r/>", true},
         {"XInclude of a local file",
@@ -134,6 +134,50 @@ TEST_F(XmlEngine, HostileDocumentsNeverBringInALocalFile)
             EXPECT_NE(doc.parseError().ErrorCode, 0);
             EXPECT_FALSE(doc.parseError().Reason.isEmpty());
         }
+    }
+}
+
+TEST_F(XmlEngine, DeclarationsThatWouldGrowTheDocumentAreRefused)
+{
+    // An entity used N times in an attribute is copied N times at every use of it.
+    const QByteArray grows = "<!DOCTYPE r [<!ENTITY e '" + QByteArray(200, 'x') + "'>]><r a='" +
+                             QByteArray("&e;").repeated(200) + "'/>";
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+        const char* Reason;
+        int Line;
+    } refused[] = {
+        {"internal entity used in an attribute", grows, "Entity declarations are not allowed (the entity 'e')", 1},
+        {"internal entity never used", "<!DOCTYPE r [\n<!ENTITY e 'x'>]>\n<r/>",
+         "Entity declarations are not allowed (the entity 'e')", 2},
+        {"parameter entity", "<!DOCTYPE r [<!ENTITY % p 'x'>]><r/>", "Entity declarations are not allowed (the entity '%p')", 1},
+        {"unparsed entity", "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>]><r/>",
+         "Entity declarations are not allowed (the entity 'u')", 1},
+        {"entity after an element declaration", "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e 'x'>]><r>&e;</r>",
+         "Entity declarations are not allowed (the entity 'e')", 1},
+        {"attribute default", "<!DOCTYPE r [<!ATTLIST r a CDATA 'x'>]><r/>",
+         "Attribute defaults are not allowed (the attribute 'a' of 'r')", 1},
+        {"fixed attribute", "<!DOCTYPE r [<!ATTLIST r a CDATA #FIXED 'x'>]><r/>",
+         "Attribute defaults are not allowed (the attribute 'a' of 'r')", 1},
+        {"namespace bound by a default", "<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA 'urn:p'>]><r><p:a/></r>",
+         "Attribute defaults are not allowed (the attribute 'xmlns:p' of 'r')", 1},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        TXMLDOMDocument doc;
+        EXPECT_FALSE(doc.loadXML(c.Xml));
+        EXPECT_NE(doc.parseError().ErrorCode, 0);
+        EXPECT_TRUE(doc.parseError().Reason.startsWith(QLatin1String(c.Reason))) << doc.parseError().Reason.toStdString();
+        EXPECT_EQ(doc.parseError().Line, c.Line);
+        EXPECT_FALSE(doc.documentElement());
+    }
+
+    // Declarations that add nothing to the document still load.
+    for (const char* xml : {"<!DOCTYPE r><r>&amp;&#65;</r>", "<!DOCTYPE r SYSTEM 'r.dtd'><r/>",
+                            "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED b CDATA #REQUIRED>]><r a='1'/>"}) {
+        TXMLDOMDocument doc;
+        EXPECT_TRUE(doc.loadXML(xml)) << xml << ": " << doc.parseError().Reason.toStdString();
     }
 }
 

@@ -139,14 +139,32 @@ TEST_F(DokumentXML, WczytajRemembersAFileThatExisted)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DokumentXML, AnExternalEntityNeverPutsALocalFileOnThePage)
+TEST_F(DokumentXML, AMessageDeclaringAnEntityEndsInTheLoadBox)
 {
+    // An entity used in an attribute was copied at every use of the attribute by the
+    // stylesheet: a 32 KB message kept the transform busy for a minute.
+    const QByteArray entity(400, 'x');
+    const QByteArray grows = "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY e \"" + entity +
+                             "\">]><IE529 xmlns=\"http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd\" NrWlasny=\"" +
+                             QByteArray("&e;").repeated(400) + "\"/>";
     const QString secret = Write(QStringLiteral("secret.txt"), "TAJNE-DANE");
-    const QString data = Write(QStringLiteral("wrogi.xml"), "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" +
-                                                                QFile::encodeName(secret) + "'>]><r>a&e;b</r>");
-    QString html;
-    ASSERT_TRUE(PrzeksztalcPlikXMLDoHTML(data, Write(QStringLiteral("copy.xsl"), CopyText), html, true, QString()));
-    EXPECT_EQ(html, QStringLiteral("[ab]"));
+    const QByteArray external =
+        "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" + QFile::encodeName(secret) + "'>]><r>a&e;b</r>";
+    const QString stylesheet = StylesheetFile("Szablon529");
+    for (const QByteArray& message : {grows, external}) {
+        boxes.clear();
+        const QString data = Write(QStringLiteral("wrogi.xml"), message);
+        QString html = QStringLiteral("stara");
+        EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(data, stylesheet, html, true, QString()));
+        EXPECT_TRUE(html.isEmpty());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") + data +
+                                             QStringLiteral("\rwystąpił następujący błąd:\r"
+                                                            "Entity declarations are not allowed (the entity 'e')")))
+            << boxes[0].Text.toStdString();
+        EXPECT_EQ(boxes[0].Type, mtInformation);
+        EXPECT_FALSE(boxes[0].Text.contains(QStringLiteral("TAJNE-DANE")));
+    }
 }
 
 TEST_F(DokumentXML, EmptyOutputShowsTheTransformBox)
