@@ -1,5 +1,6 @@
 #include "platform/xml/xml_engine.h"
 
+#include "platform/xml/attribute_count.h"
 #include "platform/xml/xml_guards.h"
 
 #include <QFile>
@@ -306,6 +307,18 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     if (bytes.size() > INT_MAX) {
         FParseError.ErrorCode = XML_E_FAIL;
         FParseError.Reason = QStringLiteral("The document is too large.");
+        return false;
+    }
+
+    // Before the library sees the bytes: its own check of an element's attributes takes
+    // time by the square of their number.
+    const xmlguards::AttributeCountRefusal crowded = xmlguards::CheckAttributeCounts(bytes);
+    if (!crowded.Reason.isEmpty()) {
+        FParseError.ErrorCode = XML_E_FAIL;
+        FParseError.Line = crowded.Line;
+        FParseError.LinePos = crowded.LinePos;
+        FParseError.Reason =
+            crowded.Reason + QStringLiteral(" (line %1, position %2)").arg(crowded.Line).arg(crowded.LinePos);
         return false;
     }
 

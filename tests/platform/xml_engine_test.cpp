@@ -181,6 +181,106 @@ TEST_F(XmlEngine, DeclarationsThatWouldGrowTheDocumentAreRefused)
     }
 }
 
+// An element with n attributes a0="v" a1="v" ... (values in quote q).
+QByteArray Crowded(int n, const QByteArray& value = "v", char q = '"')
+{
+    QByteArray xml = "<r>\n  <e";
+    xml.reserve(n * (value.size() + 10));
+    for (int i = 0; i < n; ++i)
+        xml += " a" + QByteArray::number(i) + '=' + q + value + q;
+    return xml + "/>\n</r>";
+}
+
+QByteArray Utf16(const QByteArray& latin1, bool bigEndian)
+{
+    QByteArray units;
+    for (char c : latin1) {
+        units += bigEndian ? '\0' : c;
+        units += bigEndian ? c : '\0';
+    }
+    return units;
+}
+
+TEST_F(XmlEngine, AnElementWithTooManyAttributesIsRefusedBeforeTheLibraryChecksThem)
+{
+    const QByteArray declared = "<?xml version='1.0' encoding='UTF-16'?>";
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+        bool Loads;
+    } cases[] = {
+        {"at the limit", Crowded(10000), true},
+        {"one above", Crowded(10001), false},
+        {"far above (quadratic in the library)", Crowded(40000), false},
+        {"single quotes", Crowded(10001, "v", '\''), false},
+        {"'=', '>' and the other quote inside the values", Crowded(6000, "x='>y"), true},
+        {"'=', '>' and the other quote inside the values, above", Crowded(10001, "x='>y"), false},
+        {"windows-1250", "<?xml version='1.0' encoding='windows-1250'?>" + Crowded(10001), false},
+        {"UTF-16 little-endian with a mark", "\xFF\xFE" + Utf16(declared + Crowded(10001), false), false},
+        {"UTF-16 big-endian without one", Utf16(declared + Crowded(10001), true), false},
+        {"UTF-16 at the limit", "\xFE\xFF" + Utf16(declared + Crowded(10000), true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXMLDOMDocument doc;
+        EXPECT_EQ(doc.loadXML(c.Xml), c.Loads) << doc.parseError().Reason.toStdString();
+        if (!c.Loads) {
+            EXPECT_EQ(doc.parseError().Reason, QStringLiteral("An element has more than 10000 attributes (line 2, position 3)"));
+            EXPECT_EQ(doc.parseError().Line, 2);
+            EXPECT_NE(doc.parseError().ErrorCode, 0);
+        }
+    }
+
+    // Many elements with a few dozen each are what messages look like.
+    QByteArray many = "<r>";
+    for (int i = 0; i < 1000; ++i)
+        many += Crowded(40).mid(3).chopped(4);
+    TXMLDOMDocument doc;
+    EXPECT_TRUE(doc.loadXML(many + "</r>")) << doc.parseError().Reason.toStdString();
+}
+
+TEST_F(XmlEngine, EncodingsInWhichTheCountCouldBeHiddenAreRefused)
+{
+    // In UTF-7 every '=' and quote of the attributes can be written as letters.
+    QByteArray utf7 = "<?xml version='1.0' encoding='UTF-7'?><r";
+    for (int i = 0; i < 3; ++i)
+        utf7 += " a" + QByteArray::number(i) + "+AD0AIg-v+ACI-";
+    utf7 += "/>";
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+        const char* Reason;
+    } cases[] = {
+        {"UTF-7", utf7, "The encoding 'UTF-7' is not accepted"},
+        {"ISO-2022-JP", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\" ?><r/>", "The encoding 'ISO-2022-JP' is not accepted"},
+        {"a second name in the declaration", "<?xml version='1.0' encoding='UTF-8' encoding='UTF-7'?><r/>",
+         "The encoding 'UTF-7' is not accepted"},
+        {"UTF-16 declaring another byte order", "\xFF\xFE" + Utf16("<?xml version='1.0' encoding='UTF-16BE'?><r/>", false),
+         "The encoding 'UTF-16BE' is not accepted"},
+        {"EBCDIC", QByteArray("\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x6F\x6E", 21),
+         "The document's encoding is not accepted"},
+        {"UCS-4", QByteArray("<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 16), "The document's encoding is not accepted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXMLDOMDocument doc;
+        EXPECT_FALSE(doc.loadXML(c.Xml));
+        EXPECT_TRUE(doc.parseError().Reason.startsWith(QLatin1String(c.Reason))) << doc.parseError().Reason.toStdString();
+    }
+
+    // The encodings messages come in, and a name only in the content, still load.
+    for (const QByteArray& xml : {QByteArray("<?xml version='1.0' encoding='ISO-8859-2'?><r>\xB1</r>"),
+                                  QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><r/>"),
+                                  QByteArray("<?xml version='1.0' encoding='Windows-1250'?><r/>"),
+                                  QByteArray("<?xml version='1.0' encoding='latin2'?><r/>"),
+                                  QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='US-ASCII'?><r/>"),
+                                  QByteArray("<?xml version='1.0'?><r encoding='UTF-7'/>"),
+                                  "\xFF\xFE" + Utf16("<?xml version='1.0' encoding='UTF-16LE'?><r/>", false)}) {
+        TXMLDOMDocument doc;
+        EXPECT_TRUE(doc.loadXML(xml)) << xml.constData() << ": " << doc.parseError().Reason.toStdString();
+    }
+}
+
 TEST_F(XmlEngine, FilesAreReadAsTheyAre)
 {
     // "-" is a file name like any other, never standard input.

@@ -167,6 +167,20 @@ TEST_F(DokumentXML, AMessageDeclaringAnEntityEndsInTheLoadBox)
     }
 }
 
+TEST_F(DokumentXML, AMessageWithAnElementOfTooManyAttributesEndsInTheLoadBox)
+{
+    QByteArray message = "<?xml version=\"1.0\"?>\n<IE529 xmlns=\"http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd\"";
+    for (int i = 0; i < 20000; ++i)
+        message += " A" + QByteArray::number(i) + "=\"1\"";
+    const QString data = Write(QStringLiteral("tlum.xml"), message + "/>");
+    QString html;
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(data, StylesheetFile("Szablon529"), html, true, QString()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Podczas wczytywania pliku: \r") + data +
+                                 QStringLiteral("\rwystąpił następujący błąd:\r"
+                                                "An element has more than 10000 attributes (line 2, position 1)"));
+}
+
 TEST_F(DokumentXML, EmptyOutputShowsTheTransformBox)
 {
     const QString xsl = Write(QStringLiteral("pusty.xsl"), "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"

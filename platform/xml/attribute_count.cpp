@@ -1,0 +1,225 @@
+#include "platform/xml/attribute_count.h"
+
+#include <QStringList>
+
+#include <libxml/encoding.h>
+
+#include <cstdint>
+
+namespace xmlguards {
+namespace {
+
+// The document's code units as the library reads them; only the values below 0x80
+// matter, every other unit is some other character.
+enum class UnitKind { Bytes, Utf16Le, Utf16Be };
+
+struct Units {
+    const unsigned char* Data;
+    qsizetype Count;   // in units
+    UnitKind Kind;
+
+    uint32_t operator[](qsizetype i) const
+    {
+        switch (Kind) {
+        case UnitKind::Bytes:
+            return Data[i];
+        case UnitKind::Utf16Le:
+            return uint32_t(Data[2 * i]) | uint32_t(Data[2 * i + 1]) << 8;
+        case UnitKind::Utf16Be:
+            return uint32_t(Data[2 * i]) << 8 | uint32_t(Data[2 * i + 1]);
+        }
+        return 0;
+    }
+};
+
+bool IsBlank(uint32_t u)
+{
+    return u == 0x20 || u == 0x09 || u == 0x0A || u == 0x0D;
+}
+
+bool IsNameUnit(uint32_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_' ||
+           u == '-';
+}
+
+// Every encoding name the declaration at the start could give the library. It reads the
+// declaration only where the document starts with "<?xml" and a blank, and finds its
+// encoding before the first '<' or '>' after that; every "encoding = 'name'" in that
+// stretch is taken, so the one the library takes is among them.
+QStringList DeclaredEncodings(const Units& u, qsizetype start)
+{
+    QStringList names;
+    static const char xmlDecl[] = "<?xml";
+    qsizetype i = start;
+    for (const char* c = xmlDecl; *c; ++c, ++i)
+        if (i >= u.Count || u[i] != uint32_t(*c))
+            return names;
+    if (i >= u.Count || !IsBlank(u[i]))
+        return names;
+    qsizetype end = i;
+    while (end < u.Count && u[end] != '<' && u[end] != '>')
+        ++end;
+    static const char keyword[] = "encoding";
+    for (; i + 8 <= end; ++i) {
+        qsizetype k = 0;
+        while (k < 8 && u[i + k] == uint32_t(keyword[k]))
+            ++k;
+        if (k < 8)
+            continue;
+        qsizetype j = i + 8;
+        while (j < end && IsBlank(u[j]))
+            ++j;
+        if (j >= end || u[j] != '=')
+            continue;
+        ++j;
+        while (j < end && IsBlank(u[j]))
+            ++j;
+        if (j >= end || (u[j] != '"' && u[j] != '\''))
+            continue;
+        QString name;
+        for (++j; j < end && IsNameUnit(u[j]); ++j)
+            name += QChar(char16_t(u[j]));
+        names << name;
+    }
+    return names;
+}
+
+// Encodings in which a byte below 0x80 always stands for that ASCII character.
+bool IsAsciiTransparent(const QString& name)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("UTF-8") || n == QLatin1String("UTF8") || n == QLatin1String("US-ASCII") ||
+        n == QLatin1String("ASCII"))
+        return true;
+    // The library refuses a declared UTF-16 in a document that is not, and reads it on.
+    if (n == QLatin1String("UTF-16") || n == QLatin1String("UTF16"))
+        return true;
+    for (const char* prefix : {"ISO-8859-", "ISO8859-", "ISO_8859-"}) {
+        if (n.startsWith(QLatin1String(prefix))) {
+            bool ok = false;
+            const int part = n.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
+            return ok && part >= 1 && part <= 16;
+        }
+    }
+    if (n.startsWith(QLatin1String("LATIN"))) {
+        bool ok = false;
+        const int part = n.mid(5).toInt(&ok);
+        return ok && part >= 1 && part <= 10;
+    }
+    for (const char* prefix : {"WINDOWS-", "CP"}) {
+        if (n.startsWith(QLatin1String(prefix))) {
+            bool ok = false;
+            const int page = n.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
+            return ok && page >= 1250 && page <= 1258;
+        }
+    }
+    return false;
+}
+
+bool IsSameUtf16(const QString& name, UnitKind kind)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("UTF-16") || n == QLatin1String("UTF16"))
+        return true;   // the library keeps the byte order it found
+    return n == (kind == UnitKind::Utf16Le ? QLatin1String("UTF-16LE") : QLatin1String("UTF-16BE"));
+}
+
+const char* const Accepted = "UTF-8, UTF-16, US-ASCII, ISO-8859-n, latin-n and windows-125n are read";
+
+// One pass: a tag runs from '<' to the '>' outside a quoted value, and each '=' outside
+// a quoted value is one attribute. A '<' always starts anew: the library ends a value,
+// and with it the tag, at a '<'.
+AttributeCountRefusal Count(const Units& u, qsizetype start, int limit)
+{
+    AttributeCountRefusal result;
+    enum { Content, Tag, Quoted } state = Content;
+    uint32_t quote = 0;
+    int count = 0;
+    int line = 1;
+    qsizetype lineStart = start;
+    int tagLine = 0;
+    qsizetype tagPos = 0;
+    for (qsizetype i = start; i < u.Count; ++i) {
+        const uint32_t c = u[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+            continue;
+        }
+        if (c == '<') {
+            state = Tag;
+            count = 0;
+            tagLine = line;
+            tagPos = i - lineStart + 1;
+            continue;
+        }
+        switch (state) {
+        case Content:
+            break;
+        case Tag:
+            if (c == '>') {
+                state = Content;
+            } else if (c == '"' || c == '\'') {
+                state = Quoted;
+                quote = c;
+            } else if (c == '=' && ++count > limit) {
+                result.Reason = QStringLiteral("An element has more than %1 attributes").arg(limit);
+                result.Line = tagLine;
+                result.LinePos = int(tagPos);
+                return result;
+            }
+            break;
+        case Quoted:
+            if (c == quote)
+                state = Tag;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+AttributeCountRefusal CheckAttributeCounts(const QByteArray& bytes, int limit)
+{
+    AttributeCountRefusal result;
+    if (bytes.size() < 4)
+        return result;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    Units units{data, bytes.size(), UnitKind::Bytes};
+    qsizetype start = 0;
+    // The encoding as the library finds it from the first four bytes.
+    switch (xmlDetectCharEncoding(data, 4)) {
+    case XML_CHAR_ENCODING_NONE:
+        break;
+    case XML_CHAR_ENCODING_UTF8:
+        if (data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+            start = 3;
+        break;
+    case XML_CHAR_ENCODING_UTF16LE:
+    case XML_CHAR_ENCODING_UTF16BE: {
+        const bool le = data[0] == 0xFF || data[0] == '<';
+        units = Units{data, bytes.size() / 2, le ? UnitKind::Utf16Le : UnitKind::Utf16Be};
+        start = data[0] == 0xFF || data[0] == 0xFE ? 1 : 0;
+        break;
+    }
+    default:
+        result.Reason = QStringLiteral("The document's encoding is not accepted (%1)").arg(QLatin1String(Accepted));
+        return result;
+    }
+
+    for (const QString& name : DeclaredEncodings(units, start)) {
+        const bool accepted = units.Kind == UnitKind::Bytes ? IsAsciiTransparent(name) : IsSameUtf16(name, units.Kind);
+        if (!accepted) {
+            result.Reason =
+                QStringLiteral("The encoding '%1' is not accepted (%2)").arg(name, QLatin1String(Accepted));
+            result.Line = 1;
+            result.LinePos = 1;
+            return result;
+        }
+    }
+    return Count(units, start, limit);
+}
+
+} // namespace xmlguards
