@@ -160,14 +160,24 @@ void TQVParser::ReadBuffer(bool AllowEOF)
     }
 }
 
+void TQVParser::ZeroByteAt(int64_t pos, bool AllowEOF)
+{
+    // Bytes read end in a zero byte; one before that end came from the input.
+    if (FXMLMode && pos < FSourceEnd)
+        Error(QStringLiteral("Niedozwolony znak o kodzie 0"));
+    ReadBuffer(AllowEOF);
+}
+
 void TQVParser::SkipBlanks()
 {
     for (;;) {
         const char c = At(FSourcePtr);
         if (c == 0) {
-            if (FEndOfFile)
+            if (FXMLMode && FSourcePtr < FSourceEnd)
+                FTokenPtr = FSourcePtr;   // the error names the zero byte's place
+            else if (FEndOfFile)
                 return;
-            ReadBuffer(true);
+            ZeroByteAt(FSourcePtr, true);
             continue;
         }
         if (static_cast<uint8_t>(c) > 32)
@@ -191,9 +201,11 @@ char TQVParser::NextToken()
             const char d = At(P);
             if (JestLitera(d) || JestCyfra(d) ||
                 (FXMLMode && (d == '-' || d == '.' || d == ':' || JestGornyZnak(d)))) {
+                if (P - FTokenPtr >= MaksDlugoscNazwy)
+                    ErrorFmt(QStringLiteral("Nazwa dłuższa niż %d bajtów"), {MaksDlugoscNazwy});
                 ++P;
-            } else if (d == 0 && !FEndOfFile) {
-                ReadBuffer(true);
+            } else if (d == 0 && (!FEndOfFile || (FXMLMode && P < FSourceEnd))) {
+                ZeroByteAt(P, true);
             } else {
                 break;
             }
@@ -205,8 +217,8 @@ char TQVParser::NextToken()
             const char d = At(P);
             if (JestHex(d))
                 ++P;
-            else if (d == 0 && !FEndOfFile)
-                ReadBuffer(true);
+            else if (d == 0 && (!FEndOfFile || (FXMLMode && P < FSourceEnd)))
+                ZeroByteAt(P, true);
             else
                 break;
         }
@@ -247,8 +259,8 @@ char TQVParser::ScanNumber()
             const char d = At(P);
             if (JestCyfra(d) || (wykladnik && (d == 'E' || d == 'e' || d == '+' || d == '-')))
                 ++P;
-            else if (d == 0 && !FEndOfFile)
-                ReadBuffer(true);
+            else if (d == 0 && (!FEndOfFile || (FXMLMode && P < FSourceEnd)))
+                ZeroByteAt(P, true);
             else
                 return;
         }
@@ -342,7 +354,7 @@ void TQVParser::ScanXMLText()
     for (;;) {
         const char c = At(P);
         if (c == 0) {
-            ReadBuffer(false);
+            ZeroByteAt(P, false);
             continue;
         }
         if (c == '<')
@@ -470,7 +482,7 @@ void TQVParser::ErrorFmt(const QString& Mask, std::initializer_list<FormatArg> A
 char TQVParser::ReadNextChar()
 {
     while (At(FSourcePtr) == 0)
-        ReadBuffer(false);
+        ZeroByteAt(FSourcePtr, false);
     const char c = At(FSourcePtr);
     if (c == '\n')
         ++FSourceLine;
@@ -492,7 +504,7 @@ QByteArray TQVParser::ReadTextUpTo(char Delimiter)
     for (;;) {
         const char c = At(P);
         if (c == 0) {
-            ReadBuffer(false);
+            ZeroByteAt(P, false);
             continue;
         }
         if (c == Delimiter)

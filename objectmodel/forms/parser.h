@@ -36,6 +36,10 @@ bool TekstCalkowityParsera(const QByteArray& p_Tekst, int p_Bity, int64_t& p_War
 // The process-wide starting size of the tokenizer's buffer.
 constexpr int32_t QVParserBufSize = 131072;
 
+// The longest symbol (a name) the tokenizer reads, as the XML library limits its names:
+// a longer one is a parser error, so a name never holds more memory than this.
+constexpr int32_t MaksDlugoscNazwy = 50000;
+
 class TQVParser : public TObject {
     TAVRIX_CLASS(TQVParser, TObject)
 public:
@@ -70,7 +74,9 @@ public:
     QString FormatErrStr(const QString& Message) const;
 
     // XML mode: symbols take '-', '.', ':' and bytes 0x80..0xFD; ',' makes a float; texts
-    // in double quotes; every other character is a token of its own.
+    // in double quotes; every other character is a token of its own. A zero byte of the
+    // input, which XML allows nowhere, is the parser error "Niedozwolony znak o kodzie 0"
+    // (in the ordinary mode it ends the text).
     bool XMLMode() const { return FXMLMode; }
     void SetXMLMode(bool p_XML) { FXMLMode = p_XML; }
     // A line break occurred inside the last text.
@@ -89,6 +95,8 @@ private:
     static constexpr int64_t Nil = -1;
 
     void ReadBuffer(bool AllowEOF);
+    // At a zero byte at pos: refills, unless it is one of the input's own in XML mode.
+    void ZeroByteAt(int64_t pos, bool AllowEOF);
     void SkipBlanks();
     int32_t TokenColumn() const;
     char At(int64_t pos) const { return FBuffer[static_cast<size_t>(pos)]; }

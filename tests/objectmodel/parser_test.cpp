@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -137,6 +138,97 @@ INSTANTIATE_TEST_SUITE_P(
         BladCase{"UnterminatedString", "'abc", "Nieoczekiwany koniec pliku w linii 1 na pozycji 1"},
         BladCase{"UnterminatedAfterCodes", "  #10'", "Nieoczekiwany koniec pliku w linii 1 na pozycji 3"}),
     [](const ::testing::TestParamInfo<BladCase>& info) { return std::string(info.param.name); });
+
+// --- limits of hostile input ---------------------------------------------------------------
+
+// The prefix, then the filler byte without end; counts what was read.
+class TStrumienBezKonca : public TStream {
+public:
+    TStrumienBezKonca(QByteArray poczatek, char wypelnienie) : FPoczatek(std::move(poczatek)), FWypelnienie(wypelnienie) {}
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        auto* cel = static_cast<char*>(buffer);
+        // Ends after 16 MB after all, so that a reader without the limit fails the test
+        // instead of filling the memory.
+        int32_t i = 0;
+        for (; i < count && Przeczytano < (int64_t(16) << 20); ++i, ++Przeczytano)
+            cel[i] = Przeczytano < FPoczatek.size() ? FPoczatek[qsizetype(Przeczytano)] : FWypelnienie;
+        return i;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError(QStringLiteral("no seek")); }
+    int64_t Przeczytano = 0;
+
+private:
+    QByteArray FPoczatek;
+    char FWypelnienie;
+};
+
+TEST(HostileInput, ANameIsReadUpToTheLimitOnly)
+{
+    for (bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "XML mode" : "ordinary mode");
+        const QByteArray najdluzsza(MaksDlugoscNazwy, 'a');
+        EXPECT_EQ(Tokeny(" " + najdluzsza + " b", xml), (std::vector<Tok>{{1, najdluzsza}, {1, "b"}}));
+        EXPECT_EQ(Blad("\n  x" + najdluzsza, xml), QString::fromUtf8("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 3"));
+    }
+    // A root name without end is refused after a bounded read, not read whole.
+    TStrumienBezKonca s("<?xml version=\"1.0\"?><R", 'a');
+    TQVParser parser(&s);
+    parser.SetXMLMode(true);
+    try {
+        while (parser.Token() != toEOF && !parser.TokenSymbolIs("R" + QByteArray(MaksDlugoscNazwy - 1, 'a')))
+            parser.NextToken();
+        ADD_FAILURE() << "no error";
+    } catch (const EQVParserError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Nazwa dłuższa niż 50000 bajtów w linii 1 na pozycji 23"));
+    }
+    EXPECT_LE(s.Przeczytano, 2 * QVParserBufSize);
+}
+
+TEST(HostileInput, AZeroByteInXmlIsNamed)
+{
+    const char* const nazwa = "Niedozwolony znak o kodzie 0 w linii %1 na pozycji %2";
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+        int Line, Column;
+    } cases[] = {
+        {"in an attribute value", QByteArray("<r a=\"x\0y\"/>", 12), 1, 7},
+        {"between tokens", QByteArray("<r\n  \0 a=\"1\"/>", 14), 2, 3},
+        {"after a name", QByteArray("<r\0 a=\"1\"/>", 11), 1, 2},
+        {"after a number", QByteArray("<r 12\0/>", 8), 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int32_t bufor : {QVParserBufSize, 16}) {
+            try {
+                Tokeny(c.Xml, true, bufor);
+                ADD_FAILURE() << "no error";
+            } catch (const EQVParserError& e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(nazwa).arg(c.Line).arg(c.Column));
+            }
+        }
+    }
+    // Character reading names it too (text up to a delimiter, comments).
+    auto czytaj = [](const QByteArray& xml, const std::function<void(TQVParser&)>& krok) {
+        TMemoryStream s;
+        s.SetBytes(xml);
+        TQVParser parser(&s);
+        parser.SetXMLMode(true);
+        try {
+            for (int i = 0; i < 20; ++i)
+                krok(parser);
+        } catch (const EQVParserError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    EXPECT_TRUE(czytaj(QByteArray("<a\0b<", 5), [](TQVParser& p) { p.ReadTextUpTo('<'); })
+                    .startsWith(QStringLiteral("Niedozwolony znak o kodzie 0")));
+    EXPECT_TRUE(czytaj(QByteArray("<!--\0-->", 8), [](TQVParser& p) { p.ReadNextChar(); })
+                    .startsWith(QStringLiteral("Niedozwolony znak o kodzie 0")));
+}
 
 // --- checks --------------------------------------------------------------------------------
 

@@ -207,6 +207,23 @@ TEST(XmlEncodings, BadUtf8RaisesUnlessTheHandlerTakesIt)
     EXPECT_EQ(podane, QByteArray("x\xC3\x28"));
 }
 
+// ---- hostile input ---------------------------------------------------------------------
+
+TEST(XmlHostileInput, AZeroByteInAValueIsNamedAndANameIsLimited)
+{
+    // Both quotes, in the declaration and in the element.
+    for (const QByteArray& dokument : {QByteArray("<?xml version=\"1.0\"?>\n<a v=\"x\0y\"/>", 34),
+                                       QByteArray("<?xml version=\"1.0\"?>\n<a v='x\0y'/>", 34),
+                                       QByteArray("<?xml version=\"1\0.0\"?><a/>", 26)}) {
+        TCzytnik c(dokument);
+        const QString blad = BladParsera([&] { PierwszyAtrybut(c); });
+        EXPECT_TRUE(blad.startsWith(QStringLiteral("Niedozwolony znak o kodzie 0 w linii "))) << blad.toStdString();
+    }
+    TCzytnik dluga("<?xml version=\"1.0\"?>\n<" + QByteArray(MaksDlugoscNazwy + 1, 'R') + " v=\"1\"/>");
+    EXPECT_EQ(BladParsera([&] { dluga.Odczytywacz->WczytajNaglowekXML(); }),
+              QString::fromUtf8("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 2"));
+}
+
 // ---- prologue -------------------------------------------------------------------------
 
 TEST(XmlPrologue, SkipsWhatComesBeforeTheRoot)

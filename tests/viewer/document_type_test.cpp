@@ -89,6 +89,24 @@ TEST(DocumentType, ReaderErrorsPassOn)
     }
 }
 
+TEST(DocumentType, ARootNameBeyondTheLimitIsTheReadersError)
+{
+    // Read whole, a 100 MB name took a gigabyte and 200 MB ended in bad_alloc.
+    auto dir = testsupport::ScratchDir();
+    const QString dluga = WriteFile(*dir, QStringLiteral("dluga.xml"),
+                                    "<?xml version=\"1.0\"?>\n<IE529" + QByteArray(1 << 20, 'x') + "/>");
+    try {
+        OdczytajTypDokumentu(dluga);
+        ADD_FAILURE() << "no exception";
+    } catch (const EQVObcyTypError&) {
+        ADD_FAILURE() << "read as a foreign type";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + dluga)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 2")))
+            << e.Message().toStdString();
+    }
+}
+
 // A name ending in ".xml" may lead to a FIFO, a device or a folder: opening a FIFO
 // would wait for a writer and a device may never end, so none of them is opened.
 TEST(DocumentType, OnlyRegularFilesAreRead)
