@@ -12,7 +12,6 @@
 #include "viewer/transform_reports.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -25,15 +24,6 @@ QString OpisBleduWczytania(const QString& Co, const QString& Przyczyna)
 {
     return QStringLiteral("Podczas wczytywania pliku") + QStringLiteral(": \r") + Co + QStringLiteral("\r") +
            QStringLiteral("wystąpił następujący błąd") + QStringLiteral(":\r") + Przyczyna;
-}
-
-// Writes bytes through a temporary file renamed over the target; a failed write
-// leaves the old file whole.
-void ZapiszBezpiecznie(const QString& NazwaPliku, const QByteArray& Bajty)
-{
-    QSaveFile plik(NazwaPliku);
-    if (!plik.open(QIODevice::WriteOnly) || plik.write(Bajty) != Bajty.size() || !plik.flush() || !plik.commit())
-        throw EOleException(plik.errorString(), XML_E_FAIL, QStringLiteral("libxml2"));
 }
 
 std::shared_ptr<TXmlEngine> KlasaSilnika(const QString& Nazwa)
@@ -155,7 +145,7 @@ void TDokumentXML::Zapisz1(const QString& NazwaPliku)
 {
     TMemoryStream strumien;
     Zapisz(strumien, false, false, QStringLiteral("UTF-8"));
-    ZapiszBezpiecznie(NazwaPliku, strumien.Bytes());
+    SaveWholeFile(NazwaPliku, strumien.Bytes());
 }
 
 void TDokumentXML::Zapisz(const QString& NazwaPliku)

@@ -1,16 +1,17 @@
 #include "platform/xml/xml_engine.h"
 
+#include "platform/os/files.h"
 #include "platform/xml/attribute_count.h"
 #include "platform/xml/xml_guards.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <cerrno>
 #include <climits>
 #include <mutex>
 
@@ -372,10 +373,20 @@ void TXMLDOMDocument::save(const QString& fileName) const
 {
     EnsureEngine();
     const QByteArray bytes = Serialise(FDoc->Doc, reinterpret_cast<const char*>(FDoc->Doc->encoding), 0);
-    QSaveFile file(fileName);
-    // QSaveFile's commit does not see a write that fails in its final flush.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        Fail(file.errorString());
+    SaveWholeFile(fileName, bytes);
+}
+
+void SaveWholeFile(const QString& fileName, const QByteArray& bytes)
+{
+    // A file the user may not write stays as it is, though its folder would let a new
+    // one be renamed over it.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isDir() && !target.isWritable())
+        Fail(OsErrorText(EACCES));
+    // The file service checks every write and says why one failed: a write cut short
+    // on a nearly full disk left Qt's save file with "Unknown error".
+    if (!OsSaveFile(fileName, bytes))
+        Fail(OsErrorText(OsLastError()));
 }
 
 QByteArray TXMLDOMDocument::saveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const

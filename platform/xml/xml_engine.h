@@ -96,8 +96,7 @@ public:
 
     // The document as text, without an XML declaration.
     QString xml() const;
-    // Writes the document in its declared encoding through a temporary file renamed
-    // over the target, so a failed save leaves the old file as it was.
+    // Writes the document in its declared encoding by SaveWholeFile.
     void save(const QString& fileName) const;
     // An indented copy in the given encoding (an unknown one raises EOleException).
     QByteArray saveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const;
@@ -144,6 +143,11 @@ private:
     IXMLDOMDocument2 FInput;
     QByteArray FOutput;
 };
+
+// Writes the bytes as the whole file through a new file renamed over it (the file
+// service's save); raises EOleException with the system's reason when it fails (a full
+// disk: "No space left on device"), the old file then left as it was.
+void SaveWholeFile(const QString& fileName, const QByteArray& bytes);
 
 // --- engine classes ----------------------------------------------------------------
 

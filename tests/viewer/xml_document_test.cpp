@@ -8,15 +8,20 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 #include "ui/message_boxes.h"
 #include "viewer/stylesheet_resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -372,6 +377,31 @@ TEST_F(DokumentXML, SavingWritesWholeFilesOrRaises)
         return name == QLatin1String("MXXMLWriter") ? nullptr : DefaultXmlEngineFactory(name);
     });
     EXPECT_THROW(dok->Zapisz(stream, false, false, QStringLiteral("UTF-8")), EOleSysError);
+}
+
+TEST_F(DokumentXML, AFullDiskIsNamedWhenASaveFails)
+{
+    IntfPtr<TDokumentXML> dok = New();
+    const QByteArray old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><stary/>";
+    const QString path = Write(QStringLiteral("dok.xml"), old);
+    ASSERT_TRUE(dok->Wczytaj(path, false));
+    dok->DodajWezel(dok->GetDokXML()->documentElement(), QStringLiteral("Nowy") + QString(200, u'x'));
+    const std::function<void()> saves[] = {[&] { dok->Zapisz(); }, [&] { dok->Zapisz(path); },
+                                           [&] { dok->Zapisz1(path); }};
+    for (const auto& save : saves) {
+        // Some room left: the first write goes part way.
+        testsupport::FileFaultScope disk(testsupport::DiskWithRoom(40));
+        try {
+            save();
+            ADD_FAILURE() << "no exception";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+    }
+    EXPECT_EQ(QDir(scratch->path()).entryList(QDir::Files), QStringList{QStringLiteral("dok.xml")});
 }
 
 TEST_F(DokumentXML, ANodeOutlivesItsWrapper)
