@@ -5,6 +5,7 @@
 #include <libxml/encoding.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace xmlguards {
 namespace {
@@ -129,54 +130,82 @@ const char* const Accepted = "UTF-8, UTF-16, US-ASCII, ISO-8859-n, latin-n and w
 
 // One pass: a tag runs from '<' to the '>' outside a quoted value, and each '=' outside
 // a quoted value is one attribute. A '<' always starts anew: the library ends a value,
-// and with it the tag, at a '<'.
-AttributeCountRefusal Count(const Units& u, qsizetype start, int limit)
+// and with it the tag, at a '<'. `at` gives a unit; `findEither` the first unit from a
+// place on that is one of two (or the end).
+template <class At, class FindEither>
+AttributeCountRefusal CountUnits(At at, FindEither findEither, qsizetype units, qsizetype start, int limit)
 {
     AttributeCountRefusal result;
-    enum { Content, Tag, Quoted } state = Content;
-    uint32_t quote = 0;
+    qsizetype tagStart = -1;
     int count = 0;
-    int line = 1;
-    qsizetype lineStart = start;
-    int tagLine = 0;
-    qsizetype tagPos = 0;
-    for (qsizetype i = start; i < u.Count; ++i) {
-        const uint32_t c = u[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = i + 1;
-            continue;
-        }
-        if (c == '<') {
-            state = Tag;
-            count = 0;
-            tagLine = line;
-            tagPos = i - lineStart + 1;
-            continue;
-        }
-        switch (state) {
-        case Content:
+    qsizetype i = start;
+    while (i < units) {
+        // Outside markup: on to the next '<'.
+        i = findEither(i, '<', '<');
+        if (i >= units)
             break;
-        case Tag:
-            if (c == '>') {
-                state = Content;
+        tagStart = i++;
+        count = 0;
+        while (i < units) {
+            const uint32_t c = at(i);
+            if (c == '<') {
+                tagStart = i++;
+                count = 0;
+            } else if (c == '>') {
+                ++i;
+                break;
             } else if (c == '"' || c == '\'') {
-                state = Quoted;
-                quote = c;
+                const qsizetype end = findEither(i + 1, c, '<');
+                if (end < units && at(end) == '<') {
+                    tagStart = end;
+                    count = 0;
+                }
+                i = end + 1;
             } else if (c == '=' && ++count > limit) {
+                // Where the element starts, counted only now.
+                int line = 1;
+                qsizetype lineStart = start;
+                for (qsizetype k = start; k < tagStart; ++k)
+                    if (at(k) == '\n') {
+                        ++line;
+                        lineStart = k + 1;
+                    }
                 result.Reason = QStringLiteral("An element has more than %1 attributes").arg(limit);
-                result.Line = tagLine;
-                result.LinePos = int(tagPos);
+                result.Line = line;
+                result.LinePos = int(tagStart - lineStart + 1);
                 return result;
+            } else {
+                ++i;
             }
-            break;
-        case Quoted:
-            if (c == quote)
-                state = Tag;
-            break;
         }
     }
     return result;
+}
+
+AttributeCountRefusal Count(const Units& u, qsizetype start, int limit)
+{
+    if (u.Kind == UnitKind::Bytes) {
+        // The common road: the library's own bytes, searched with memchr.
+        const unsigned char* d = u.Data;
+        const qsizetype n = u.Count;
+        auto findEither = [d, n](qsizetype from, uint32_t a, uint32_t b) -> qsizetype {
+            if (from >= n)
+                return n;
+            const void* pa = std::memchr(d + from, int(a), size_t(n - from));
+            const qsizetype ia = pa ? static_cast<const unsigned char*>(pa) - d : n;
+            if (a == b || ia == from)
+                return ia;
+            const void* pb = std::memchr(d + from, int(b), size_t(ia - from));
+            return pb ? static_cast<const unsigned char*>(pb) - d : ia;
+        };
+        return CountUnits([d](qsizetype k) { return uint32_t(d[k]); }, findEither, n, start, limit);
+    }
+    auto findEither = [&u](qsizetype from, uint32_t a, uint32_t b) {
+        while (from < u.Count && u[from] != a && u[from] != b)
+            ++from;
+        return from;
+    };
+    return CountUnits([&u](qsizetype k) { return u[k]; }, findEither, u.Count, start, limit);
 }
 
 } // namespace
