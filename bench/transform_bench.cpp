@@ -9,12 +9,20 @@
 // Figures are medians of alternating rounds (the order flips every round) after one
 // round to warm up.
 //
-//   transform_bench [SOURCE_DIR] [ROUNDS]   (default: the current folder, 15 rounds)
+// Then hostile messages, each beside a release for export of the same size, every call
+// in a fresh process (load and transform through the entry point, with its peak memory):
+// an internal entity of N characters used N times in an attribute (32 KB and 650 KB) and
+// an element with 200 000 attributes (3 MB). Goal: no more than 2 s and 300 MB beyond
+// what the message of the same size costs.
+//
+//   transform_bench [SOURCE_DIR] [ROUNDS] [hostile]   (default: the current folder, 15
+//   rounds; "hostile": the hostile messages only)
 #include "tests/viewer/ecs_messages.h"
 
 #include "bench/bench_timing.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
+#include "platform/xml/attribute_count.h"
 #include "viewer/stylesheet_resources.h"
 #include "viewer/viewer_units.h"
 #include "viewer/xml_document.h"
@@ -145,6 +153,173 @@ int RunOnce(const char* which, const QString& data, const QString& xsl, const QS
     return ok ? 0 : 1;
 }
 
+// Child: the entry point on one message; prints its time, its peak memory and whether
+// the page came out.
+int LoadAndTransform(const QString& data, const QString& xsl)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString stylesheet, html;
+    RozpakujPlikZRes(QStringLiteral("Szablon529"), stylesheet);
+    const bool shown = ZapiszTekstDoPliku(stylesheet, xsl) && PrzeksztalcPlikXMLDoHTML(data, xsl, html, false, QString());
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    // The peak of this program's own memory: getrusage would also count what the parent
+    // held when it started this process.
+    long peakKb = -1;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("%.3f %ld %d\n", ms, peakKb, shown ? 1 : 0);
+    return 0;
+}
+
+QByteArray EntityMessage(int n)
+{
+    return "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY e \"" + QByteArray(n, 'x') +
+           "\">]><IE529 xmlns=\"http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd\" NrWlasny=\"" +
+           QByteArray("&e;").repeated(n) + "\"><Zwolnienie NrWlasny=\"&e;\"/></IE529>";
+}
+
+QByteArray CrowdedMessage(int attributes)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><IE529 xmlns=\"http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd\"";
+    for (int i = 0; i < attributes; ++i)
+        xml += " A" + QByteArray::number(i) + "=\"1\"";
+    return xml + "/>";
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The release for export of about `size` bytes (whole goods items added to the sample).
+bool WriteSampleOfSize(const QString& sample, qsizetype size, const QString& path)
+{
+    auto sizeWith = [&](int items) -> qsizetype {
+        DocPtr doc = MakeLargeMessage(sample, items);
+        return doc && xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0) >= 0
+                   ? QFileInfo(path).size()
+                   : -1;
+    };
+    const qsizetype one = sizeWith(1), hundred = sizeWith(101);
+    if (one < 0 || hundred <= one)
+        return false;
+    const int items = std::max(1, int(1 + (size - one) * 100 / (hundred - one)));
+    return sizeWith(items) > 0;
+}
+
+struct ChildFigure {
+    double Ms = -1;
+    double PeakMb = -1;
+    bool Shown = false;
+};
+
+// Medians over the rounds; a child still busy after `limitMs` is stopped and the limit stands.
+int HostileMessages(const QString& self, const QString& sample, QTemporaryDir& scratch, int rounds)
+{
+    const int limitMs = 300000;
+    auto child = [&](const QString& data, ChildFigure& figure) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(self, {QStringLiteral("--load-transform"), data, scratch.filePath(QStringLiteral("h.xsl"))});
+        if (!process.waitForFinished(limitMs)) {
+            process.kill();
+            process.waitForFinished();
+            figure = {double(limitMs), -1, false};
+            return double(limitMs);
+        }
+        const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 3)
+            return -1.0;
+        figure = {parts[0].toDouble(), parts[1].toDouble() / 1024, parts[2] == "1"};
+        return figure.Ms;
+    };
+    // The normal road: the pass that counts attributes before every parse, beside the
+    // library's parse of the same bytes (the 999-item release, in memory).
+    {
+        const QString large = scratch.filePath(QStringLiteral("large.xml"));
+        if (!WriteSampleOfSize(sample, 2 << 20, large)) {
+            std::fprintf(stderr, "cannot write the large release\n");
+            return 1;
+        }
+        QFile file(large);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const int repeat = 20;
+        const std::vector<double> pass = bench::Alternate(
+            {{"count", nullptr,
+              [&] {
+                  for (int i = 0; i < repeat; ++i)
+                      if (!xmlguards::CheckAttributeCounts(bytes).Reason.isEmpty())
+                          std::abort();
+              }},
+             {"parse", nullptr,
+              [&] {
+                  for (int i = 0; i < repeat; ++i)
+                      xmlFreeDoc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
+              }}},
+            rounds);
+        std::printf("\nThe attribute count before each parse, on a release of %lld bytes (medians of %d rounds):\n",
+                    static_cast<long long>(bytes.size()), rounds);
+        Row("count pass", pass[0] * 1000 / repeat, "the bytes scanned once");
+        Row("library parse", pass[1] * 1000 / repeat, "xmlReadMemory and free, the same bytes");
+        bench::PrintRatio("count pass / parse", pass[0] / pass[1], 0.05, false);
+    }
+
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"entity of N used N times, N = 8000", EntityMessage(8000)},
+        {"entity of N used N times, N = 162500", EntityMessage(162500)},
+        {"one element with 200000 attributes", CrowdedMessage(200000)},
+    };
+    std::printf("\nHostile messages beside releases of the same size (fresh process each, medians of %d rounds;\n"
+                "load and transform through the entry point; peak memory of the whole process):\n",
+                rounds);
+    std::printf("  %-38s %9s %11s %9s %-8s   %11s %9s   %s\n", "message", "bytes", "time", "peak", "result",
+                "sample time", "peak", "goal");
+    for (const auto& c : cases) {
+        const QString hostile = scratch.filePath(QStringLiteral("hostile.xml"));
+        const QString same = scratch.filePath(QStringLiteral("same_size.xml"));
+        if (!WriteBytes(hostile, c.Bytes) || !WriteSampleOfSize(sample, c.Bytes.size(), same)) {
+            std::fprintf(stderr, "cannot write the messages for %s\n", c.Name);
+            return 1;
+        }
+        std::vector<double> peakHostile, peakSame;
+        bool shown = false;
+        const std::vector<double> times = bench::AlternateFigures(
+            {[&] {
+                 ChildFigure f;
+                 const double ms = child(hostile, f);
+                 peakHostile.push_back(f.PeakMb);
+                 shown = f.Shown;
+                 return ms;
+             },
+             [&] {
+                 ChildFigure f;
+                 const double ms = child(same, f);
+                 peakSame.push_back(f.PeakMb);
+                 return ms;
+             }},
+            rounds);
+        peakHostile.erase(peakHostile.begin());
+        peakSame.erase(peakSame.begin());
+        const double overMs = times[0] - times[1], overMb = bench::Median(peakHostile) - bench::Median(peakSame);
+        std::printf("  %-38s %9lld %8.1f ms %6.1f MB %-8s   %8.1f ms %6.1f MB   +%.0f ms, +%.0f MB beyond the sample "
+                    "(goal: <= 2000 ms, <= 300 MB) %s\n",
+                    c.Name, static_cast<long long>(c.Bytes.size()), times[0], bench::Median(peakHostile),
+                    shown ? "shown" : "refused", times[1], bench::Median(peakSame), std::max(overMs, 0.0),
+                    std::max(overMb, 0.0), overMs <= 2000 && overMb <= 300 ? "met" : "MISSED");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +332,8 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
         return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]));
+    if (argc == 4 && std::strcmp(argv[1], "--load-transform") == 0)
+        return LoadAndTransform(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QCoreApplication app(argc, argv);
     const QDir source(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
@@ -165,6 +342,8 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
 
     QTemporaryDir scratch;
+    if (argc > 3 && std::strcmp(argv[3], "hostile") == 0)
+        return HostileMessages(self, sample, scratch, std::min(rounds, 5));
     const QString data = scratch.filePath(QStringLiteral("IE529_999.xml"));
     {
         DocPtr large = MakeLargeMessage(sample, 999);
@@ -276,5 +455,5 @@ int main(int argc, char** argv)
     bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
     if (!xsltproc.isEmpty())
         bench::PrintRatio("whole process, ours / xsltproc", processOurs / processXsltproc, 1.0, false);
-    return 0;
+    return HostileMessages(self, sample, scratch, std::min(rounds, 5));
 }
