@@ -4,7 +4,9 @@
 //
 // Nothing here reads the network, loads an external DTD or entity, substitutes
 // entities, follows an XInclude or lets a stylesheet touch a file: a document is the
-// bytes it is given and nothing else.
+// bytes it is given and nothing else. A document that declares an entity or an
+// attribute default, or has an element with more than 10 000 attributes, does not load
+// (parseError says why): each would cost far more than its size.
 #include "platform/rtl/exceptions.h"
 
 #include <QByteArray>
