@@ -386,22 +386,27 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
         return failed(step);
     }
 
-    // The target's share lock, held until it has been replaced.
+    // An existing file is opened for writing, without truncating it, before anything is
+    // written: the rename needs only the folder's permission, and a file the user may not
+    // write (made read-only, an immutable file) must be refused as opening it would be.
+    // The same descriptor carries the share lock, held until the file has been replaced.
     int targetHandle = -1;
     auto releaseTarget = [&] {
         if (targetHandle >= 0)
             ::close(targetHandle);
         targetHandle = -1;
     };
-    if (lockTarget && existing.Exists) {
-        targetHandle = OpenFile(target, O_RDONLY, 0);
-        if (targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
+    if (existing.Exists && (existing.IsFile || lockTarget)) {
+        const int access = existing.IsFile ? O_WRONLY : O_RDONLY;
+        targetHandle = OpenFile(target, access | O_NOCTTY | O_NONBLOCK, 0);
+        // Gone meanwhile: then there is nothing to refuse.
+        if (targetHandle < 0 && LastError != ENOENT)
+            return failed(step);
+        if (lockTarget && targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
             SetError(errno);
             releaseTarget();
             return failed(step);
         }
-        if (targetHandle < 0 && LastError != ENOENT)
-            return failed(step);
     }
 
     TOsFile file;

@@ -101,8 +101,9 @@ bool OsIsPrivateFolder(const QString& folder);
 // Writes the whole file: the bytes go to a new file in the target's folder that is written,
 // flushed to disk and closed, each step checked, and only then renamed over the target
 // (which keeps its permission bits; a link is written through). On failure the new file
-// is removed, the target is untouched and failedStep tells which step failed (Create
-// also when the target is locked). lockTarget: an existing target must not be locked by
+// is removed, the target is untouched and failedStep tells which step failed: Create
+// also when an existing target may not be written (it is opened for writing, without
+// truncation, first) or is locked. lockTarget: an existing target must not be locked by
 // another opener (the share modes of the file streams).
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
                 TFileStep* failedStep = nullptr);

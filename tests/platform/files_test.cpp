@@ -3,6 +3,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <sys/file.h>
@@ -95,6 +97,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSave {"RenameFails", FailingStep(TFileStep::Rename, EXDEV), TFileStep::Rename}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rename needs only the folder's permission; a file the user made read-only must
+// still be refused, as opening it for writing would be. Run as an ordinary user in a
+// folder of theirs (root may write any file).
+TEST_F(FileServiceTest, SaveRefusesAnExistingFileTheUserMayNotWrite)
+{
+    Put("read-only.txt", "old");
+    Put("writable.txt", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("read-only.txt")).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(FDir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        for (const bool lockTarget : {false, true}) {
+            TFileStep failed = TFileStep::Lock;
+            if (OsSaveFile(Path("read-only.txt"), "new", lockTarget, &failed))
+                return QStringLiteral("the read-only file was replaced");
+            if (failed != TFileStep::Create || OsLastError() != EACCES)
+                return QStringLiteral("refused at step %1 with %2").arg(int(failed)).arg(OsLastError());
+        }
+        if (!OsSaveFile(Path("writable.txt"), "new") || !OsSaveFile(Path("created.txt"), "new"))
+            return QStringLiteral("an ordinary save failed: ") + OsErrorText(OsLastError());
+        return QString();
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(Get("read-only.txt"), "old");
+    EXPECT_EQ(OsFileInfo(Path("read-only.txt"), false).Mode, 0444u);
+    EXPECT_EQ(Get("writable.txt"), "new");
+    EXPECT_EQ(Get("created.txt"), "new");
+    QStringList entries = Entries();
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{"created.txt", "read-only.txt", "writable.txt"}));
+}
+
 TEST_F(FileServiceTest, SaveRefusesATargetLockedByAnotherOpener)
 {
     Put("busy.txt", "busy");
@@ -173,15 +206,16 @@ TEST_F(FileServiceTest, PrivateFolderIsARealFolderOfTheUserWithMode0700)
     EXPECT_FALSE(OsIsPrivateFolder(Path("link")));
 }
 
-// The whole-file saves of the run-time library keep the old file when the disk is full.
+// The whole-file saves of the run-time library keep the old file when the disk is full,
+// and refuse a file the user may not write.
 struct RtlSaver {
     const char* name;
     std::function<void(const QString&)> save;
 };
 
-class RtlSaveOnAFullDisk : public FileServiceTest, public ::testing::WithParamInterface<RtlSaver> {};
+class RtlSave : public FileServiceTest, public ::testing::WithParamInterface<RtlSaver> {};
 
-TEST_P(RtlSaveOnAFullDisk, RaisesAndKeepsTheOldFile)
+TEST_P(RtlSave, OnAFullDiskRaisesAndKeepsTheOldFile)
 {
     Put("saved", "the old content");
     {
@@ -195,8 +229,27 @@ TEST_P(RtlSaveOnAFullDisk, RaisesAndKeepsTheOldFile)
     EXPECT_THROW(GetParam().save(Path("no/such/folder/saved")), EFCreateError);
 }
 
+TEST_P(RtlSave, OverAReadOnlyFileRaisesTheCreationError)
+{
+    Put("saved", "the old content");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("saved")).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(FDir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        try {
+            GetParam().save(Path("saved"));
+            return QStringLiteral("saved over a read-only file");
+        } catch (const EFCreateError& e) {
+            const QString expected = QStringLiteral("Cannot create file \"%1\". ").arg(Path("saved"));
+            return e.Message().startsWith(expected) ? QString() : e.Message();
+        }
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(Get("saved"), "the old content");
+    EXPECT_EQ(Entries(), QStringList{"saved"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Savers, RtlSaveOnAFullDisk,
+    Savers, RtlSave,
     ::testing::Values(RtlSaver {"MemoryStream",
                                 [](const QString& name) {
                                     TMemoryStream stream;
