@@ -128,6 +128,85 @@ TEST_F(FileServiceTest, SaveRefusesAnExistingFileTheUserMayNotWrite)
     EXPECT_EQ(entries, (QStringList{"created.txt", "read-only.txt", "writable.txt"}));
 }
 
+// A save killed at any step leaves the old file as it was and nothing beside it: the new
+// content is in an unnamed file until it replaces the target.
+struct KilledSave {
+    const char* name;
+    TFileStep step;
+    bool targetExists;
+};
+
+class FileSaveKilled : public FileServiceTest, public ::testing::WithParamInterface<KilledSave> {};
+
+TEST_P(FileSaveKilled, LeavesNothingBehind)
+{
+    const QByteArray old(4096, 'o');
+    if (GetParam().targetExists)
+        Put("data.bin", old);
+    const TFileStep stopAt = GetParam().step;
+    const QString target = Path("data.bin");
+    testsupport::TChild child([&](testsupport::TChild& self) {
+        FileFaultScope stop([&](TFileStep step, const QString&, int64_t) -> TFileFault {
+            if (step == stopAt) {
+                self.Signal();
+                for (;;)
+                    ::pause();
+            }
+            return {};
+        });
+        OsSaveFile(target, QByteArray(1 << 20, 'n'));
+    });
+    ASSERT_TRUE(child.WaitForSignal());
+    child.Kill();
+    EXPECT_EQ(Entries(), GetParam().targetExists ? QStringList{"data.bin"} : QStringList());
+    if (GetParam().targetExists) {
+        EXPECT_EQ(Get("data.bin"), old);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FileSaveKilled,
+                         ::testing::Values(KilledSave {"Writing", TFileStep::Write, true},
+                                           KilledSave {"Flushing", TFileStep::Sync, true},
+                                           KilledSave {"Closing", TFileStep::Close, true},
+                                           KilledSave {"Replacing", TFileStep::Rename, true},
+                                           KilledSave {"WritingANewFile", TFileStep::Write, false},
+                                           KilledSave {"LinkingANewFile", TFileStep::Rename, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system takes no unnamed file, the save goes through a named one beside
+// the target, with the same guarantees for a failed step.
+TEST_F(FileServiceTest, SaveFallsBackToANamedFileWhereUnnamedOnesAreRefused)
+{
+    Put("data.bin", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("data.bin")).constData(), 0640), 0);
+    QStringList created;
+    auto noUnnamedFiles = [&](TFileStep step, const QString& name, int64_t) -> TFileFault {
+        if (step != TFileStep::Create)
+            return {};
+        created << QFileInfo(name).fileName();
+        return name == Path("data.bin") ? TFileFault {EOPNOTSUPP, 0} : TFileFault {};
+    };
+    {
+        FileFaultScope scope(noUnnamedFiles);
+        ASSERT_TRUE(OsSaveFile(Path("data.bin"), "new"));
+    }
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_TRUE(created[1].startsWith(QStringLiteral("data.bin.")) && created[1].endsWith(QStringLiteral(".tmp")))
+        << created[1].toStdString();
+    EXPECT_EQ(Get("data.bin"), "new");
+    EXPECT_EQ(OsFileInfo(Path("data.bin"), false).Mode, 0640u);
+    {
+        FileFaultScope scope([&](TFileStep step, const QString& name, int64_t count) -> TFileFault {
+            return step == TFileStep::Write ? TFileFault {ENOSPC, 1} : noUnnamedFiles(step, name, count);
+        });
+        TFileStep failed = TFileStep::Lock;
+        EXPECT_FALSE(OsSaveFile(Path("data.bin"), "newer", false, &failed));
+        EXPECT_EQ(failed, TFileStep::Write);
+    }
+    EXPECT_EQ(Get("data.bin"), "new");
+    EXPECT_EQ(Entries(), QStringList{"data.bin"});
+}
+
 TEST_F(FileServiceTest, SaveRefusesATargetLockedByAnotherOpener)
 {
     Put("busy.txt", "busy");
