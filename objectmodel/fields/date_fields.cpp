@@ -1,11 +1,13 @@
 #include "objectmodel/fields/date_fields.h"
 
+#include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/number_text.h"
 #include "platform/rtl/streams.h"
 
 #include <QtEndian>
@@ -73,6 +75,17 @@ char* CyfryCzasu(char* p, TDateTime v)
     p = Cyfry(p, min, 2);
     *p++ = ':';
     return Cyfry(p, sek, 2);
+}
+
+// A value whose date the text and XML forms can write and read back: a number, its day
+// (as the writers round it) within the years 1..9999.
+bool DataWZakresie(TDateTime v)
+{
+    if (!std::isfinite(v))
+        return false;
+    uint16_t rok = 0, miesiac = 0, dzien = 0;
+    DecodeDate(v, rok, miesiac, dzien);
+    return rok >= 1 && rok <= 9999;
 }
 
 // In the XML form a date-and-time value shows its time unless that is midnight and the
@@ -249,7 +262,13 @@ void TPoleDateTimeBazowe::WczytajZeStrumienia(TStream* Strumien, TOdczytywaczDan
     TPole::WczytajZeStrumienia(Strumien, Odczytywacz);
     uint8_t bajty[8];
     Strumien->ReadBuffer(bajty, 8);
-    Wartosc = Przytnij(qFromLittleEndian<double>(bajty));
+    const TDateTime wartosc = Przytnij(qFromLittleEndian<double>(bajty));
+    // Eight damaged bytes (not a number, or a day outside the years 1..9999) would be
+    // written to the text form as a date that no reader takes back.
+    if (!DataWZakresie(wartosc))
+        PodniesWyjatekFmt(QStringLiteral("błędna wartość TDateTime: %s"),
+                          {FloatToStr(qFromLittleEndian<double>(bajty), KernelFormatSettings())});
+    Wartosc = wartosc;
 }
 
 void TPoleDateTimeBazowe::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)

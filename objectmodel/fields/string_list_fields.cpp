@@ -9,6 +9,8 @@
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 TAVRIX_DEFINE_CLASS(TPoleStrList, "TypyPolBazowe")
@@ -84,6 +86,28 @@ int32_t WczytajLiczbeLinii(TStream* Strumien, TStringList& p_Lista)
     constexpr int32_t PojemnoscBezRozmiaru = 4096;
     p_Lista.SetCapacity(RozmiarStrumieniaZnany(Strumien) ? ile : std::min(ile, PojemnoscBezRozmiaru));
     return ile;
+}
+
+// The text form's list is its lines, each ended by a line break (CR LF, CR or LF; a
+// final one adds no empty line). Unlike the list's own text setter this does not stop
+// at NUL: a line that holds one comes back whole, as the binary form gives it.
+void UstawLinieTekstu(TStringList& p_Lista, const QString& p_Tekst)
+{
+    p_Lista.BeginUpdate();
+    const auto koniec = qScopeGuard([&p_Lista] { p_Lista.EndUpdate(); });
+    p_Lista.Clear();
+    const qsizetype dlugosc = p_Tekst.size();
+    qsizetype p = 0;
+    while (p < dlugosc) {
+        const qsizetype start = p;
+        while (p < dlugosc && p_Tekst.at(p) != QLatin1Char('\r') && p_Tekst.at(p) != QLatin1Char('\n'))
+            ++p;
+        p_Lista.Add(p_Tekst.mid(start, p - start));
+        if (p < dlugosc && p_Tekst.at(p) == QLatin1Char('\r'))
+            ++p;
+        if (p < dlugosc && p_Tekst.at(p) == QLatin1Char('\n'))
+            ++p;
+    }
 }
 
 void ZapiszTekstListy(TZapisywaczTekstu* Zapisywacz, const QString& p_Tekst)
@@ -182,9 +206,9 @@ void TPoleStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray&
 void TPoleStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)
 {
     if (Odczytywacz->Parser->Token() == toWString)
-        Wartosc.SetText(QString::fromUtf8(Odczytywacz->WczytajTekstAnsi()));
+        UstawLinieTekstu(Wartosc, QString::fromUtf8(Odczytywacz->WczytajTekstAnsi()));
     else
-        Wartosc.SetText(Odczytywacz->WczytajTekst());
+        UstawLinieTekstu(Wartosc, Odczytywacz->WczytajTekst());
 }
 
 // --- TPoleWideStrList ---------------------------------------------------------------
@@ -297,5 +321,5 @@ void TPoleWideStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)
                               FunPoleByloTekstowe(Odczytywacz->OdczObiekt, Odczytywacz->OdczPole,
                                                   Odczytywacz->OdczTunel);
     const QByteArray bajty = Odczytywacz->WczytajTekstAnsi();
-    Wartosc.SetText(byloTekstowe ? Win1250NaString(bajty) : Odczytywacz->DekodujTrescUTF8(bajty));
+    UstawLinieTekstu(Wartosc, byloTekstowe ? Win1250NaString(bajty) : Odczytywacz->DekodujTrescUTF8(bajty));
 }

@@ -359,9 +359,175 @@ bool OsIsPrivateFolder(const QString& folder)
     return info.Exists && info.IsFolder && info.Owner == OsUserId() && info.Mode == 0700;
 }
 
+// Hands a descriptor opened here to a TOsFile.
+struct TOsFileAdopter {
+    static void Adopt(TOsFile& file, int handle, const QString& fileName)
+    {
+        file = TOsFile();
+        file.FHandle = handle;
+        file.FFileName = fileName;
+    }
+};
+
+namespace {
+
+// The steps of one whole-file save after the target has been looked at.
+struct TSave {
+    QString Target;
+    const QByteArray& Bytes;
+    bool TargetExists;
+    uint32_t TargetMode;
+    TFileStep Step = TFileStep::Create;
+
+    bool Fail(TFileStep at, int error)
+    {
+        Step = at;
+        return SetError(error);
+    }
+    // Mode, write, flush to disk: the steps both kinds of new file share.
+    bool Fill(TOsFile& file)
+    {
+        if (TargetExists && !file.SetMode(TargetMode))
+            return Fail(TFileStep::Create, LastError);
+        if (!file.WriteAll(Bytes))
+            return Fail(TFileStep::Write, LastError);
+        if (!file.Sync())
+            return Fail(TFileStep::Sync, LastError);
+        return true;
+    }
+    // A free name beside the target for the new file.
+    QString TemporaryName() const
+    {
+        return Target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    }
+};
+
+enum class TUnnamed { Saved, Failed, NotSupported };
+
+bool LinkPathsAvailable()
+{
+    // linkat through /proc/self/fd is how an unprivileged process names an unnamed file.
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+// The new content goes to an unnamed file in the target's folder (O_TMPFILE), which
+// gets a name only once it is complete: a save killed on the way leaves nothing behind.
+// A new target is linked in directly; an existing one is replaced by a rename from a
+// name the complete file holds only for that moment.
+TUnnamed SaveThroughUnnamedFile(TSave& save)
+{
+    if (!LinkPathsAvailable())
+        return TUnnamed::NotSupported;
+    if (const TFileFault fault = AskSeam(TFileStep::Create, save.Target); fault.Error != 0) {
+        if (fault.Error == EOPNOTSUPP)
+            return TUnnamed::NotSupported;
+        save.Fail(TFileStep::Create, fault.Error);
+        return TUnnamed::Failed;
+    }
+    const QString folder = QFileInfo(save.Target).absolutePath();
+    const int handle = OpenFile(folder, O_TMPFILE | O_WRONLY, 0666);
+    if (handle < 0) {
+        // Kernels without it answer EISDIR, file systems without it EOPNOTSUPP.
+        if (LastError == EOPNOTSUPP || LastError == EISDIR || LastError == EINVAL)
+            return TUnnamed::NotSupported;
+        save.Fail(TFileStep::Create, LastError);
+        return TUnnamed::Failed;
+    }
+    TOsFile file;
+    TOsFileAdopter::Adopt(file, handle, save.Target);
+    if (!save.Fill(file))
+        return TUnnamed::Failed;
+
+    // Closing reports what the file system could not write; the file must stay open to
+    // be linked, so a second descriptor keeps it while the first is closed and checked.
+    int kept;
+    do {
+        kept = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    } while (kept < 0 && errno == EINTR);
+    if (kept < 0) {
+        save.Fail(TFileStep::Close, errno);
+        return TUnnamed::Failed;
+    }
+    TOsFile keeper;
+    TOsFileAdopter::Adopt(keeper, kept, save.Target);
+    if (!file.Close()) {
+        save.Fail(TFileStep::Close, LastError);
+        return TUnnamed::Failed;
+    }
+
+    if (const TFileFault fault = AskSeam(TFileStep::Rename, save.Target); fault.Error != 0) {
+        save.Fail(TFileStep::Rename, fault.Error);
+        return TUnnamed::Failed;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(kept);
+    auto link = [&](const QString& name) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, NativePath(name).constData(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    if (!save.TargetExists) {
+        if (link(save.Target))
+            return TUnnamed::Saved;
+        // A file that appeared meanwhile is replaced, as it would have been a moment later.
+        if (errno != EEXIST) {
+            save.Fail(TFileStep::Rename, errno);
+            return TUnnamed::Failed;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temporary = save.TemporaryName();
+        if (!link(temporary)) {
+            if (errno == EEXIST)
+                continue;
+            save.Fail(TFileStep::Rename, errno);
+            return TUnnamed::Failed;
+        }
+        if (::rename(NativePath(temporary).constData(), NativePath(save.Target).constData()) == 0)
+            return TUnnamed::Saved;
+        const int error = errno;
+        ::unlink(NativePath(temporary).constData());
+        save.Fail(TFileStep::Rename, error);
+        return TUnnamed::Failed;
+    }
+    save.Fail(TFileStep::Rename, EEXIST);
+    return TUnnamed::Failed;
+}
+
+// Where the file system takes no unnamed files: a named new file beside the target,
+// removed again when a step fails.
+bool SaveThroughNamedFile(TSave& save)
+{
+    TOsFile file;
+    QString temporary;
+    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
+        temporary = save.TemporaryName();
+        if (!OsCreateFileExclusive(temporary, file, 0666) && !OsErrorIsFileExists(LastError))
+            return save.Fail(TFileStep::Create, LastError);
+    }
+    if (!file.IsOpen())
+        return save.Fail(TFileStep::Create, LastError);
+
+    bool ok = save.Fill(file);
+    if (ok && !file.Close())
+        ok = save.Fail(TFileStep::Close, LastError);
+    if (ok) {
+        if (const TFileFault fault = AskSeam(TFileStep::Rename, save.Target); fault.Error != 0)
+            ok = save.Fail(TFileStep::Rename, fault.Error);
+        else if (::rename(NativePath(temporary).constData(), NativePath(save.Target).constData()) != 0)
+            ok = save.Fail(TFileStep::Rename, errno);
+    }
+    if (ok)
+        return true;
+    const int error = LastError;
+    file = TOsFile();
+    ::unlink(NativePath(temporary).constData());
+    LastError = error;
+    return false;
+}
+
+} // namespace
+
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep)
 {
-    TFileStep step = TFileStep::Create;
     auto failed = [&](TFileStep at) {
         if (failedStep)
             *failedStep = at;
@@ -369,7 +535,7 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
     };
     if (fileName.isEmpty()) {
         SetError(ENOENT);
-        return failed(step);
+        return failed(TFileStep::Create);
     }
 
     // A link is written through, as opening the name for writing would.
@@ -383,69 +549,41 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
     const TOsFileInfo existing = OsFileInfo(target, true);
     if (existing.Exists && existing.IsFolder) {
         SetError(EISDIR);
-        return failed(step);
+        return failed(TFileStep::Create);
     }
 
-    // The target's share lock, held until it has been replaced.
+    // An existing file is opened for writing, without truncating it, before anything is
+    // written: the rename needs only the folder's permission, and a file the user may not
+    // write (made read-only, an immutable file) must be refused as opening it would be.
+    // The same descriptor carries the share lock, held until the file has been replaced.
     int targetHandle = -1;
     auto releaseTarget = [&] {
         if (targetHandle >= 0)
             ::close(targetHandle);
         targetHandle = -1;
     };
-    if (lockTarget && existing.Exists) {
-        targetHandle = OpenFile(target, O_RDONLY, 0);
-        if (targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
+    if (existing.Exists && (existing.IsFile || lockTarget)) {
+        const int access = existing.IsFile ? O_WRONLY : O_RDONLY;
+        targetHandle = OpenFile(target, access | O_NOCTTY | O_NONBLOCK, 0);
+        // Gone meanwhile: then there is nothing to refuse.
+        if (targetHandle < 0 && LastError != ENOENT)
+            return failed(TFileStep::Create);
+        if (lockTarget && targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
             SetError(errno);
             releaseTarget();
-            return failed(step);
-        }
-        if (targetHandle < 0 && LastError != ENOENT)
-            return failed(step);
-    }
-
-    TOsFile file;
-    QString temporary;
-    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
-        temporary = target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!OsCreateFileExclusive(temporary, file, 0666) && !OsErrorIsFileExists(LastError)) {
-            releaseTarget();
-            return failed(step);
+            return failed(TFileStep::Create);
         }
     }
-    if (!file.IsOpen()) {
-        releaseTarget();
-        return failed(step);
-    }
 
-    bool ok = true;
-    if (existing.Exists && !file.SetMode(existing.Mode))
-        ok = false;
-    if (ok && !file.WriteAll(bytes)) {
-        step = TFileStep::Write;
-        ok = false;
+    TSave save {target, bytes, existing.Exists, existing.Mode};
+    bool ok;
+    switch (SaveThroughUnnamedFile(save)) {
+    case TUnnamed::Saved: ok = true; break;
+    case TUnnamed::Failed: ok = false; break;
+    default: ok = SaveThroughNamedFile(save); break;
     }
-    if (ok && !file.Sync()) {
-        step = TFileStep::Sync;
-        ok = false;
-    }
-    if (ok && !file.Close()) {
-        step = TFileStep::Close;
-        ok = false;
-    }
-    if (ok) {
-        step = TFileStep::Rename;
-        if (const TFileFault fault = AskSeam(TFileStep::Rename, target); fault.Error != 0)
-            ok = SetError(fault.Error);
-        else if (::rename(NativePath(temporary).constData(), NativePath(target).constData()) != 0)
-            ok = SetError(errno);
-    }
-    releaseTarget();
-    if (ok)
-        return true;
     const int error = LastError;
-    file = TOsFile();
-    ::unlink(NativePath(temporary).constData());
+    releaseTarget();
     LastError = error;
-    return failed(step);
+    return ok || failed(save.Step);
 }

@@ -59,6 +59,7 @@ public:
 private:
     friend bool OsCreateFileExclusive(const QString&, TOsFile&, uint32_t);
     friend bool OsOpenForAppend(const QString&, TOsFile&, uint32_t);
+    friend struct TOsFileAdopter;
     bool Fail(int error);
 
     int FHandle = -1;
@@ -99,10 +100,13 @@ bool OsCreatePrivateFolder(const QString& folder);
 bool OsIsPrivateFolder(const QString& folder);
 
 // Writes the whole file: the bytes go to a new file in the target's folder that is written,
-// flushed to disk and closed, each step checked, and only then renamed over the target
-// (which keeps its permission bits; a link is written through). On failure the new file
-// is removed, the target is untouched and failedStep tells which step failed (Create
-// also when the target is locked). lockTarget: an existing target must not be locked by
-// another opener (the share modes of the file streams).
+// flushed to disk and closed, each step checked, and only then put in the target's place
+// (which keeps its permission bits; a link is written through). The new file has no name
+// until it is complete (where the file system allows), so a killed save leaves nothing
+// behind. On failure the target is untouched, nothing is left beside it, and failedStep
+// tells which step failed: Create also when an existing target may not be written (it
+// is opened for writing, without truncation, first) or is locked. lockTarget: an
+// existing target must not be locked by another opener (the share modes of the file
+// streams).
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
                 TFileStep* failedStep = nullptr);

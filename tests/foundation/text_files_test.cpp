@@ -1,9 +1,13 @@
 #include "foundation/text_files.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +127,24 @@ TEST_F(TextFiles, AFileInUseWithoutSharingIsNotReadOrOverwritten)
     EXPECT_EQ(text, "unchanged");
     EXPECT_FALSE(ZapiszTekstDoPliku("new", Path("busy.txt")));
     EXPECT_EQ(Get("busy.txt"), "busy");
+}
+
+// The rename of a whole-file save needs only the folder's permission: a file the user
+// made read-only must still be left alone (as an ordinary user; root may write it).
+TEST_F(TextFiles, AReadOnlyFileIsNotOverwritten)
+{
+    Put("read-only.txt", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("read-only.txt")).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(dir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        if (ZapiszTekstDoPliku("new", Path("read-only.txt")))
+            return QStringLiteral("the read-only file was replaced");
+        if (!ZapiszTekstDoPliku("new", Path("writable.txt")))
+            return QStringLiteral("a new file could not be written");
+        return QString();
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(Get("read-only.txt"), "old");
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"read-only.txt", "writable.txt"}));
 }

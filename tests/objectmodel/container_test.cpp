@@ -10,6 +10,7 @@
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/test_records.h"
 #include "tests/objectmodel/value_field_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_paths.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -391,6 +393,43 @@ TEST_F(Kontener, OpenAndCreateFailuresNameTheFile)
     const QString zapis = KomunikatWyjatku<EFCreateError>([&] { o->ZapiszWPliku(wBrakujacymKatalogu, QString(), 0); });
     EXPECT_TRUE(zapis.startsWith(U("Błąd utworzenia pliku %1:\r").arg(wBrakujacymKatalogu))) << zapis.toStdString();
     EXPECT_GT(zapis.size(), U("Błąd utworzenia pliku %1:\r").arg(wBrakujacymKatalogu).size());
+}
+
+// The rename of a save needs only the folder's permission; a file the user made
+// read-only is refused with the creation error, as opening it for writing would be. As
+// an ordinary user in a folder of theirs (root may write any file).
+TEST_F(Kontener, ReadOnlyFileIsRefusedByEveryWholeFileSave)
+{
+    auto o = Osoba();
+    const QString nazwa = Nazwa("tylko-do-odczytu.dat");
+    ZapiszBajty(nazwa, "OLD");
+    ASSERT_EQ(::chmod(QFile::encodeName(nazwa).constData(), 0444), 0);
+    const struct {
+        const char* Opis;
+        std::function<void()> Zapis;
+    } zapisy[] = {
+        {"binary container", [&] { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 0); }},
+        {"text container", [&] { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 1); }},
+        {"XML container", [&] { o->ZapiszWPliku(nazwa, QString(), 2); }},
+        {"resource container", [&] { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 3); }},
+        {"compressed and encrypted", [&] { o->ZapiszWPliku(nazwa, QStringLiteral("ABC"), 0xC0, QString(), "k"); }},
+        {"XML document", [&] { o->ZapiszWPlikuXML(nazwa); }},
+    };
+    testsupport::HandToUnprivilegedUser(FKatalog->path());
+    const QString odpowiedz = testsupport::InUnprivilegedChild([&]() -> QString {
+        QString bledy;
+        for (const auto& z : zapisy) {
+            const QString blad = KomunikatWyjatku<EFCreateError>(z.Zapis);
+            if (!blad.startsWith(U("Błąd utworzenia pliku %1:\r").arg(nazwa)))
+                bledy += QString::fromLatin1(z.Opis) + QStringLiteral(": ") + blad + QLatin1Char('\n');
+        }
+        // The same saves in the same folder go through.
+        o->ZapiszWPliku(Nazwa("nowy.dat"), QStringLiteral("ABC"), 0);
+        return bledy;
+    });
+    EXPECT_TRUE(odpowiedz.isEmpty()) << odpowiedz.toStdString();
+    EXPECT_EQ(Plik(nazwa), "OLD");
+    EXPECT_EQ(PlikiWKatalogu(), (QStringList{QStringLiteral("nowy.dat"), QStringLiteral("tylko-do-odczytu.dat")}));
 }
 
 TEST_F(Kontener, FormOutsideTheFourRaisesOnWritingAndTouchesNothing)

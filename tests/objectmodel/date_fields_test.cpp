@@ -6,9 +6,15 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
+#include "objectmodel/core/library_exceptions.h"
+#include "tests/support/test_texts.h"
 #include "value_field_support.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace polatest;
 
@@ -118,6 +124,74 @@ TEST(DateFields, ComparisonAsDoubles)
     kopia.ZerujDane();
     EXPECT_EQ(kopia.Wartosc, 0.0);
 }
+
+// ---- damaged binary values ------------------------------------------------------------
+
+// Whatever eight bytes the binary form takes into a date field, the text form writes as
+// a text that reads back to the same text; bytes that are no date the text could say
+// (not a number, a day outside the years 1..9999 once the field has kept its part) are
+// refused, and the field keeps its value.
+struct BinarnaData {
+    const char* nazwa;
+    double wartosc;
+    bool zlaData, zlyCzas, zlaDataICzas;
+};
+
+class DateBinaryValues : public ::testing::TestWithParam<BinarnaData> {};
+
+TEST_P(DateBinaryValues, ReadBackFromTheTextOrAreRefused)
+{
+    const BinarnaData& p = GetParam();
+    QByteArray bajty(8, Qt::Uninitialized);
+    qToLittleEndian(p.wartosc, bajty.data());
+    auto sprawdz = [&](TPoleDateTimeBazowe& pole, auto& odczytane, bool zla) {
+        SCOPED_TRACE(pole.ClassName().toStdString());
+        pole.Wartosc = 5;
+        if (zla) {
+            const QString blad = KomunikatWyjatku<QVException>([&] { WczytajBinarnie(pole, bajty); });
+            EXPECT_TRUE(blad.startsWith(QStringLiteral("błędna wartość TDateTime: "))) << blad.toStdString();
+            EXPECT_EQ(pole.Wartosc, 5.0);
+            return;
+        }
+        WczytajBinarnie(pole, bajty);
+        const QByteArray tekst = ZapiszTekstowo(pole);
+        WczytajTekstowo(odczytane, tekst);
+        EXPECT_EQ(ZapiszTekstowo(odczytane), tekst);
+        // The text keeps whole seconds and a time of day counts forward from midnight (as
+        // the decoders take a negative one); a time just before midnight is the next one.
+        const double roznica = std::fabs(std::fabs(odczytane.Wartosc) - std::fabs(pole.Wartosc));
+        EXPECT_TRUE(roznica <= 1.0 / 86400 || std::fabs(roznica - 1.0) <= 1.0 / 86400)
+            << tekst.toStdString() << " " << pole.Wartosc << " " << odczytane.Wartosc;
+    };
+    TPoleDate d, d2;
+    TPoleTime t, t2;
+    TPoleDateTime dt, dt2;
+    sprawdz(d, d2, p.zlaData);
+    sprawdz(t, t2, p.zlyCzas);
+    sprawdz(dt, dt2, p.zlaDataICzas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DateBinaryValues,
+    ::testing::Values(BinarnaData{"Zero", 0.0, false, false, false},
+                      BinarnaData{"NegativeZero", -0.0, false, false, false},
+                      BinarnaData{"Denormal", 5e-324, false, false, false},
+                      BinarnaData{"NegativeDenormal", -5e-324, false, false, false},
+                      BinarnaData{"Ordinary", DZIEN_2018_01_11 + 0.75, false, false, false},
+                      BinarnaData{"Before1899", -1.25, false, false, false},
+                      BinarnaData{"FirstDay", -693593.0, false, false, false},
+                      BinarnaData{"FirstDayEvening", -693593.99, false, false, false},
+                      BinarnaData{"LastMoment", 2958465.99999, false, false, false},
+                      // Its time rounds to the next midnight, in the year 10000.
+                      BinarnaData{"RoundsPastTheLastDay", 2958465.99999999953, false, false, true},
+                      BinarnaData{"DayBeforeTheFirst", -693594.0, true, false, true},
+                      BinarnaData{"DayAfterTheLast", 2958466.0, true, false, true},
+                      BinarnaData{"Huge", 1e30, true, false, true},
+                      BinarnaData{"HugeNegative", -1e301, true, false, true},
+                      BinarnaData{"NotANumber", std::nan(""), true, true, true},
+                      BinarnaData{"Infinite", std::numeric_limits<double>::infinity(), true, true, true},
+                      BinarnaData{"NegativeInfinite", -std::numeric_limits<double>::infinity(), true, true, true}),
+    [](const auto& info) { return std::string(info.param.nazwa); });
 
 // ---- text form ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/test_stand_ins.h"
 #include "tests/objectmodel/test_records.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 #define TCSVTOWAR_POLA(P) \
     P(0, Kod, String)     \
@@ -257,6 +260,33 @@ TEST(ListCsvWrite, AFailedSaveLeavesTheOldFile)
     }
     EXPECT_EQ(ZPliku(nazwa), QByteArray("stara treść\r\n"));
     EXPECT_EQ(QDir(katalog->path()).entryList(QDir::Files), QStringList{QStringLiteral("stary.csv")});
+}
+
+// A file the user made read-only is refused with the creation error, though the folder
+// would let the new file be renamed over it (as an ordinary user; root may write it).
+TEST(ListCsvWrite, AReadOnlyFileIsRefused)
+{
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), QStringLiteral("A"));
+    const auto katalog = testsupport::ScratchDir();
+    const QString nazwa = katalog->filePath(QStringLiteral("stary.csv"));
+    {
+        QFile plik(nazwa);
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write("stara treść\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(nazwa).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(katalog->path());
+    const QString odpowiedz = testsupport::InUnprivilegedChild([&]() -> QString {
+        const QString komunikat = Blad<EFCreateError>([&] { lista->ZapiszWPlikuCSV(nazwa); });
+        if (!komunikat.startsWith(QStringLiteral("Błąd utworzenia pliku ") + nazwa + QStringLiteral(":\r")))
+            return QStringLiteral("refused with: ") + komunikat;
+        lista->ZapiszWPlikuCSV(katalog->filePath(QStringLiteral("nowy.csv")));
+        return QString();
+    });
+    EXPECT_TRUE(odpowiedz.isEmpty()) << odpowiedz.toStdString();
+    EXPECT_EQ(ZPliku(nazwa), QByteArray("stara treść\r\n"));
+    EXPECT_EQ(QDir(katalog->path()).entryList(QDir::Files), (QStringList{"nowy.csv", "stary.csv"}));
 }
 
 TEST(ListCsv, SeparatorsThatCannotComeBackAreRefusedBeforeAnything)

@@ -366,8 +366,35 @@ INSTANTIATE_TEST_SUITE_P(
         OdczytTekstuListy{"AnsiQuoted", QByteArray("'\xB9'"), {QStringLiteral("ą")}, {QStringLiteral("ą")}},
         OdczytTekstuListy{"AnsiQuotedUtf8Bytes", QByteArray("'\xC4\x85'"), {QString::fromUtf8("Ä…")},
                           {QStringLiteral("ą")}},
-        OdczytTekstuListy{"Continued", QByteArray("'a'#13#10 +\r\n 'b'"), {"a", "b"}, {"a", "b"}}),
+        OdczytTekstuListy{"Continued", QByteArray("'a'#13#10 +\r\n 'b'"), {"a", "b"}, {"a", "b"}},
+        // Lines end at line breaks only; a NUL is a character of its line.
+        OdczytTekstuListy{"NulInALine", QByteArray("'a'#0'b'#13#10'c'"), {QString::fromLatin1("a\0b", 3), "c"},
+                          {QString::fromLatin1("a\0b", 3), "c"}},
+        OdczytTekstuListy{"NulAlone", QByteArray("#0#13#10"), {QString(1, QChar(0))}, {QString(1, QChar(0))}},
+        OdczytTekstuListy{"LoneBreaks", QByteArray("'a'#13'b'#10#10'c'#13#10"), {"a", "b", "", "c"},
+                          {"a", "b", "", "c"}}),
     [](const auto& info) { return std::string(info.param.nazwa); });
+
+// What the binary form keeps, the text form keeps too: lines holding NUL come back.
+TEST(StringListField, LinesHoldingNulRoundTripThroughEveryForm)
+{
+    const QStringList linie {QString::fromLatin1("a\0b", 3), QString(1, QChar(0)), QStringLiteral("c")};
+    auto sprawdz = [&](auto pole, auto odczytane) {
+        for (const QString& l : linie)
+            pole->Wartosc.Add(l);
+        const QByteArray tekst = ZapiszCaloscTekstowo(*pole);
+        WczytajCaloscTekstowo(*odczytane, tekst);
+        EXPECT_EQ(Linie(odczytane->Wartosc), linie) << tekst.toStdString();
+        odczytane->Wartosc.Clear();
+        TMemoryStream binarnie;
+        pole->ZapiszWStrumieniu(&binarnie, nullptr);
+        binarnie.SetPosition(0);
+        odczytane->WczytajZeStrumienia(&binarnie, nullptr);
+        EXPECT_EQ(Linie(odczytane->Wartosc), linie);
+    };
+    sprawdz(Lista<TPoleStrList>({}), Lista<TPoleStrList>({"stara"}));
+    sprawdz(Lista<TPoleWideStrList>({}), Lista<TPoleWideStrList>({"stara"}));
+}
 
 TEST(StringListField, TextOfAFieldThatWasAStringIsWindows1250)
 {

@@ -3,6 +3,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <sys/file.h>
@@ -95,6 +97,116 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSave {"RenameFails", FailingStep(TFileStep::Rename, EXDEV), TFileStep::Rename}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rename needs only the folder's permission; a file the user made read-only must
+// still be refused, as opening it for writing would be. Run as an ordinary user in a
+// folder of theirs (root may write any file).
+TEST_F(FileServiceTest, SaveRefusesAnExistingFileTheUserMayNotWrite)
+{
+    Put("read-only.txt", "old");
+    Put("writable.txt", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("read-only.txt")).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(FDir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        for (const bool lockTarget : {false, true}) {
+            TFileStep failed = TFileStep::Lock;
+            if (OsSaveFile(Path("read-only.txt"), "new", lockTarget, &failed))
+                return QStringLiteral("the read-only file was replaced");
+            if (failed != TFileStep::Create || OsLastError() != EACCES)
+                return QStringLiteral("refused at step %1 with %2").arg(int(failed)).arg(OsLastError());
+        }
+        if (!OsSaveFile(Path("writable.txt"), "new") || !OsSaveFile(Path("created.txt"), "new"))
+            return QStringLiteral("an ordinary save failed: ") + OsErrorText(OsLastError());
+        return QString();
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(Get("read-only.txt"), "old");
+    EXPECT_EQ(OsFileInfo(Path("read-only.txt"), false).Mode, 0444u);
+    EXPECT_EQ(Get("writable.txt"), "new");
+    EXPECT_EQ(Get("created.txt"), "new");
+    QStringList entries = Entries();
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{"created.txt", "read-only.txt", "writable.txt"}));
+}
+
+// A save killed at any step leaves the old file as it was and nothing beside it: the new
+// content is in an unnamed file until it replaces the target.
+struct KilledSave {
+    const char* name;
+    TFileStep step;
+    bool targetExists;
+};
+
+class FileSaveKilled : public FileServiceTest, public ::testing::WithParamInterface<KilledSave> {};
+
+TEST_P(FileSaveKilled, LeavesNothingBehind)
+{
+    const QByteArray old(4096, 'o');
+    if (GetParam().targetExists)
+        Put("data.bin", old);
+    const TFileStep stopAt = GetParam().step;
+    const QString target = Path("data.bin");
+    testsupport::TChild child([&](testsupport::TChild& self) {
+        FileFaultScope stop([&](TFileStep step, const QString&, int64_t) -> TFileFault {
+            if (step == stopAt) {
+                self.Signal();
+                for (;;)
+                    ::pause();
+            }
+            return {};
+        });
+        OsSaveFile(target, QByteArray(1 << 20, 'n'));
+    });
+    ASSERT_TRUE(child.WaitForSignal());
+    child.Kill();
+    EXPECT_EQ(Entries(), GetParam().targetExists ? QStringList{"data.bin"} : QStringList());
+    if (GetParam().targetExists) {
+        EXPECT_EQ(Get("data.bin"), old);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FileSaveKilled,
+                         ::testing::Values(KilledSave {"Writing", TFileStep::Write, true},
+                                           KilledSave {"Flushing", TFileStep::Sync, true},
+                                           KilledSave {"Closing", TFileStep::Close, true},
+                                           KilledSave {"Replacing", TFileStep::Rename, true},
+                                           KilledSave {"WritingANewFile", TFileStep::Write, false},
+                                           KilledSave {"LinkingANewFile", TFileStep::Rename, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the file system takes no unnamed file, the save goes through a named one beside
+// the target, with the same guarantees for a failed step.
+TEST_F(FileServiceTest, SaveFallsBackToANamedFileWhereUnnamedOnesAreRefused)
+{
+    Put("data.bin", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("data.bin")).constData(), 0640), 0);
+    QStringList created;
+    auto noUnnamedFiles = [&](TFileStep step, const QString& name, int64_t) -> TFileFault {
+        if (step != TFileStep::Create)
+            return {};
+        created << QFileInfo(name).fileName();
+        return name == Path("data.bin") ? TFileFault {EOPNOTSUPP, 0} : TFileFault {};
+    };
+    {
+        FileFaultScope scope(noUnnamedFiles);
+        ASSERT_TRUE(OsSaveFile(Path("data.bin"), "new"));
+    }
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_TRUE(created[1].startsWith(QStringLiteral("data.bin.")) && created[1].endsWith(QStringLiteral(".tmp")))
+        << created[1].toStdString();
+    EXPECT_EQ(Get("data.bin"), "new");
+    EXPECT_EQ(OsFileInfo(Path("data.bin"), false).Mode, 0640u);
+    {
+        FileFaultScope scope([&](TFileStep step, const QString& name, int64_t count) -> TFileFault {
+            return step == TFileStep::Write ? TFileFault {ENOSPC, 1} : noUnnamedFiles(step, name, count);
+        });
+        TFileStep failed = TFileStep::Lock;
+        EXPECT_FALSE(OsSaveFile(Path("data.bin"), "newer", false, &failed));
+        EXPECT_EQ(failed, TFileStep::Write);
+    }
+    EXPECT_EQ(Get("data.bin"), "new");
+    EXPECT_EQ(Entries(), QStringList{"data.bin"});
+}
+
 TEST_F(FileServiceTest, SaveRefusesATargetLockedByAnotherOpener)
 {
     Put("busy.txt", "busy");
@@ -173,15 +285,16 @@ TEST_F(FileServiceTest, PrivateFolderIsARealFolderOfTheUserWithMode0700)
     EXPECT_FALSE(OsIsPrivateFolder(Path("link")));
 }
 
-// The whole-file saves of the run-time library keep the old file when the disk is full.
+// The whole-file saves of the run-time library keep the old file when the disk is full,
+// and refuse a file the user may not write.
 struct RtlSaver {
     const char* name;
     std::function<void(const QString&)> save;
 };
 
-class RtlSaveOnAFullDisk : public FileServiceTest, public ::testing::WithParamInterface<RtlSaver> {};
+class RtlSave : public FileServiceTest, public ::testing::WithParamInterface<RtlSaver> {};
 
-TEST_P(RtlSaveOnAFullDisk, RaisesAndKeepsTheOldFile)
+TEST_P(RtlSave, OnAFullDiskRaisesAndKeepsTheOldFile)
 {
     Put("saved", "the old content");
     {
@@ -195,8 +308,27 @@ TEST_P(RtlSaveOnAFullDisk, RaisesAndKeepsTheOldFile)
     EXPECT_THROW(GetParam().save(Path("no/such/folder/saved")), EFCreateError);
 }
 
+TEST_P(RtlSave, OverAReadOnlyFileRaisesTheCreationError)
+{
+    Put("saved", "the old content");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("saved")).constData(), 0444), 0);
+    testsupport::HandToUnprivilegedUser(FDir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        try {
+            GetParam().save(Path("saved"));
+            return QStringLiteral("saved over a read-only file");
+        } catch (const EFCreateError& e) {
+            const QString expected = QStringLiteral("Cannot create file \"%1\". ").arg(Path("saved"));
+            return e.Message().startsWith(expected) ? QString() : e.Message();
+        }
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(Get("saved"), "the old content");
+    EXPECT_EQ(Entries(), QStringList{"saved"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Savers, RtlSaveOnAFullDisk,
+    Savers, RtlSave,
     ::testing::Values(RtlSaver {"MemoryStream",
                                 [](const QString& name) {
                                     TMemoryStream stream;
