@@ -280,6 +280,28 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--pamiec") == 0)
         return PamiecCzytaniaWProcesie(argv[2], QString::fromLocal8Bit(argv[3]), TTypKodowaniaCSV(std::atoi(argv[4])));
     Lista rekordy = NoweRekordy();
+    // For a profiler: only our side of one way in one encoding, round after round.
+    //   csv_bench --profil zapis|odczyt utf8|win1250 [rounds]
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--profil") == 0) {
+        const TTypKodowaniaCSV kodowanie = std::strcmp(argv[3], "utf8") == 0 ? tkcUTF8 : tkcWin1250;
+        const int rundy = argc == 5 ? std::atoi(argv[4]) : 20;
+        TMemoryStream strumien;
+        rekordy->ZapiszWPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien, true);
+        strumien.SetBytes(strumien.Bytes());
+        const bool zapis = std::strcmp(argv[2], "zapis") == 0;
+        Lista wczytane(NewObject<TBenchCsvLista>());
+        for (int r = 0; r < rundy; ++r) {
+            if (zapis) {
+                strumien.Clear();
+                rekordy->ZapiszWPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien, true);
+            } else {
+                wczytane->ZerujDane();
+                strumien.SetPosition(0);
+                wczytane->WczytajZPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien);
+            }
+        }
+        return 0;
+    }
     // The peer's input: the same texts, as the fields give them.
     std::vector<QStringList> teksty(IleRekordow);
     for (int i = 0; i < IleRekordow; ++i)
