@@ -200,11 +200,17 @@ void DopiszPole(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, T
         Zacytuj(p_Wynik, poczatek);
 }
 
-// The settings a write and a read take once: those of the texts of numbers and dates.
+// The field kinds whose values go between the field and the bytes without a text.
+enum TRodzajPola : uint8_t { rpInny, rpByte, rpSmallint, rpWord, rpInteger, rpCardinal, rpInt64, rpDouble, rpDate, rpDateTime };
+
+// What a write and a read take once: the settings of the texts of numbers and dates, and
+// the field classes of the kinds above (exactly those classes: a derived field class may
+// have texts of its own).
 struct TUstawieniaCSV {
     TDatyAscii Daty;
     // The process's decimal separator as ASCII (0: another character).
     char SeparatorDziesietny = 0;
+    TClass Klasy[rpDateTime + 1] = {};
 
     TUstawieniaCSV()
     {
@@ -212,6 +218,23 @@ struct TUstawieniaCSV {
         PrzygotujDatyAscii(fs, Daty);
         const char16_t separator = fs.DecimalSeparator.unicode();
         SeparatorDziesietny = separator > 0 && separator < 0x80 ? char(separator) : char(0);
+        Klasy[rpByte] = TPoleByte::Class();
+        Klasy[rpSmallint] = TPoleSmallint::Class();
+        Klasy[rpWord] = TPoleWord::Class();
+        Klasy[rpInteger] = TPoleInteger::Class();
+        Klasy[rpCardinal] = TPoleCardinal::Class();
+        Klasy[rpInt64] = TPoleInt64::Class();
+        Klasy[rpDouble] = TPoleDouble::Class();
+        Klasy[rpDate] = TPoleDate::Class();
+        Klasy[rpDateTime] = TPoleDateTime::Class();
+    }
+
+    TRodzajPola Rodzaj(TClass p_Klasa) const
+    {
+        for (int r = rpByte; r <= rpDateTime; ++r)
+            if (Klasy[r] == p_Klasa)
+                return TRodzajPola(r);
+        return rpInny;
     }
 };
 
@@ -225,30 +248,29 @@ int TekstWprost(TObiekt* p_Rekord, int16_t p_Nr, const TUstawieniaCSV& p_Ustawie
     TPole* pole = p_Rekord->IstniejacePole(p_Nr);
     if (!pole)
         return 0;
-    const TClass klasa = pole->ClassType();
     auto liczba = [p_Wynik](auto p_Wartosc) { return int(std::to_chars(p_Wynik, p_Wynik + 24, p_Wartosc).ptr - p_Wynik); };
     int ile = -1;
-    if (klasa == TPoleInteger::Class())
-        ile = liczba(static_cast<TPoleInteger*>(pole)->Wartosc);
-    else if (klasa == TPoleInt64::Class())
-        ile = liczba(static_cast<TPoleInt64*>(pole)->Wartosc);
-    else if (klasa == TPoleSmallint::Class())
-        ile = liczba(static_cast<TPoleSmallint*>(pole)->Wartosc);
-    else if (klasa == TPoleWord::Class())
-        ile = liczba(static_cast<TPoleWord*>(pole)->Wartosc);
-    else if (klasa == TPoleByte::Class())
-        ile = liczba(static_cast<TPoleByte*>(pole)->Wartosc);
-    else if (klasa == TPoleCardinal::Class())
-        ile = liczba(static_cast<TPoleCardinal*>(pole)->Wartosc);
-    else if (klasa == TPoleDouble::Class() && p_Ustawienia.SeparatorDziesietny)
-        ile = ShortGeneralText(static_cast<TPoleDouble*>(pole)->Wartosc, 15, p_Ustawienia.SeparatorDziesietny, p_Wynik);
-    else if (klasa == TPoleDate::Class())
-        ile = DataNaAscii(static_cast<TPoleDate*>(pole)->Wartosc, p_Ustawienia.Daty, p_Wynik);
-    else if (klasa == TPoleDateTime::Class()) {
+    switch (p_Ustawienia.Rodzaj(pole->ClassType())) {
+    case rpByte: ile = liczba(static_cast<TPoleByte*>(pole)->Wartosc); break;
+    case rpSmallint: ile = liczba(static_cast<TPoleSmallint*>(pole)->Wartosc); break;
+    case rpWord: ile = liczba(static_cast<TPoleWord*>(pole)->Wartosc); break;
+    case rpInteger: ile = liczba(static_cast<TPoleInteger*>(pole)->Wartosc); break;
+    case rpCardinal: ile = liczba(static_cast<TPoleCardinal*>(pole)->Wartosc); break;
+    case rpInt64: ile = liczba(static_cast<TPoleInt64*>(pole)->Wartosc); break;
+    case rpDouble:
+        if (p_Ustawienia.SeparatorDziesietny)
+            ile = ShortGeneralText(static_cast<TPoleDouble*>(pole)->Wartosc, 15, p_Ustawienia.SeparatorDziesietny,
+                                   p_Wynik);
+        break;
+    case rpDate: ile = DataNaAscii(static_cast<TPoleDate*>(pole)->Wartosc, p_Ustawienia.Daty, p_Wynik); break;
+    case rpDateTime: {
         // Only a date without a time is written as the date alone.
         const TDateTime v = static_cast<TPoleDateTime*>(pole)->Wartosc;
         if (v == std::trunc(v))
             ile = DataNaAscii(v, p_Ustawienia.Daty, p_Wynik);
+        break;
+    }
+    case rpInny: break;
     }
     if (ile < 0)
         return -1;
@@ -554,26 +576,36 @@ constexpr int32_t BrakKolumny = -1;
 bool UstawWprost(TObiekt* p_Rekord, int16_t p_Nr, const char* p, qsizetype n, const TUstawieniaCSV& p_Ustawienia)
 {
     const TKlasaPola klasa = p_Rekord->TypPolaNr(p_Nr);
-    if (!klasa)
-        return false;
+    const TRodzajPola rodzaj = klasa ? p_Ustawienia.Rodzaj(klasa) : rpInny;
     int64_t calkowita = 0;
     double zmienna = 0;
-    const bool mala = klasa == TPoleInteger::Class() || klasa == TPoleSmallint::Class() ||
-                      klasa == TPoleWord::Class() || klasa == TPoleByte::Class();
-    if (mala || klasa == TPoleInt64::Class() || klasa == TPoleCardinal::Class()) {
-        // The 16-bit and 8-bit fields keep the low bits of a 32-bit value, Cardinal those
-        // of a 64-bit one, as their text readers do.
-        const int64_t min = mala ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int64_t>::min();
-        const int64_t max = mala ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int64_t>::max();
-        if (!AsciiNaCalkowita(p, n, min, max, calkowita))
+    switch (rodzaj) {
+    case rpByte:
+    case rpSmallint:
+    case rpWord:
+    case rpInteger:
+        // These keep the low bits of a 32-bit value, as their text readers do.
+        if (!AsciiNaCalkowita(p, n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                              calkowita))
             return false;
-    } else if (klasa == TPoleDouble::Class()) {
+        break;
+    case rpCardinal:
+    case rpInt64:
+        // Cardinal keeps the low bits of a 64-bit value.
+        if (!AsciiNaCalkowita(p, n, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                              calkowita))
+            return false;
+        break;
+    case rpDouble:
         if (!AsciiNaDouble(p, n, zmienna))
             return false;
-    } else if (klasa == TPoleDate::Class() || klasa == TPoleDateTime::Class()) {
+        break;
+    case rpDate:
+    case rpDateTime:
         if (!AsciiNaDateTime(p, n, p_Ustawienia.Daty, zmienna))
             return false;
-    } else {
+        break;
+    case rpInny:
         return false;
     }
     TBlokadaObiektu blokada(p_Rekord);
@@ -581,24 +613,18 @@ bool UstawWprost(TObiekt* p_Rekord, int16_t p_Nr, const char* p, qsizetype n, co
     TPole* pole = p_Rekord->IstniejacePole(p_Nr);
     if (!pole || pole->ClassType() != klasa)
         return false;
-    if (klasa == TPoleInteger::Class())
-        static_cast<TPoleInteger*>(pole)->Wartosc = int32_t(calkowita);
-    else if (klasa == TPoleSmallint::Class())
-        static_cast<TPoleSmallint*>(pole)->Wartosc = int16_t(calkowita);
-    else if (klasa == TPoleWord::Class())
-        static_cast<TPoleWord*>(pole)->Wartosc = uint16_t(calkowita);
-    else if (klasa == TPoleByte::Class())
-        static_cast<TPoleByte*>(pole)->Wartosc = uint8_t(calkowita);
-    else if (klasa == TPoleInt64::Class())
-        static_cast<TPoleInt64*>(pole)->Wartosc = calkowita;
-    else if (klasa == TPoleCardinal::Class())
-        static_cast<TPoleCardinal*>(pole)->Wartosc = uint32_t(calkowita);
-    else if (klasa == TPoleDouble::Class())
-        static_cast<TPoleDouble*>(pole)->Wartosc = zmienna;
-    else if (klasa == TPoleDate::Class())
-        static_cast<TPoleDate*>(pole)->Wartosc = std::trunc(zmienna);
-    else
-        static_cast<TPoleDateTime*>(pole)->Wartosc = zmienna;
+    switch (rodzaj) {
+    case rpByte: static_cast<TPoleByte*>(pole)->Wartosc = uint8_t(calkowita); break;
+    case rpSmallint: static_cast<TPoleSmallint*>(pole)->Wartosc = int16_t(calkowita); break;
+    case rpWord: static_cast<TPoleWord*>(pole)->Wartosc = uint16_t(calkowita); break;
+    case rpInteger: static_cast<TPoleInteger*>(pole)->Wartosc = int32_t(calkowita); break;
+    case rpCardinal: static_cast<TPoleCardinal*>(pole)->Wartosc = uint32_t(calkowita); break;
+    case rpInt64: static_cast<TPoleInt64*>(pole)->Wartosc = calkowita; break;
+    case rpDouble: static_cast<TPoleDouble*>(pole)->Wartosc = zmienna; break;
+    case rpDate: static_cast<TPoleDate*>(pole)->Wartosc = std::trunc(zmienna); break;
+    case rpDateTime: static_cast<TPoleDateTime*>(pole)->Wartosc = zmienna; break;
+    case rpInny: break;
+    }
     p_Rekord->UstawMaWartoscPola(p_Nr, true);
     p_Rekord->PoZmianiePola(p_Nr);
     return true;
