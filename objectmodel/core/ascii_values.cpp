@@ -2,6 +2,8 @@
 
 #include "platform/rtl/format_settings.h"
 
+#include <cmath>
+
 namespace {
 
 bool Cyfra(char c)
@@ -34,6 +36,49 @@ char ZnakAscii(QChar c)
 bool SlowoMozeZaczacGodzine(const QString& p_Slowo)
 {
     return !p_Slowo.isEmpty() && (p_Slowo.at(0).isDigit() || p_Slowo.at(0) == QLatin1Char(' '));
+}
+
+// Days between 1 January 1 and 31 December 9999 and the epoch (30 December 1899).
+constexpr int64_t PierwszyDzien = -693593;
+constexpr int64_t OstatniDzien = 2958465;
+// 30 December 1899 counted from 1 March 0 of the proleptic Gregorian calendar.
+constexpr int64_t Epoka = 693899;
+
+bool Przestepny(int p_Rok)
+{
+    return (p_Rok % 4 == 0 && p_Rok % 100 != 0) || p_Rok % 400 == 0;
+}
+
+// TryEncodeDate without the calendar object: the same days for the same valid dates
+// (years 1 to 9999), False for the others. Years counted from March, so that the leap
+// day ends a year.
+bool DniDaty(int p_Rok, int p_Miesiac, int p_Dzien, TDateTime& p_Wynik)
+{
+    static constexpr int8_t DniMiesiecy[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (p_Rok < 1 || p_Rok > 9999 || p_Miesiac < 1 || p_Miesiac > 12 || p_Dzien < 1 ||
+        p_Dzien > DniMiesiecy[p_Miesiac - 1] + (p_Miesiac == 2 && Przestepny(p_Rok)))
+        return false;
+    const int64_t rok = p_Rok - (p_Miesiac <= 2);
+    const int64_t era = rok / 400;
+    const int64_t rokEry = rok - era * 400;
+    const int64_t dzienRoku = (153 * (p_Miesiac > 2 ? p_Miesiac - 3 : p_Miesiac + 9) + 2) / 5 + p_Dzien - 1;
+    const int64_t dzienEry = rokEry * 365 + rokEry / 4 - rokEry / 100 + dzienRoku;
+    p_Wynik = double(era * 146097 + dzienEry - Epoka);
+    return true;
+}
+
+// DecodeDate of a whole day count in the calendar's range.
+void DataDnia(int64_t p_Dni, uint16_t& p_Rok, uint16_t& p_Miesiac, uint16_t& p_Dzien)
+{
+    const int64_t z = p_Dni + Epoka;  // from 1 March 0: never negative in the range
+    const int64_t era = z / 146097;
+    const int64_t dzienEry = z - era * 146097;
+    const int64_t rokEry = (dzienEry - dzienEry / 1460 + dzienEry / 36524 - dzienEry / 146096) / 365;
+    const int64_t dzienRoku = dzienEry - (365 * rokEry + rokEry / 4 - rokEry / 100);
+    const int64_t mp = (5 * dzienRoku + 2) / 153;
+    p_Dzien = uint16_t(dzienRoku - (153 * mp + 2) / 5 + 1);
+    p_Miesiac = uint16_t(mp < 10 ? mp + 3 : mp - 9);
+    p_Rok = uint16_t(rokEry + era * 400 + (p_Miesiac <= 2));
 }
 
 enum TKrok : int8_t { kZnak, kDzien1, kDzien2, kMiesiac1, kMiesiac2, kRok2, kRok4 };
@@ -248,7 +293,7 @@ bool AsciiNaDateTime(const char* p, qsizetype n, const TDatyAscii& p_Daty, TDate
     if (cyfryRoku < 3 || cyfryDnia > 2 || cyfryMiesiaca > 2)
         return false;
     TDateTime data = 0;
-    if (!TryEncodeDate(uint16_t(rok), uint16_t(miesiac), uint16_t(dzien), data))
+    if (!DniDaty(rok, miesiac, dzien, data))
         return false;
     TDateTime czas = 0;
     if (i < n) {
@@ -283,7 +328,10 @@ int DataNaAscii(TDateTime p_Data, const TDatyAscii& p_Daty, char* p_Wynik)
     if (p_Daty.Kroki[0] < 0)
         return -1;
     uint16_t rok = 0, miesiac = 0, dzien = 0;
-    DecodeDate(p_Data, rok, miesiac, dzien);
+    if (p_Data == std::trunc(p_Data) && p_Data >= PierwszyDzien && p_Data <= OstatniDzien)
+        DataDnia(int64_t(p_Data), rok, miesiac, dzien);
+    else
+        DecodeDate(p_Data, rok, miesiac, dzien);
     char* p = p_Wynik;
     for (int k = 0; p_Daty.Kroki[k] >= 0; ++k) {
         switch (p_Daty.Kroki[k]) {

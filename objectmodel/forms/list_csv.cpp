@@ -3,7 +3,8 @@
 //
 // The writer builds its rows in one buffer: for a file that buffer becomes the whole new
 // file, written beside the old one and renamed over it, so a failure leaves the old file
-// as it was; a caller's stream gets the rows in blocks. The reader takes the whole input
+// as it was; a caller's stream gets the rows in blocks (an empty memory stream takes the
+// whole buffer at the end). The reader takes the whole input
 // into memory and scans it once. The fields of a record are byte ranges of that input
 // (a quoted field is unescaped into one scratch buffer shared by the record), decoded
 // only when they are stored, so the reader's own memory stays a small multiple of the
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -285,6 +287,11 @@ public:
     TZapisCSV(TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
         : FStrumien(p_Strumien), FSeparator(p_Separator), FKodowanie(p_Kodowanie)
     {
+        // An empty memory stream (of exactly that class: a derived one may watch what is
+        // written) gets the whole buffer at the end, shared, instead of copies in blocks.
+        if (p_Strumien && typeid(*p_Strumien) == typeid(TMemoryStream) && p_Strumien->Size() == 0 &&
+            p_Strumien->Position() == 0)
+            FPustaPamiec = static_cast<TMemoryStream*>(p_Strumien);
     }
 
     void Bajty(const char* p_Bajty) { FBufor.append(p_Bajty); }
@@ -332,7 +339,7 @@ public:
     {
         FBufor.append("\r\n", 2);
         FWWierszu = false;
-        if (FStrumien && FBufor.size() >= BlokZapisu)
+        if (FStrumien && !FPustaPamiec && FBufor.size() >= BlokZapisu)
             Wyslij();
     }
     // What is buffered, to the caller's stream.
@@ -340,6 +347,13 @@ public:
     {
         if (!FStrumien)
             return;
+        if (FPustaPamiec) {
+            FPustaPamiec->SetBytes(FBufor);
+            FPustaPamiec->Seek(0, TSeekOrigin::soEnd);
+            FBufor = QByteArray();
+            FWyslano = true;
+            return;
+        }
         for (qsizetype od = 0; od < FBufor.size();) {
             const int32_t ile = int32_t(std::min<qsizetype>(FBufor.size() - od, 1 << 30));
             FStrumien->WriteBuffer(FBufor.constData() + od, ile);
@@ -352,6 +366,7 @@ public:
 
 private:
     TStream* FStrumien;
+    TMemoryStream* FPustaPamiec = nullptr;
     char FSeparator;
     TTypKodowaniaCSV FKodowanie;
     QByteArray FBufor;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -318,6 +319,38 @@ TEST_F(AsciiDates, WrittenLikeDateToStrAndReadBack)
         }
         EXPECT_EQ(wziete, f.czyta ? wszystkie : 0);
     }
+}
+
+// Every day of the calendar: written as DecodeDate splits it, read back as
+// TryEncodeDate counts it; the days just outside are no dates to the reader.
+TEST_F(AsciiDates, EveryDayOfTheCalendar)
+{
+    const TFormatSettings fs = Ustawienia("yyyy-MM-dd", '-');
+    TDatyAscii daty;
+    PrzygotujDatyAscii(fs, daty);
+    char tekst[128];
+    for (int64_t dzien = -693593; dzien <= 2958465; ++dzien) {
+        uint16_t r = 0, m = 0, d = 0;
+        DecodeDate(double(dzien), r, m, d);
+        const char oczekiwany[] = {char('0' + r / 1000), char('0' + r / 100 % 10), char('0' + r / 10 % 10),
+                                   char('0' + r % 10),   '-',
+                                   char('0' + m / 10),   char('0' + m % 10),
+                                   '-',                  char('0' + d / 10),
+                                   char('0' + d % 10)};
+        const int ile = DataNaAscii(double(dzien), daty, tekst);
+        TDateTime odczytany = 0;
+        if (ile != 10 || std::memcmp(tekst, oczekiwany, 10) != 0 || !AsciiNaDateTime(tekst, ile, daty, odczytany) ||
+            odczytany != double(dzien))
+            FAIL() << dzien << ": " << std::string(oczekiwany, 10) << " / " << std::string(tekst, size_t(std::max(ile, 0)))
+                   << " / " << odczytany;
+    }
+    TDateTime w = 0;
+    EXPECT_FALSE(AsciiNaDateTime("0000-12-31", 10, daty, w));
+    EXPECT_FALSE(AsciiNaDateTime("1900-02-29", 10, daty, w));
+    EXPECT_FALSE(AsciiNaDateTime("2100-02-29", 10, daty, w));
+    EXPECT_TRUE(AsciiNaDateTime("2000-02-29", 10, daty, w));
+    EXPECT_TRUE(AsciiNaDateTime("1600-02-29", 10, daty, w));
+    EXPECT_FALSE(AsciiNaDateTime("2023-04-31", 10, daty, w));
 }
 
 TEST_F(AsciiDates, FormatsTheQuickWriterLeavesAlone)

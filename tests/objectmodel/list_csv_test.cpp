@@ -274,6 +274,34 @@ TEST(ListCsvWrite, WritesAtTheStreamsPositionInBlocksNotPerField)
     EXPECT_LE(strumien.Zapisy.size(), 2u);
 }
 
+TEST(ListCsvWrite, AnEmptyMemoryStreamTakesTheWholeBufferAndAFullOneItsBlocks)
+{
+    Towary lista = NoweTowary();
+    for (int i = 0; i < 9000; ++i)
+        Dodaj(lista.get(), QStringLiteral("K%1").arg(i), QStringLiteral("nazwa; %1").arg(i), QString::number(i),
+              QStringLiteral("15.01.2024"));
+    TFormStrumienZapisow wzor;
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &wzor);
+    ASSERT_GT(wzor.Zapisy.size(), 2u);  // over 64 KB: the blocks
+    TMemoryStream pusty;
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes());
+    EXPECT_EQ(pusty.Position(), pusty.Size());
+    // Written again, the rows follow at the position.
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes() + wzor.Bytes());
+    EXPECT_EQ(pusty.Position(), pusty.Size());
+    pusty.SetPosition(3);
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes().left(3) + wzor.Bytes() + wzor.Bytes().mid(3));
+    EXPECT_EQ(pusty.Position(), 3 + wzor.Bytes().size());
+    // An empty stream at a position beyond its end is written as Write writes it.
+    TMemoryStream dalej;
+    dalej.SetPosition(2);
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &dalej);
+    EXPECT_EQ(dalej.Bytes(), QByteArray(2, '\0') + wzor.Bytes());
+}
+
 TEST(ListCsvWrite, BadEntriesAreWriteErrors)
 {
     Towary lista = NoweTowary();
