@@ -266,9 +266,10 @@ int TekstWprost(TObiekt* p_Rekord, int16_t p_Nr, const TUstawieniaCSV& p_Ustawie
         break;
     case rpDate: ile = DataNaAscii(static_cast<TPoleDate*>(pole)->Wartosc, p_Ustawienia.Daty, p_Wynik); break;
     case rpDateTime: {
-        // Only a date without a time is written as the date alone.
+        // Only a date without a time is written as the date alone (the field's own test:
+        // an infinite value has a fraction that is not a number).
         const TDateTime v = static_cast<TPoleDateTime*>(pole)->Wartosc;
-        if (v == std::trunc(v))
+        if (v - std::trunc(v) == 0.0)
             ile = DataNaAscii(v, p_Ustawienia.Daty, p_Wynik);
         break;
     }

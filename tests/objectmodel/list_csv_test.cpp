@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #define TCSVTOWAR_POLA(P) \
     P(0, Kod, String)     \
@@ -646,8 +647,12 @@ TEST(ListCsvFieldKinds, ReadAndWrittenAsTheirTexts)
 TEST(ListCsvFieldKinds, WrittenLikeGetTekstowoWhateverTheSettings)
 {
     WlasnyObiekt<TCsvListaRodzajow> lista(NewObject<TCsvListaRodzajow>());
-    const double zmienne[] = {0.1 + 0.2, 1e20, 1.5e-7, -0.0, 123.456, 1e15, 999999999999999.0, -2.5};
-    const double chwile[] = {45000.0, 45000.25, 0.5, -1.5, 0.0, -700000.0, 2958466.0, 1e13};
+    const double brak = std::numeric_limits<double>::quiet_NaN();
+    const double nieskonczonosc = std::numeric_limits<double>::infinity();
+    const double zmienne[] = {0.1 + 0.2, 1e20, 1.5e-7, -0.0, 123.456, 1e15, 999999999999999.0, -2.5,
+                              brak, nieskonczonosc, -nieskonczonosc};
+    const double chwile[] = {45000.0, 45000.25, 0.5, -1.5, 0.0, -700000.0, 2958466.0, 1e13,
+                             nieskonczonosc, -nieskonczonosc, brak};
     for (size_t i = 0; i < std::size(zmienne); ++i) {
         auto* r = static_cast<TCsvRodzaje*>(lista->DodajObiekt(nullptr));
         r->SetZmienna(zmienne[i]);
