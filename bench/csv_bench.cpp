@@ -4,18 +4,22 @@
 // 100 000 records of 10 fields (texts with separators, quotation marks, line breaks and
 // Polish letters, integers, a 64-bit number, a floating number, two dates), in
 // Windows-1250 and in UTF-8 with its mark, separator ';', no header.
-//   write: ZapiszWPlikuCSV of the typed list into a memory stream (every value turned
-//          into text by its field, quoted, encoded, rows built in a buffer)
+//   write: ZapiszWPlikuCSV of the typed list into an empty memory stream (every value
+//          turned into its text, the integers, floating numbers and dates straight into
+//          the row's bytes, quoted, encoded, rows built in one buffer that the stream
+//          takes at the end)
 //          / the same texts (taken from the records before the clock) quoted the same
 //          way into one QByteArray, encoded by QStringEncoder, written to a memory
 //          stream at once. Both give the same bytes (checked).
 //   read:  WczytajZPlikuCSV from a memory stream into an empty typed list (every value
-//          decoded and converted into its typed field)
+//          converted into its typed field: a new item and a field object per value,
+//          texts decoded, numbers and dates read straight from the bytes)
 //          / one pass over the same bytes into rows of QByteArray fields (same quoting
 //          rules, no decoding, no conversion).
-//   fields: what the typed fields alone cost for the same values, without any CSV: their
-//          value-to-text conversion (write), the new items and their text-to-value
-//          conversion (read). It is part of "ours" and none of "Qt".
+//   fields: the typed fields' general text path for the same values, without any CSV:
+//          GetTekstowo of every value (write), new items and SetTekstowo of every text
+//          (read). None of it is in "Qt"; ours takes the numbers and dates past the
+//          texts, so it can come in below this figure.
 // Goal: ours at least 0.8x the plain Qt code both ways, although ours also converts
 // every value between text and its typed field.
 //
@@ -74,6 +78,9 @@ namespace {
 constexpr int IleRekordow = 100000;
 constexpr int IlePol = 10;
 constexpr char Separator = ';';
+// Rounds of each comparison (after one to warm up); the machine may be shared, and the
+// median of more rounds moves less with the load.
+constexpr int Rundy = 9;
 
 using Lista = std::unique_ptr<TBenchCsvLista, TObjectFree>;
 
@@ -280,6 +287,28 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--pamiec") == 0)
         return PamiecCzytaniaWProcesie(argv[2], QString::fromLocal8Bit(argv[3]), TTypKodowaniaCSV(std::atoi(argv[4])));
     Lista rekordy = NoweRekordy();
+    // For a profiler: only our side of one way in one encoding, round after round.
+    //   csv_bench --profil zapis|odczyt utf8|win1250 [rounds]
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--profil") == 0) {
+        const TTypKodowaniaCSV kodowanie = std::strcmp(argv[3], "utf8") == 0 ? tkcUTF8 : tkcWin1250;
+        const int rundy = argc == 5 ? std::atoi(argv[4]) : 20;
+        TMemoryStream strumien;
+        rekordy->ZapiszWPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien, true);
+        strumien.SetBytes(strumien.Bytes());
+        const bool zapis = std::strcmp(argv[2], "zapis") == 0;
+        Lista wczytane(NewObject<TBenchCsvLista>());
+        for (int r = 0; r < rundy; ++r) {
+            if (zapis) {
+                strumien.Clear();
+                rekordy->ZapiszWPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien, true);
+            } else {
+                wczytane->ZerujDane();
+                strumien.SetPosition(0);
+                wczytane->WczytajZPlikuCSV(QString(), {}, {}, Separator, false, kodowanie, &strumien);
+            }
+        }
+        return 0;
+    }
     // The peer's input: the same texts, as the fields give them.
     std::vector<QStringList> teksty(IleRekordow);
     for (int i = 0; i < IleRekordow; ++i)
@@ -329,7 +358,7 @@ int main(int argc, char** argv)
                   qt.WriteBuffer(b.constData(), int32_t(b.size()));
               }},
              {"fields", nullptr, samePolaZapis}},
-            5);
+            Rundy);
         const QByteArray bajty = nasz.Bytes();
         if (bajty != qt.Bytes()) {
             std::printf("  %-12s the two writers gave different bytes (%lld / %lld)\n", k.nazwa,
@@ -354,7 +383,7 @@ int main(int argc, char** argv)
               [&] { wczytane->WczytajZPlikuCSV(QString(), {}, {}, Separator, false, k.nasze, &zrodlo); }},
              {"Qt", [&] { wiersze = {}; }, [&] { wiersze = CzytajQt(bajty); }},
              {"fields", [&] { samePola->ZerujDane(); }, samePolaOdczyt}},
-            5);
+            Rundy);
         std::printf("  %-12s %-6s %12.1f %12.1f %12.1f\n", k.nazwa, "read", odczyt[0] * 1000, odczyt[1] * 1000,
                     odczyt[2] * 1000);
         wszystkie &= bench::PrintRatio("    read speed, ours / Qt", odczyt[1] / odczyt[0], 0.8);

@@ -3,27 +3,36 @@
 //
 // The writer builds its rows in one buffer: for a file that buffer becomes the whole new
 // file, written beside the old one and renamed over it, so a failure leaves the old file
-// as it was; a caller's stream gets the rows in blocks. The reader takes the whole input
+// as it was; a caller's stream gets the rows in blocks (an empty memory stream takes the
+// whole buffer at the end). The reader takes the whole input
 // into memory and scans it once. The fields of a record are byte ranges of that input
 // (a quoted field is unescaped into one scratch buffer shared by the record), decoded
 // only when they are stored, so the reader's own memory stays a small multiple of the
 // input whatever the input holds.
 #include "objectmodel/forms/list_csv.h"
 
+#include "objectmodel/core/ascii_values.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/record.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/date_fields.h"
+#include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/forms/entry_point_files.h"
 #include "objectmodel/forms/xml_text.h"
 #include "objectmodel/lists/owning_lists.h"
+#include "platform/rtl/float_decimal.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
 
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -129,6 +138,42 @@ void Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie, QString& 
         cel[i] = char16_t(uint8_t(p[i]));
 }
 
+// The field's bytes from p_Poczatek to the end of p_Wynik, quoted in place: each '"'
+// doubled, a CR without LF followed by one; filled in from the end so that nothing is
+// overwritten before it is read.
+void Zacytuj(QByteArray& p_Wynik, qsizetype p_Poczatek)
+{
+    const qsizetype dlugosc = p_Wynik.size() - p_Poczatek;
+    qsizetype dodatkowe = 2;
+    for (qsizetype k = p_Poczatek; k < p_Wynik.size(); ++k) {
+        const char c = p_Wynik[k];
+        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
+            ++dodatkowe;
+    }
+    p_Wynik.resize(p_Poczatek + dlugosc + dodatkowe);
+    char* d = p_Wynik.data() + p_Poczatek;
+    qsizetype z = dlugosc;                  // the next byte to move is z - 1
+    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
+    d[c--] = Cudzyslow;
+    char po = 0;  // the byte that followed the one being moved, as it was
+    while (z > 0) {
+        const char b = d[--z];
+        if (b == Cudzyslow) {
+            d[c--] = Cudzyslow;
+            d[c--] = Cudzyslow;
+        } else if (b == CR) {
+            // A CR LF pair stays; a CR alone becomes one.
+            if (po != LF)
+                d[c--] = LF;
+            d[c--] = CR;
+        } else {
+            d[c--] = b;
+        }
+        po = b;
+    }
+    d[c] = Cudzyslow;
+}
+
 // One field with the quoting rules; p_ZawszeCytuj quotes it whatever it holds.
 void DopiszPole(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, TTypKodowaniaCSV p_TypKodowania,
                 bool p_ZawszeCytuj)
@@ -153,39 +198,86 @@ void DopiszPole(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator, T
         DopiszKodowany(p_Tekst, p_Wynik, p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania);
         cytuj = cytuj || std::any_of(p_Wynik.cbegin() + poczatek, p_Wynik.cend(), znaczacy);
     }
-    if (!cytuj)
-        return;
-    // Quoted in place: each '"' doubled, a CR without LF followed by one; filled in
-    // from the end so that nothing is overwritten before it is read.
-    const qsizetype dlugosc = p_Wynik.size() - poczatek;
-    qsizetype dodatkowe = 2;
-    for (qsizetype k = poczatek; k < p_Wynik.size(); ++k) {
-        const char c = p_Wynik[k];
-        if (c == Cudzyslow || (c == CR && (k + 1 == p_Wynik.size() || p_Wynik[k + 1] != LF)))
-            ++dodatkowe;
+    if (cytuj)
+        Zacytuj(p_Wynik, poczatek);
+}
+
+// The field kinds whose values go between the field and the bytes without a text.
+enum TRodzajPola : uint8_t { rpInny, rpByte, rpSmallint, rpWord, rpInteger, rpCardinal, rpInt64, rpDouble, rpDate, rpDateTime };
+
+// What a write and a read take once: the settings of the texts of numbers and dates, and
+// the field classes of the kinds above (exactly those classes: a derived field class may
+// have texts of its own).
+struct TUstawieniaCSV {
+    TDatyAscii Daty;
+    // The process's decimal separator as ASCII (0: another character).
+    char SeparatorDziesietny = 0;
+    TClass Klasy[rpDateTime + 1] = {};
+
+    TUstawieniaCSV()
+    {
+        const TFormatSettings& fs = FormatSettings();
+        PrzygotujDatyAscii(fs, Daty);
+        const char16_t separator = fs.DecimalSeparator.unicode();
+        SeparatorDziesietny = separator > 0 && separator < 0x80 ? char(separator) : char(0);
+        Klasy[rpByte] = TPoleByte::Class();
+        Klasy[rpSmallint] = TPoleSmallint::Class();
+        Klasy[rpWord] = TPoleWord::Class();
+        Klasy[rpInteger] = TPoleInteger::Class();
+        Klasy[rpCardinal] = TPoleCardinal::Class();
+        Klasy[rpInt64] = TPoleInt64::Class();
+        Klasy[rpDouble] = TPoleDouble::Class();
+        Klasy[rpDate] = TPoleDate::Class();
+        Klasy[rpDateTime] = TPoleDateTime::Class();
     }
-    p_Wynik.resize(poczatek + dlugosc + dodatkowe);
-    char* d = p_Wynik.data() + poczatek;
-    qsizetype z = dlugosc;                  // the next byte to move is z - 1
-    qsizetype c = dlugosc + dodatkowe - 1;  // where it goes
-    d[c--] = Cudzyslow;
-    char po = 0;  // the byte that followed the one being moved, as it was
-    while (z > 0) {
-        const char b = d[--z];
-        if (b == Cudzyslow) {
-            d[c--] = Cudzyslow;
-            d[c--] = Cudzyslow;
-        } else if (b == CR) {
-            // A CR LF pair stays; a CR alone becomes one.
-            if (po != LF)
-                d[c--] = LF;
-            d[c--] = CR;
-        } else {
-            d[c--] = b;
-        }
-        po = b;
+
+    TRodzajPola Rodzaj(TClass p_Klasa) const
+    {
+        for (int r = rpByte; r <= rpDateTime; ++r)
+            if (Klasy[r] == p_Klasa)
+                return TRodzajPola(r);
+        return rpInny;
     }
-    d[c] = Cudzyslow;
+};
+
+// What GetTekstowo gives for field p_Nr of a record, as ASCII bytes put together in
+// place for the common field kinds (integers, floating numbers that need no exponent,
+// dates in a plain format): their number, or -1 for another field or value, whose text
+// the caller takes from GetTekstowo.
+int TekstWprost(TObiekt* p_Rekord, int16_t p_Nr, const TUstawieniaCSV& p_Ustawienia, char* p_Wynik)
+{
+    TBlokadaObiektu blokada(p_Rekord);
+    TPole* pole = p_Rekord->IstniejacePole(p_Nr);
+    if (!pole)
+        return 0;
+    auto liczba = [p_Wynik](auto p_Wartosc) { return int(std::to_chars(p_Wynik, p_Wynik + 24, p_Wartosc).ptr - p_Wynik); };
+    int ile = -1;
+    switch (p_Ustawienia.Rodzaj(pole->ClassType())) {
+    case rpByte: ile = liczba(static_cast<TPoleByte*>(pole)->Wartosc); break;
+    case rpSmallint: ile = liczba(static_cast<TPoleSmallint*>(pole)->Wartosc); break;
+    case rpWord: ile = liczba(static_cast<TPoleWord*>(pole)->Wartosc); break;
+    case rpInteger: ile = liczba(static_cast<TPoleInteger*>(pole)->Wartosc); break;
+    case rpCardinal: ile = liczba(static_cast<TPoleCardinal*>(pole)->Wartosc); break;
+    case rpInt64: ile = liczba(static_cast<TPoleInt64*>(pole)->Wartosc); break;
+    case rpDouble:
+        if (p_Ustawienia.SeparatorDziesietny)
+            ile = ShortGeneralText(static_cast<TPoleDouble*>(pole)->Wartosc, 15, p_Ustawienia.SeparatorDziesietny,
+                                   p_Wynik);
+        break;
+    case rpDate: ile = DataNaAscii(static_cast<TPoleDate*>(pole)->Wartosc, p_Ustawienia.Daty, p_Wynik); break;
+    case rpDateTime: {
+        // Only a date without a time is written as the date alone (the field's own test:
+        // an infinite value has a fraction that is not a number).
+        const TDateTime v = static_cast<TPoleDateTime*>(pole)->Wartosc;
+        if (v - std::trunc(v) == 0.0)
+            ile = DataNaAscii(v, p_Ustawienia.Daty, p_Wynik);
+        break;
+    }
+    case rpInny: break;
+    }
+    if (ile < 0)
+        return -1;
+    return p_Rekord->PoleMaWartosc(p_Nr) ? ile : 0;
 }
 
 // ---- writing ----
@@ -196,6 +288,11 @@ public:
     TZapisCSV(TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
         : FStrumien(p_Strumien), FSeparator(p_Separator), FKodowanie(p_Kodowanie)
     {
+        // An empty memory stream (of exactly that class: a derived one may watch what is
+        // written) gets the whole buffer at the end, shared, instead of copies in blocks.
+        if (p_Strumien && typeid(*p_Strumien) == typeid(TMemoryStream) && p_Strumien->Size() == 0 &&
+            p_Strumien->Position() == 0)
+            FPustaPamiec = static_cast<TMemoryStream*>(p_Strumien);
     }
 
     void Bajty(const char* p_Bajty) { FBufor.append(p_Bajty); }
@@ -213,11 +310,37 @@ public:
             DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, true);
         }
     }
+    // A field whose bytes are ASCII, the same in every encoding of the form.
+    void PoleAscii(const char* p, qsizetype n)
+    {
+        if (FWWierszu)
+            FBufor.append(FSeparator);
+        FWWierszu = true;
+        if (n == 0)
+            return;
+        const qsizetype poczatek = FBufor.size();
+        FBufor.append(p, n);
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] == FSeparator || p[i] == CR || p[i] == LF || p[i] == Cudzyslow) {
+                Zacytuj(FBufor, poczatek);
+                break;
+            }
+    }
+    // Field p_Nr of an item; p_Rekord is the item as a record (nil: it is none).
+    void PoleElementu(TObiektBazowy* p_Element, TObiekt* p_Rekord, int16_t p_Nr)
+    {
+        char bajty[128];
+        const int ile = p_Rekord ? TekstWprost(p_Rekord, p_Nr, FUstawienia, bajty) : -1;
+        if (ile >= 0)
+            PoleAscii(bajty, ile);
+        else
+            Pole(p_Element->GetTekstowo(p_Nr));
+    }
     void KoniecWiersza()
     {
         FBufor.append("\r\n", 2);
         FWWierszu = false;
-        if (FStrumien && FBufor.size() >= BlokZapisu)
+        if (FStrumien && !FPustaPamiec && FBufor.size() >= BlokZapisu)
             Wyslij();
     }
     // What is buffered, to the caller's stream.
@@ -225,6 +348,13 @@ public:
     {
         if (!FStrumien)
             return;
+        if (FPustaPamiec) {
+            FPustaPamiec->SetBytes(FBufor);
+            FPustaPamiec->Seek(0, TSeekOrigin::soEnd);
+            FBufor = QByteArray();
+            FWyslano = true;
+            return;
+        }
         for (qsizetype od = 0; od < FBufor.size();) {
             const int32_t ile = int32_t(std::min<qsizetype>(FBufor.size() - od, 1 << 30));
             FStrumien->WriteBuffer(FBufor.constData() + od, ile);
@@ -237,11 +367,13 @@ public:
 
 private:
     TStream* FStrumien;
+    TMemoryStream* FPustaPamiec = nullptr;
     char FSeparator;
     TTypKodowaniaCSV FKodowanie;
     QByteArray FBufor;
     bool FWWierszu = false;
     bool FWyslano = false;
+    TUstawieniaCSV FUstawienia;
 };
 
 // ---- reading ----
@@ -286,8 +418,15 @@ QByteArray CzytajReszte(TStream* p_Strumien, qsizetype& p_Od)
 // that the list takes its room once, exactly, instead of growing through copies.
 qsizetype IleRekordow(const QByteArray& p_Bajty, qsizetype p_Od)
 {
-    const auto od = p_Bajty.cbegin() + p_Od;
-    const qsizetype konce = std::max(std::count(od, p_Bajty.cend(), LF), std::count(od, p_Bajty.cend(), CR));
+    auto ile = [&](char p_Znak) {
+        qsizetype wynik = 0;
+        const char* koniec = p_Bajty.constData() + p_Bajty.size();
+        for (const char* p = p_Bajty.constData() + p_Od;
+             (p = static_cast<const char*>(memchr(p, p_Znak, size_t(koniec - p)))) != nullptr; ++p)
+            ++wynik;
+        return wynik;
+    };
+    const qsizetype konce = std::max(ile(LF), ile(CR));
     return p_Bajty.endsWith(LF) || p_Bajty.endsWith(CR) ? konce : konce + 1;
 }
 
@@ -321,10 +460,18 @@ public:
     }
 
     qsizetype IlePol() const { return qsizetype(FPola.size()); }
-    void Wartosc(qsizetype p_Nr, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik) const
+    // The bytes of field p_Nr (valid until the next record is read).
+    const char* Bajty(qsizetype p_Nr, qsizetype& p_Ile) const
     {
         const TPoleCSV& pole = FPola[size_t(p_Nr)];
-        Dekoduj((pole.WBuforze ? FBufor.constData() : FDane) + pole.Od, pole.Ile, p_Kodowanie, p_Wynik);
+        p_Ile = pole.Ile;
+        return (pole.WBuforze ? FBufor.constData() : FDane) + pole.Od;
+    }
+    void Wartosc(qsizetype p_Nr, TTypKodowaniaCSV p_Kodowanie, QString& p_Wynik) const
+    {
+        qsizetype ile = 0;
+        const char* p = Bajty(p_Nr, ile);
+        Dekoduj(p, ile, p_Kodowanie, p_Wynik);
     }
 
 private:
@@ -438,13 +585,87 @@ private:
 
 constexpr int32_t BrakKolumny = -1;
 
+// SetTekstowo of the text of bytes p..p+n for the common field kinds (integers, floating
+// numbers, dates), read straight from the bytes when they have the plainest shape: False
+// for another field or text, which the caller then hands to SetTekstowo (only the field
+// object, which SetTekstowo creates too, may have been made by then).
+bool UstawWprost(TObiekt* p_Rekord, int16_t p_Nr, const char* p, qsizetype n, const TUstawieniaCSV& p_Ustawienia)
+{
+    const TKlasaPola klasa = p_Rekord->TypPolaNr(p_Nr);
+    const TRodzajPola rodzaj = klasa ? p_Ustawienia.Rodzaj(klasa) : rpInny;
+    int64_t calkowita = 0;
+    double zmienna = 0;
+    switch (rodzaj) {
+    case rpByte:
+    case rpSmallint:
+    case rpWord:
+    case rpInteger:
+        // These keep the low bits of a 32-bit value, as their text readers do.
+        if (!AsciiNaCalkowita(p, n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                              calkowita))
+            return false;
+        break;
+    case rpCardinal:
+    case rpInt64:
+        // Cardinal keeps the low bits of a 64-bit value.
+        if (!AsciiNaCalkowita(p, n, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                              calkowita))
+            return false;
+        break;
+    case rpDouble:
+        if (!AsciiNaDouble(p, n, zmienna))
+            return false;
+        break;
+    case rpDate:
+    case rpDateTime:
+        if (!AsciiNaDateTime(p, n, p_Ustawienia.Daty, zmienna))
+            return false;
+        break;
+    case rpInny:
+        return false;
+    }
+    TBlokadaObiektu blokada(p_Rekord);
+    p_Rekord->ZapewnijPoleNr(p_Nr, true);
+    TPole* pole = p_Rekord->IstniejacePole(p_Nr);
+    if (!pole || pole->ClassType() != klasa)
+        return false;
+    switch (rodzaj) {
+    case rpByte: static_cast<TPoleByte*>(pole)->Wartosc = uint8_t(calkowita); break;
+    case rpSmallint: static_cast<TPoleSmallint*>(pole)->Wartosc = int16_t(calkowita); break;
+    case rpWord: static_cast<TPoleWord*>(pole)->Wartosc = uint16_t(calkowita); break;
+    case rpInteger: static_cast<TPoleInteger*>(pole)->Wartosc = int32_t(calkowita); break;
+    case rpCardinal: static_cast<TPoleCardinal*>(pole)->Wartosc = uint32_t(calkowita); break;
+    case rpInt64: static_cast<TPoleInt64*>(pole)->Wartosc = calkowita; break;
+    case rpDouble: static_cast<TPoleDouble*>(pole)->Wartosc = zmienna; break;
+    case rpDate: static_cast<TPoleDate*>(pole)->Wartosc = std::trunc(zmienna); break;
+    case rpDateTime: static_cast<TPoleDateTime*>(pole)->Wartosc = zmienna; break;
+    case rpInny: break;
+    }
+    p_Rekord->UstawMaWartoscPola(p_Nr, true);
+    p_Rekord->PoZmianiePola(p_Nr);
+    return true;
+}
+
+// SetTekstowo(p_Nr) of field bytes: straight from them when UstawWprost can, else
+// through their text (decoded into p_Tekst).
+void UstawPoleRekordu(TObiekt* p_Rekord, int16_t p_Nr, const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie,
+                      const TUstawieniaCSV& p_Ustawienia, QString& p_Tekst)
+{
+    if (UstawWprost(p_Rekord, p_Nr, p, n, p_Ustawienia))
+        return;
+    Dekoduj(p, n, p_Kodowanie, p_Tekst);
+    p_Rekord->SetTekstowo(p_Nr, p_Tekst);
+}
+
 // Stores one value by a field entry: a number through SetTekstowo, a path through the
-// object and field it leads to (created when missing).
-void UstawWartosc(TObiektBazowy* p_Element, const TVarRec& p_Pole, const QString& p_Wartosc)
+// object and field it leads to (created when missing). p_Rekord is the item as a record
+// (nil: it is none).
+void UstawWartosc(TObiektBazowy* p_Element, TObiekt* p_Rekord, const TVarRec& p_Pole, const char* p, qsizetype n,
+                  TTypKodowaniaCSV p_Kodowanie, const TUstawieniaCSV& p_Ustawienia, QString& p_Tekst)
 {
     if (JestNumerem(p_Pole)) {
-        if (auto* rekord = dynamic_cast<TObiekt*>(p_Element))
-            rekord->SetTekstowo(NumerPola(p_Pole), p_Wartosc);
+        if (p_Rekord)
+            UstawPoleRekordu(p_Rekord, NumerPola(p_Pole), p, n, p_Kodowanie, p_Ustawienia, p_Tekst);
         return;
     }
     if (!JestTekstem(p_Pole))
@@ -455,10 +676,11 @@ void UstawWartosc(TObiektBazowy* p_Element, const TVarRec& p_Pole, const QString
     // A path that leads nowhere is the record's error, not a crash.
     if (!obiekt)
         PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {QStringLiteral("WczytajZPlikuCSV,Read"), sciezka});
+    Dekoduj(p, n, p_Kodowanie, p_Tekst);
     if (auto* rekord = dynamic_cast<TObiekt*>(obiekt); rekord && nr >= 0)
-        rekord->SetTekstowo(nr, p_Wartosc);
+        rekord->SetTekstowo(nr, p_Tekst);
     else
-        obiekt->SetJakoString(p_Wartosc);
+        obiekt->SetJakoString(p_Tekst);
 }
 
 }  // namespace
@@ -535,15 +757,15 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
             for (int32_t i = 0; i < IleObiektow(); ++i) {
                 TObiektBazowy* element = GetObiekty(i);
                 // A nil entry (the base list accepts one) writes an empty row.
+                auto* rekord = dynamic_cast<TObiekt*>(element);
                 if (element && wszystkiePola) {
-                    auto* rekord = dynamic_cast<TObiekt*>(element);
                     const int16_t doPola = p_WszystkiePola ? ostatnie : rekord ? rekord->OstUzywanePole() : int16_t(-1);
                     for (int16_t nr = 0; nr <= doPola; ++nr)
-                        zapis.Pole(element->GetTekstowo(nr));
+                        zapis.PoleElementu(element, rekord, nr);
                 } else if (element) {
                     for (const TVarRec& V : p_KtorePola) {
                         if (JestNumerem(V))
-                            zapis.Pole(element->GetTekstowo(NumerPola(V)));
+                            zapis.PoleElementu(element, rekord, NumerPola(V));
                         else if (JestTekstem(V))
                             zapis.Pole(element->GetTekstowoWgSciezki(VarRecNaTekst(V)));
                         else
@@ -657,6 +879,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
 
     if (skaner.ZostalyBajty())
         SetPojemnoscListy(int32_t(std::min<qsizetype>(IleRekordow(bajty, skaner.Pozycja()), MaxInt)));
+    const TUstawieniaCSV ustawienia;
     QString wartosc;
     while (skaner.ZostalyBajty()) {
         ++nrRekordu;
@@ -664,6 +887,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
         TObiektBazowy* element = nullptr;
         try {
             element = DodajObiekt(nullptr, MaxInt);
+            auto* rekord = dynamic_cast<TObiekt*>(element);
             // Applied from the last entry to the first: when two fill the same field,
             // the earlier one's value stays.
             const size_t ile = p_KtorePola.empty() && !jestMapa ? size_t(skaner.IlePol()) : ileWpisow;
@@ -671,14 +895,16 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                 const qsizetype kolumna = kolumnaWpisu(k);
                 if (kolumna < 0 || kolumna >= skaner.IlePol())
                     continue;
-                skaner.Wartosc(kolumna, kodowanie, wartosc);
-                if (wartosc.isEmpty())
+                qsizetype dlugosc = 0;
+                const char* bajty = skaner.Bajty(kolumna, dlugosc);
+                // No bytes, no text: the field stays empty.
+                if (dlugosc == 0)
                     continue;
                 if (!p_KtorePola.empty()) {
-                    UstawWartosc(element, p_KtorePola[k], wartosc);
-                } else if (auto* rekord = dynamic_cast<TObiekt*>(element)) {
-                    rekord->SetTekstowo(k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
-                                        wartosc);
+                    UstawWartosc(element, rekord, p_KtorePola[k], bajty, dlugosc, kodowanie, ustawienia, wartosc);
+                } else if (rekord) {
+                    UstawPoleRekordu(rekord, k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
+                                     bajty, dlugosc, kodowanie, ustawienia, wartosc);
                 }
             }
         } catch (Exception& e) {

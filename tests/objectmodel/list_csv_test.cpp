@@ -4,7 +4,10 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/record.h"
+#include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/lists/owning_lists.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/number_text.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/test_stand_ins.h"
 #include "tests/objectmodel/test_records.h"
@@ -20,6 +23,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -67,6 +73,57 @@ class TCsvListaZamowien : public TListaObiektow {
     TAVRIX_LISTA(TCsvListaZamowien, TListaObiektow)
 };
 TAVRIX_DEFINE_LISTA(TCsvListaZamowien, "TestyCSV", TCsvZamowienie)
+
+// Every kind of field that the form reads and writes without a text in between, and a
+// field of a class derived from one of them, which must go through its own text.
+class TCsvPoleGrosze : public TPoleInteger {
+    TAVRIX_CLASS(TCsvPoleGrosze, TPoleInteger)
+public:
+    using TPoleInteger::TPoleInteger;
+    // "12,34" is 1234.
+    QString PobierzJakoString() override
+    {
+        return QString::number(Wartosc / 100) + u',' + QString::number(Wartosc % 100).rightJustified(2, u'0');
+    }
+    void UstawJakoString(const QString& p_Wartosc) override
+    {
+        Wartosc = int32_t(std::llround(StrToFloat(p_Wartosc, PolishLocaleFormatSettings()) * 100));
+    }
+};
+TAVRIX_DEFINE_CLASS(TCsvPoleGrosze, "TestyCSV")
+
+#define TCSVRODZAJE_POLA(P)  \
+    P(0, Bajt, Byte)         \
+    P(1, Krotka, Smallint)   \
+    P(2, Slowo, Word)        \
+    P(3, Calkowita, Integer) \
+    P(4, Kardynalna, Cardinal) \
+    P(5, Duza, Int64)        \
+    P(6, Zmienna, Double)    \
+    P(7, Dzien, Date)        \
+    P(8, Chwila, DateTime)   \
+    P(9, Grosze, Integer)    \
+    P(10, Opis, String)
+class TCsvRodzaje : public TObiekt {
+public:
+    struct MetaClass : TObiekt::MetaClass {
+        using TObiekt::MetaClass::MetaClass;
+        TKlasaPola TypPolaNr(int16_t p_NrPola) const override
+        {
+            return p_NrPola == 9 ? TCsvPoleGrosze::Class() : TObiekt::MetaClass::TypPolaNr(p_NrPola);
+        }
+    };
+    TAVRIX_CLASS(TCsvRodzaje, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    TAVRIX_POLA(TCSVRODZAJE_POLA)
+};
+TAVRIX_DEFINE_RECORD(TCsvRodzaje, "TestyCSV", TCSVRODZAJE_POLA)
+
+class TCsvListaRodzajow : public TListaObiektow {
+    TAVRIX_LISTA(TCsvListaRodzajow, TListaObiektow)
+};
+TAVRIX_DEFINE_LISTA(TCsvListaRodzajow, "TestyCSV", TCsvRodzaje)
 
 namespace {
 
@@ -219,6 +276,34 @@ TEST(ListCsvWrite, WritesAtTheStreamsPositionInBlocksNotPerField)
     EXPECT_EQ(strumien.Position(), bajty.size());
     // About 30 KB of rows: a few writes, not one per field or row.
     EXPECT_LE(strumien.Zapisy.size(), 2u);
+}
+
+TEST(ListCsvWrite, AnEmptyMemoryStreamTakesTheWholeBufferAndAFullOneItsBlocks)
+{
+    Towary lista = NoweTowary();
+    for (int i = 0; i < 9000; ++i)
+        Dodaj(lista.get(), QStringLiteral("K%1").arg(i), QStringLiteral("nazwa; %1").arg(i), QString::number(i),
+              QStringLiteral("15.01.2024"));
+    TFormStrumienZapisow wzor;
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &wzor);
+    ASSERT_GT(wzor.Zapisy.size(), 2u);  // over 64 KB: the blocks
+    TMemoryStream pusty;
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes());
+    EXPECT_EQ(pusty.Position(), pusty.Size());
+    // Written again, the rows follow at the position.
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes() + wzor.Bytes());
+    EXPECT_EQ(pusty.Position(), pusty.Size());
+    pusty.SetPosition(3);
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &pusty);
+    EXPECT_EQ(pusty.Bytes(), wzor.Bytes().left(3) + wzor.Bytes() + wzor.Bytes().mid(3));
+    EXPECT_EQ(pusty.Position(), 3 + wzor.Bytes().size());
+    // An empty stream at a position beyond its end is written as Write writes it.
+    TMemoryStream dalej;
+    dalej.SetPosition(2);
+    lista->ZapiszWPlikuCSV(QString(), {}, {}, ';', false, tkcUTF8, &dalej);
+    EXPECT_EQ(dalej.Bytes(), QByteArray(2, '\0') + wzor.Bytes());
 }
 
 TEST(ListCsvWrite, BadEntriesAreWriteErrors)
@@ -498,4 +583,144 @@ TEST(ListCsvRead, FilesAndStreams)
     wczytana->WczytajZPlikuCSV(QString(), {}, {}, ';', false, tkcWin1250, &strumien);
     EXPECT_EQ(Zawartosc(wczytana.get()), QStringLiteral("A|b||"));
     EXPECT_EQ(wczytana->PojemnoscListy(), 1);
+}
+
+// ---- the field kinds read and written without a text in between ----
+
+namespace {
+
+constexpr int16_t IleRodzajow = 11;
+
+// The state of every field: whether it has a value, its text, and the bits of the
+// floating ones (so that -0 and 0 differ).
+QString StanRodzajow(TObiekt* p_Rekord)
+{
+    QStringList pola;
+    for (int16_t n = 0; n < IleRodzajow; ++n) {
+        QString pole = p_Rekord->PoleMaWartosc(n) ? QStringLiteral("+") : QStringLiteral("-");
+        pole += p_Rekord->GetTekstowo(n);
+        if (n >= 6 && n <= 8) {
+            const double v = p_Rekord->GetPoleDouble(n);
+            uint64_t bity = 0;
+            std::memcpy(&bity, &v, sizeof v);
+            pole += u'#' + QString::number(bity, 16);
+        }
+        pola << pole;
+    }
+    return pola.join(u'|');
+}
+
+}  // namespace
+
+// Each row through the reader and through SetTekstowo field by field: the same values,
+// or the same error behind the record's number; then the list written back gives the
+// bytes that GetTekstowo's texts give.
+TEST(ListCsvFieldKinds, ReadAndWrittenAsTheirTexts)
+{
+    const char* const wiersze[][IleRodzajow] = {
+        // cut to the field's width as the text readers cut them; the other separator
+        {"300", "-40000", "70000", "-2147483648", "-1", "-9223372036854775808", "-0", "06.07.2009",
+         "06.07.2009 12:30:45", "5", "x"},
+        {"0012", "+5", "0", "2147483647", "4294967296", "9223372036854775807", "1,5", "29.02.2024",
+         "29.02.2024", "12,34", "a;b"},
+        {"255", "-1", "65535", "7", "4294967295", "0", "0.1", "01.01.0001", "31.12.9999 23:59:59", "0,5", ""},
+        // shapes left to the general readers
+        {" 7", "$10", "0x1F", "0x7FFFFFFF", "-2147483649", "00000000000000000001", "1e3", "6.7.09",
+         "06.07.2009 12", "7", "y"},
+        {"", "", "", "", "", "", "123456789.123456789", "06.07.2009 18:00", "12:30", "", "z"},
+        {"1", "2", "3", "4", "5", "6", " 2.5 ", "06.07.2009.", "06.07.2009 1:2", "8", "\"q\""},
+    };
+    const char* const bledne[][2] = {
+        {"3", "abc"}, {"0", "300x"}, {"1", "-"}, {"5", "9223372036854775808"}, {"6", "1,5.3"},
+        {"7", "32.01.2009"}, {"8", "06.07.2009 24:00"}, {"7", "29.02.2023"}, {"4", "x"},
+    };
+    auto linia = [](const QStringList& p_Pola) {
+        QByteArray wynik;
+        for (qsizetype k = 0; k < p_Pola.size(); ++k) {
+            if (k > 0)
+                wynik += ';';
+            DopiszPoleCSV(p_Pola[k], wynik, ';', tkcWin1250);
+        }
+        return wynik + "\r\n";
+    };
+    for (const auto& w : wiersze) {
+        QStringList teksty;
+        for (const char* t : w)
+            teksty << QString::fromLatin1(t);
+        SCOPED_TRACE(teksty.join(u'|').toStdString());
+        WlasnyObiekt<TCsvRodzaje> wzor(NewObject<TCsvRodzaje>());
+        for (int16_t n = IleRodzajow - 1; n >= 0; --n)
+            wzor->SetTekstowo(n, teksty[n]);
+        WlasnyObiekt<TCsvListaRodzajow> lista(NewObject<TCsvListaRodzajow>());
+        Wczytaj(lista.get(), linia(teksty));
+        ASSERT_EQ(lista->IleObiektow(), 1);
+        EXPECT_EQ(StanRodzajow(static_cast<TObiekt*>(lista->Obiekty(0))), StanRodzajow(wzor.get()));
+        QStringList zapisane;
+        for (int16_t n = 0; n < IleRodzajow; ++n)
+            zapisane << wzor->GetTekstowo(n);
+        EXPECT_EQ(Zapisz(lista.get(), {}, ';', false, tkcWin1250, {}, true), linia(zapisane));
+    }
+    for (const auto& b : bledne) {
+        SCOPED_TRACE(std::string(b[0]) + ": " + b[1]);
+        const int16_t nr = int16_t(std::atoi(b[0]));
+        WlasnyObiekt<TCsvRodzaje> wzor(NewObject<TCsvRodzaje>());
+        const QString oczekiwany = Blad([&] { wzor->SetTekstowo(nr, QString::fromLatin1(b[1])); });
+        ASSERT_NE(oczekiwany, QStringLiteral("(none)"));
+        WlasnyObiekt<TCsvListaRodzajow> lista(NewObject<TCsvListaRodzajow>());
+        EXPECT_EQ(Blad([&] { Wczytaj(lista.get(), QByteArray(nr, ';') + b[1]); }),
+                  QStringLiteral("Linia 1: ") + oczekiwany);
+    }
+}
+
+// Values whose texts take the general way when written (exponents, more than 15 digits,
+// times, no such day), and settings with other formats and separators that need quoting.
+TEST(ListCsvFieldKinds, WrittenLikeGetTekstowoWhateverTheSettings)
+{
+    WlasnyObiekt<TCsvListaRodzajow> lista(NewObject<TCsvListaRodzajow>());
+    const double brak = std::numeric_limits<double>::quiet_NaN();
+    const double nieskonczonosc = std::numeric_limits<double>::infinity();
+    const double zmienne[] = {0.1 + 0.2, 1e20, 1.5e-7, -0.0, 123.456, 1e15, 999999999999999.0, -2.5,
+                              brak, nieskonczonosc, -nieskonczonosc};
+    const double chwile[] = {45000.0, 45000.25, 0.5, -1.5, 0.0, -700000.0, 2958466.0, 1e13,
+                             nieskonczonosc, -nieskonczonosc, brak};
+    for (size_t i = 0; i < std::size(zmienne); ++i) {
+        auto* r = static_cast<TCsvRodzaje*>(lista->DodajObiekt(nullptr));
+        r->SetZmienna(zmienne[i]);
+        r->SetDzien(chwile[i]);
+        r->SetChwila(chwile[i]);
+        r->SetCalkowita(int32_t(i) - 3);
+        r->SetGrosze(int32_t(i) * 1001);
+    }
+    TFormatSettings inne = PolishLocaleFormatSettings();
+    inne.ShortDateFormat = QStringLiteral("yyyy/M/d");
+    inne.DateSeparator = QLatin1Char('-');
+    inne.DecimalSeparator = QLatin1Char('.');
+    TFormatSettings nazwy = PolishLocaleFormatSettings();
+    nazwy.ShortDateFormat = QStringLiteral("d MMMM yyyy");
+    for (const TFormatSettings& fs : {PolishLocaleFormatSettings(), inne, nazwy}) {
+        SetDefaultFormatSettings(fs);
+        for (const char separator : {';', ',', '.', '-', '/', '1'}) {
+            SCOPED_TRACE(fs.ShortDateFormat.toStdString() + " " + separator);
+            QByteArray oczekiwane;
+            for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
+                for (int16_t n = 0; n < IleRodzajow; ++n) {
+                    if (n > 0)
+                        oczekiwane += separator;
+                    DopiszPoleCSV(lista->Obiekty(i)->GetTekstowo(n), oczekiwane, separator, tkcWin1250);
+                }
+                oczekiwane += "\r\n";
+            }
+            EXPECT_EQ(Zapisz(lista.get(), {}, separator, false, tkcWin1250, {}, true), oczekiwane);
+            // The chosen fields take the same way.
+            QByteArray wybrane;
+            for (int32_t i = 0; i < lista->IleObiektow(); ++i) {
+                DopiszPoleCSV(lista->Obiekty(i)->GetTekstowo(8), wybrane, separator, tkcWin1250);
+                wybrane += separator;
+                DopiszPoleCSV(lista->Obiekty(i)->GetTekstowo(3), wybrane, separator, tkcWin1250);
+                wybrane += "\r\n";
+            }
+            EXPECT_EQ(Zapisz(lista.get(), {8, 3}, separator), wybrane);
+        }
+    }
+    ResetDefaultFormatSettings();
 }
