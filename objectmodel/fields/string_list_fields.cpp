@@ -88,10 +88,14 @@ int32_t WczytajLiczbeLinii(TStream* Strumien, TStringList& p_Lista)
     return ile;
 }
 
-// The text form's list is its lines, each ended by a line break (CR LF, CR or LF; a
-// final one adds no empty line). Unlike the list's own text setter this does not stop
-// at NUL: a line that holds one comes back whole, as the binary form gives it.
-void UstawLinieTekstu(TStringList& p_Lista, const QString& p_Tekst)
+// The lines of a text read into a list. Unlike the list's own text setter this does not
+// stop at NUL: a line that holds one comes back whole, as the binary form gives it. A
+// final line break adds no empty line.
+// p_TylkoCRLF: the list's own text form, whose writer ends every line with CR LF, ends
+// lines only there, so that a lone CR or LF inside a line (which the binary form keeps)
+// reads back as written. Otherwise (a text that was a string field's) CR, LF and CR LF
+// each end a line, as the text setter splits it.
+void UstawLinieTekstu(TStringList& p_Lista, const QString& p_Tekst, bool p_TylkoCRLF)
 {
     p_Lista.BeginUpdate();
     const auto koniec = qScopeGuard([&p_Lista] { p_Lista.EndUpdate(); });
@@ -100,6 +104,13 @@ void UstawLinieTekstu(TStringList& p_Lista, const QString& p_Tekst)
     qsizetype p = 0;
     while (p < dlugosc) {
         const qsizetype start = p;
+        if (p_TylkoCRLF) {
+            const qsizetype crlf = p_Tekst.indexOf(QLatin1StringView("\r\n"), p);
+            p = crlf < 0 ? dlugosc : crlf;
+            p_Lista.Add(p_Tekst.mid(start, p - start));
+            p += 2;
+            continue;
+        }
         while (p < dlugosc && p_Tekst.at(p) != QLatin1Char('\r') && p_Tekst.at(p) != QLatin1Char('\n'))
             ++p;
         p_Lista.Add(p_Tekst.mid(start, p - start));
@@ -110,11 +121,22 @@ void UstawLinieTekstu(TStringList& p_Lista, const QString& p_Tekst)
     }
 }
 
-void ZapiszTekstListy(TZapisywaczTekstu* Zapisywacz, const QString& p_Tekst)
+// Every line followed by CR LF, whatever line break the list was given, as the reader
+// above takes them.
+void ZapiszTekstListy(TZapisywaczTekstu* Zapisywacz, const TStrings& p_Lista)
 {
+    qsizetype rozmiar = 0;
+    for (int32_t i = 0; i < p_Lista.Count(); ++i)
+        rozmiar += p_Lista.Strings(i).size() + 2;
+    QString tekst;
+    tekst.reserve(rozmiar);
+    for (int32_t i = 0; i < p_Lista.Count(); ++i) {
+        tekst += p_Lista.Strings(i);
+        tekst += QLatin1StringView("\r\n");
+    }
     Zapisywacz->ZwiekszAkapit();
     Zapisywacz->NowaLinia();
-    Zapisywacz->ZapiszTekst(p_Tekst);
+    Zapisywacz->ZapiszTekst(tekst);
     Zapisywacz->ZmniejszAkapit();
 }
 
@@ -195,7 +217,7 @@ void TPoleStrList::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych* Odczytyw
 
 void TPoleStrList::WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz)
 {
-    ZapiszTekstListy(Zapisywacz, Wartosc.Text());
+    ZapiszTekstListy(Zapisywacz, Wartosc);
 }
 
 void TPoleStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
@@ -206,9 +228,9 @@ void TPoleStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray&
 void TPoleStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)
 {
     if (Odczytywacz->Parser->Token() == toWString)
-        UstawLinieTekstu(Wartosc, QString::fromUtf8(Odczytywacz->WczytajTekstAnsi()));
+        UstawLinieTekstu(Wartosc, QString::fromUtf8(Odczytywacz->WczytajTekstAnsi()), true);
     else
-        UstawLinieTekstu(Wartosc, Odczytywacz->WczytajTekst());
+        UstawLinieTekstu(Wartosc, Odczytywacz->WczytajTekst(), true);
 }
 
 // --- TPoleWideStrList ---------------------------------------------------------------
@@ -306,7 +328,7 @@ void TPoleWideStrList::WykonajOdczyt(TStream* Strumien, TOdczytywaczDanych*)
 
 void TPoleWideStrList::WykonajZapisTekstowy(TZapisywaczTekstu* Zapisywacz)
 {
-    ZapiszTekstListy(Zapisywacz, Wartosc.Text());
+    ZapiszTekstListy(Zapisywacz, Wartosc);
 }
 
 void TPoleWideStrList::WykonajZapisXML(TZapisywaczXML* Zapisywacz, const QByteArray& p_NazwaObiektu)
@@ -321,5 +343,8 @@ void TPoleWideStrList::WykonajOdczytTekstowy(TOdczytywaczTekstu* Odczytywacz)
                               FunPoleByloTekstowe(Odczytywacz->OdczObiekt, Odczytywacz->OdczPole,
                                                   Odczytywacz->OdczTunel);
     const QByteArray bajty = Odczytywacz->WczytajTekstAnsi();
-    UstawLinieTekstu(Wartosc, byloTekstowe ? Win1250NaString(bajty) : Odczytywacz->DekodujTrescUTF8(bajty));
+    if (byloTekstowe)
+        UstawLinieTekstu(Wartosc, Win1250NaString(bajty), false);
+    else
+        UstawLinieTekstu(Wartosc, Odczytywacz->DekodujTrescUTF8(bajty), true);
 }

@@ -377,6 +377,7 @@ struct TSave {
     const QByteArray& Bytes;
     bool TargetExists;
     uint32_t TargetMode;
+    uint32_t NewFileMode;
     TFileStep Step = TFileStep::Create;
 
     bool Fail(TFileStep at, int error)
@@ -426,7 +427,7 @@ TUnnamed SaveThroughUnnamedFile(TSave& save)
         return TUnnamed::Failed;
     }
     const QString folder = QFileInfo(save.Target).absolutePath();
-    const int handle = OpenFile(folder, O_TMPFILE | O_WRONLY, 0666);
+    const int handle = OpenFile(folder, O_TMPFILE | O_WRONLY, save.NewFileMode);
     if (handle < 0) {
         // Kernels without it answer EISDIR, file systems without it EOPNOTSUPP.
         if (LastError == EOPNOTSUPP || LastError == EISDIR || LastError == EINVAL)
@@ -500,7 +501,7 @@ bool SaveThroughNamedFile(TSave& save)
     QString temporary;
     for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
         temporary = save.TemporaryName();
-        if (!OsCreateFileExclusive(temporary, file, 0666) && !OsErrorIsFileExists(LastError))
+        if (!OsCreateFileExclusive(temporary, file, save.NewFileMode) && !OsErrorIsFileExists(LastError))
             return save.Fail(TFileStep::Create, LastError);
     }
     if (!file.IsOpen())
@@ -526,7 +527,8 @@ bool SaveThroughNamedFile(TSave& save)
 
 } // namespace
 
-bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep)
+bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep,
+                uint32_t newFileMode)
 {
     auto failed = [&](TFileStep at) {
         if (failedStep)
@@ -575,7 +577,7 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
         }
     }
 
-    TSave save {target, bytes, existing.Exists, existing.Mode};
+    TSave save {target, bytes, existing.Exists, existing.Mode, newFileMode};
     bool ok;
     switch (SaveThroughUnnamedFile(save)) {
     case TUnnamed::Saved: ok = true; break;

@@ -107,6 +107,7 @@ bool OsIsPrivateFolder(const QString& folder);
 // tells which step failed: Create also when an existing target may not be written (it
 // is opened for writing, without truncation, first) or is locked. lockTarget: an
 // existing target must not be locked by another opener (the share modes of the file
-// streams).
+// streams). newFileMode: the permission bits of a target that did not exist, before the
+// umask.
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
-                TFileStep* failedStep = nullptr);
+                TFileStep* failedStep = nullptr, uint32_t newFileMode = 0666);

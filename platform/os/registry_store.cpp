@@ -1,9 +1,10 @@
 #include "platform/os/registry_store.h"
 
+#include "platform/os/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -227,14 +228,8 @@ bool Save(const Store& store)
         }
         text += QLatin1Char('\n');
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // Replaced only by a complete new file, every write checked up to the disk.
+    return OsSaveFile(fileName, text.toUtf8(), false, nullptr, 0600);
 }
 
 Key* FindKey(Store& store, const QString& fullPath)

@@ -371,14 +371,16 @@ INSTANTIATE_TEST_SUITE_P(
         OdczytTekstuListy{"NulInALine", QByteArray("'a'#0'b'#13#10'c'"), {QString::fromLatin1("a\0b", 3), "c"},
                           {QString::fromLatin1("a\0b", 3), "c"}},
         OdczytTekstuListy{"NulAlone", QByteArray("#0#13#10"), {QString(1, QChar(0))}, {QString(1, QChar(0))}},
-        OdczytTekstuListy{"LoneBreaks", QByteArray("'a'#13'b'#10#10'c'#13#10"), {"a", "b", "", "c"},
-                          {"a", "b", "", "c"}}),
+        // The writer ends every line with CR LF; a lone CR or LF is part of its line.
+        OdczytTekstuListy{"LoneBreaksStayInTheirLine", QByteArray("'a'#13'b'#10#10'c'#13#10#13#13#10"),
+                          {"a\rb\n\nc", "\r"}, {"a\rb\n\nc", "\r"}}),
     [](const auto& info) { return std::string(info.param.nazwa); });
 
-// What the binary form keeps, the text form keeps too: lines holding NUL come back.
-TEST(StringListField, LinesHoldingNulRoundTripThroughEveryForm)
+// What the binary form keeps, the text form keeps too: lines holding NUL, a lone CR or a
+// lone LF come back as they were.
+TEST(StringListField, LinesHoldingNulOrLoneBreaksRoundTripThroughEveryForm)
 {
-    const QStringList linie {QString::fromLatin1("a\0b", 3), QString(1, QChar(0)), QStringLiteral("c")};
+    const QStringList linie {QString::fromLatin1("a\0b", 3), QString(1, QChar(0)), "c", "x\ry", "z\r", "\nw", "\n", ""};
     auto sprawdz = [&](auto pole, auto odczytane) {
         for (const QString& l : linie)
             pole->Wartosc.Add(l);
@@ -394,6 +396,19 @@ TEST(StringListField, LinesHoldingNulRoundTripThroughEveryForm)
     };
     sprawdz(Lista<TPoleStrList>({}), Lista<TPoleStrList>({"stara"}));
     sprawdz(Lista<TPoleWideStrList>({}), Lista<TPoleWideStrList>({"stara"}));
+}
+
+// The text form ends each line with CR LF, the break its reader takes, whatever break the
+// list was given for its own text.
+TEST(StringListField, TextFormEndsLinesWithCrLfWhateverTheListsLineBreak)
+{
+    auto pole = Lista<TPoleStrList>({"a", "b"});
+    pole->Wartosc.SetLineBreak(QStringLiteral("\n"));
+    const QByteArray tekst = polatest::ZapiszTekstowo(*pole);
+    EXPECT_EQ(tekst, QByteArray("\r\n\"a\"#13#10\"b\"#13#10"));
+    auto odczytane = Lista<TPoleStrList>({});
+    polatest::WczytajTekstowo(*odczytane, tekst);
+    EXPECT_EQ(Linie(odczytane->Wartosc), QStringList({"a", "b"}));
 }
 
 TEST(StringListField, TextOfAFieldThatWasAStringIsWindows1250)
@@ -413,6 +428,8 @@ TEST(StringListField, TextOfAFieldThatWasAStringIsWindows1250)
     };
     EXPECT_EQ(czytaj(QByteArray("'\xC4\x85'")), QStringList({QString::fromUtf8("Ä…")}));
     EXPECT_EQ(czytaj(QByteArray("\"\xC4\x85\"")), QStringList({QStringLiteral("ą")}));
+    // The string's text had any line breaks; each one ends a line.
+    EXPECT_EQ(czytaj(QByteArray("'a'#10'b'#13'c'#13#10'd'")), QStringList({"a", "b", "c", "d"}));
 }
 
 TEST(StringListField, TextThatIsNoStringRaises)

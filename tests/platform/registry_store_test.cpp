@@ -1,9 +1,13 @@
 #include "platform/os/registry.h"
 #include "platform/os/registry_store.h"
 
+#include "platform/os/files.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +83,30 @@ TEST_F(RegistryStoreTest, ValuesRoundTripThroughTheFileWithTheirTypes)
     // Roots are separate.
     EXPECT_FALSE(RegistryReadValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\VarnokSoftware"),
                                    QStringLiteral("Limit"), read));
+}
+
+// A write that fails on the way to the disk reports it, and the store stays as it was.
+TEST_F(RegistryStoreTest, AFullDiskFailsTheWriteAndKeepsTheStore)
+{
+    ASSERT_TRUE(RegistryWriteValue(HKEY_CURRENT_USER, QStringLiteral("Software\\VarnokSoftware"),
+                                   QStringLiteral("a"), Text(QStringLiteral("1"))));
+    EXPECT_EQ(OsFileInfo(FFile, false).Mode, 0600u);
+    QFile before(FFile);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+    before.close();
+    {
+        testsupport::FileFaultScope full(testsupport::DiskWithRoom(stored.size() + 3));
+        EXPECT_FALSE(RegistryWriteValue(HKEY_CURRENT_USER, QStringLiteral("Software\\VarnokSoftware"),
+                                        QStringLiteral("b"), Text(QStringLiteral("a longer value than fits"))));
+    }
+    QFile after(FFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), stored);
+    EXPECT_EQ(QDir(QFileInfo(FFile).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"registry.ini"});
+    TRegStoredValue read;
+    EXPECT_FALSE(RegistryReadValue(HKEY_CURRENT_USER, QStringLiteral("Software\\VarnokSoftware"),
+                                   QStringLiteral("b"), read));
 }
 
 TEST_F(RegistryStoreTest, KeysExistWithTheirParentsAndValuesCanBeDeleted)
