@@ -117,7 +117,13 @@ void Dekoduj(const char* p, qsizetype n, TTypKodowaniaCSV p_Kodowanie, QString& 
     if (!SameAscii(p, n)) {
         switch (p_Kodowanie) {
         case tkcUTF8:
-            p_Wynik = QString::fromUtf8(p, n);
+            // fromUtf8 drops a leading mark, but here it is the field's own first character
+            // (the file's mark was skipped before the first row).
+            if (n >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+                p_Wynik = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)
+                              .decode(QByteArrayView(p, n));
+            else
+                p_Wynik = QString::fromUtf8(p, n);
             break;
         case tkcISO88592:
             p_Wynik = Win1250NaString(ISO88592NaWin1250(QByteArray(p, n)));

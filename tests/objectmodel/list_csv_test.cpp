@@ -433,6 +433,20 @@ TEST(ListCsvRoundTrip, TextLikeTheMarkIsQuotedWhenItComesFirst)
     EXPECT_EQ(Zawartosc(wczytana.get()), Zawartosc(lista.get()));
 }
 
+TEST(ListCsvRoundTrip, AFieldThatBeginsWithTheMarkKeepsItInUtf8)
+{
+    // Only the file's own mark is skipped; a field's text that begins with U+FEFF keeps it,
+    // in the first row (quoted there) and in any other.
+    const QString mark(QChar(0xFEFF));
+    Towary lista = NoweTowary();
+    Dodaj(lista.get(), mark + QStringLiteral("x"), mark + mark);
+    Dodaj(lista.get(), mark + mark + QStringLiteral("\u00F3b"), mark);
+    const QByteArray bajty = Zapisz(lista.get(), {}, ';', false, tkcUTF8);
+    Towary wczytana = NoweTowary();
+    Wczytaj(wczytana.get(), bajty, {}, {}, ';', false, tkcUTF8);
+    EXPECT_EQ(Zawartosc(wczytana.get()), Zawartosc(lista.get()));
+}
+
 TEST(ListCsvRoundTrip, PathsWriteAndCreateNestedFields)
 {
     WlasnyObiekt<TCsvListaZamowien> lista(NewObject<TCsvListaZamowien>());
