@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "ui/gui_functions.h"
 #include "ui/message_boxes.h"
+#include "ui/placement.h"
 #include "ui/qv_bit_btn.h"
 #include "ui/qv_check_box.h"
 #include "ui/transparency.h"
@@ -297,7 +298,8 @@ void TOknoPodpowiedzi::RozpakujDane(const QString& Podpowiedz, int32_t MaxSzerOk
         y = H - FMarginY - wysOkna;
         DajNowaPozycjeOkna(x, y, QSize(szerOkna, wysOkna), QSize(W, H), ZajeteNaObszarze(obszar, this));
     } else {
-        const QRect ramka = aktywna ? aktywna->frameGeometry() : QRect();
+        const TGranice g = aktywna ? GraniceOkna(aktywna) : TGranice{};
+        const QRect ramka(g.Left, g.Top, g.Width, g.Height);
         const QRect monitor = ekran ? ekran->geometry() : obszar;
         x = PozycjaNaOsi(PozX, W, FMarginX, szerOkna, aktywna, ramka.left() - monitor.left(), ramka.width());
         y = PozycjaNaOsi(PozY, H, FMarginY, wysOkna, aktywna, ramka.top() - monitor.top(), ramka.height());

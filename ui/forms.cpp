@@ -40,6 +40,13 @@ constexpr int KoniecPrzeciaganiaMs = 400;
 // placement settling (frames added, positions adjusted), not the user's drag.
 constexpr int UstalanieMs = 300;
 
+// Where the window manager has the form's frame (its corner), as placement counts it.
+QPoint PozycjaRamki(const QWidget* w)
+{
+    const TGranice g = GraniceOkna(w);
+    return QPoint(g.Left, g.Top);
+}
+
 QString TekstFormy(const QWidget* w)
 {
     return w->objectName() + QLatin1Char(':') + NazwaKlasy(w->metaObject());
@@ -672,7 +679,7 @@ void TQVForm::OdtworzStanOkna()
         FLimitedMax = DomyslnieLimitedMax;
         FPosition = poDesigned;
         WysrodkujFormatke(this);
-        FOczekiwanaPozycja = frameGeometry().topLeft();
+        FOczekiwanaPozycja = PozycjaRamki(this);
         FOdUstawienia.start();
     } else {
         TObjectPtr<TParameters> P(WczytajStan(DajKluczStanuOkna()));
@@ -693,7 +700,7 @@ void TQVForm::OdtworzStanOkna()
         } else {
             FPosition = poDesigned;
             WysrodkujFormatke(this);
-            FOczekiwanaPozycja = frameGeometry().topLeft();
+            FOczekiwanaPozycja = PozycjaRamki(this);
             FOdUstawienia.start();
         }
         FLimitedMax = DomyslnieLimitedMax ? P->GetBoolean(QStringLiteral("Limited"), true) : false;
@@ -828,7 +835,7 @@ void TQVForm::moveEvent(QMoveEvent* p_Event)
     TQVFormBazowe::moveEvent(p_Event);
     // The restore rectangle follows the normal window, whoever maximises it later.
     ZapamietajNormalne();
-    const QPoint teraz = frameGeometry().topLeft();
+    const QPoint teraz = PozycjaRamki(this);
     const bool ustala = FOdUstawienia.isValid() && FOdUstawienia.elapsed() < UstalanieMs;
     if (teraz == FOczekiwanaPozycja || !isVisible() || (ustala && !FMaxMove) || !isActiveWindow()) {
         FLastPosition = teraz;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
@@ -132,9 +133,27 @@ void DopasujDoMonitora(TGranice& B) { DopasujDoMonitora(B, Monitory()); }
 
 bool MiesciSieNaMonitorze(const TProstokat& A) { return MiesciSieNaMonitorze(A, Monitory()); }
 
+namespace {
+
+// The frame round a shown window, read from its native window. Qt's widget keeps the
+// frame's size it read at its last move or resize, but a window manager frames a window
+// after it maps (or changes the frame on maximise) often without moving or resizing the
+// window: the widget's figure would stay without the frame. None for a window not shown.
+bool MarginesyRamki(const QWidget* okno, QMargins& p_Marginesy)
+{
+    const QWindow* natywne = okno->isWindow() && okno->isVisible() ? okno->windowHandle() : nullptr;
+    if (!natywne || !natywne->handle())
+        return false;
+    p_Marginesy = natywne->frameMargins();
+    return true;
+}
+
+} // namespace
+
 TGranice GraniceOkna(const QWidget* okno)
 {
-    const QRect r = okno->frameGeometry();
+    QMargins m;
+    const QRect r = MarginesyRamki(okno, m) ? okno->geometry().marginsAdded(m) : okno->frameGeometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
@@ -150,6 +169,14 @@ void UstawGraniceFormatki(QWidget* form, const TGranice& B)
 {
     // The frame's size beyond the client area is known once the window is mapped; before
     // that it counts as none.
+    QMargins m;
+    if (MarginesyRamki(form, m)) {
+        // The client area inside the frame as it is now (moving by the frame's corner
+        // would go by the widget's figure of the frame).
+        form->setGeometry(B.Left + m.left(), B.Top + m.top(), std::max(0, B.Width - m.left() - m.right()),
+                          std::max(0, B.Height - m.top() - m.bottom()));
+        return;
+    }
     const QRect ramka = form->frameGeometry();
     const int32_t dw = ramka.width() - form->width();
     const int32_t dh = ramka.height() - form->height();

@@ -4,8 +4,10 @@
 // that reads what the window manager publishes (managed windows in stacking order, the
 // active window, a window's state) and plays the user's pointer through XTEST.
 //
-// Waits end on the manager's answer (a property it sets, a window it stacks), never on
-// a time: the deadline only keeps a broken session from hanging the suite.
+// Waits end on the manager's answer (a property it sets, a window it stacks) or on Qt
+// having handled an event, never on a time: the deadline only keeps a broken session
+// from hanging the suite.
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,9 +37,12 @@ public:
             p_BrakProgramow = true;
             return QStringLiteral("Xvfb or openbox is not installed (scripts/install-deps.sh installs both)");
         }
-        FSerwer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+        // -displayfd: the server takes a display no other server holds (tests run in
+        // parallel). -noreset: a server resets when its last client leaves, and turns away
+        // a client that connects meanwhile.
+        FSerwer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!FSerwer.waitForStarted(10000))
             return QStringLiteral("Xvfb did not start");
         // The display number comes on the descriptor once the server accepts clients.
@@ -71,6 +76,24 @@ private:
     QProcess FManager;
 };
 
+// Counts the property changes of one atom as Qt's own connection handles them: Qt has
+// handled every event the server sent it before such a change.
+class TZnacznikQt : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& p_Typ, void* p_Zdarzenie, qintptr*) override
+    {
+        if (p_Typ == "xcb_generic_event_t") {
+            const auto* e = static_cast<const xcb_generic_event_t*>(p_Zdarzenie);
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == Atom)
+                ++Widziane;
+        }
+        return false;
+    }
+    xcb_atom_t Atom = XCB_ATOM_NONE;
+    int Widziane = 0;
+};
+
 // Another client of the X server: it watches the root window and acts as the user or
 // as another program.
 class TObserwator {
@@ -84,7 +107,12 @@ public:
         xcb_change_window_attributes(c, korzen, XCB_CW_EVENT_MASK, &maska);
         xcb_flush(c);
     }
-    ~TObserwator() { xcb_disconnect(c); }
+    ~TObserwator()
+    {
+        if (FZnacznikWlaczony && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(&FZnacznik);
+        xcb_disconnect(c);
+    }
 
     bool Polaczony() const { return !xcb_connection_has_error(c); }
 
@@ -169,6 +197,15 @@ public:
                 return int(i);
         return -1;
     }
+    // The rectangle of the manager's frame round the window on the root; empty until the
+    // manager has published the frame's extents.
+    QRect Ramka(xcb_window_t p_Okno)
+    {
+        const auto e = Wlasciwosc(p_Okno, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (e.size() != 4)
+            return QRect();
+        return Geometria(p_Okno).adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+    }
     // The window's rectangle on the root.
     QRect Geometria(xcb_window_t p_Okno)
     {
@@ -196,6 +233,21 @@ public:
         xcb_flush(c);
         return w;
     }
+    // Asks the manager to add a state to the window or take it off, as a pager does.
+    void UstawStan(xcb_window_t p_Okno, const char* p_Stan, bool p_Wlacz)
+    {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = p_Okno;
+        e.type = Atom("_NET_WM_STATE");
+        e.data.data32[0] = p_Wlacz ? 1 : 0;
+        e.data.data32[1] = Atom(p_Stan);
+        e.data.data32[3] = 2;
+        xcb_send_event(c, 0, korzen, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
     // Asks the manager to activate the window, as a pager does (it always obeys those).
     void Aktywuj(xcb_window_t p_Okno)
     {
@@ -211,6 +263,47 @@ public:
         xcb_flush(c);
     }
 
+    // Until the manager has handled every request made before this call: it answers a
+    // request for the frame's extents of a window it does not manage by setting them.
+    bool UzgodnijZMenedzerem()
+    {
+        if (FPytajace == XCB_WINDOW_NONE) {
+            const xcb_screen_t* ekran = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+            FPytajace = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, FPytajace, korzen, 0, 0, 10, 10, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, ekran->root_visual, 0, nullptr);
+        }
+        xcb_delete_property(c, FPytajace, Atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = FPytajace;
+        e.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, korzen, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+        return CzekajNa([&] { return Wlasciwosc(FPytajace, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4; });
+    }
+    // Until Qt has handled every event the server sent it for its window before this call
+    // (a property change of the window, made now, has come through Qt's event handling),
+    // and what those events queued has been delivered.
+    bool UzgodnijZQt(xcb_window_t p_OknoQt)
+    {
+        if (!FZnacznikWlaczony) {
+            FZnacznik.Atom = Atom("_TAVRIX_TEST_ZNACZNIK");
+            QCoreApplication::instance()->installNativeEventFilter(&FZnacznik);
+            FZnacznikWlaczony = true;
+        }
+        const int przed = FZnacznik.Widziane;
+        const uint32_t wartosc = uint32_t(przed);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, p_OknoQt, FZnacznik.Atom, XCB_ATOM_CARDINAL, 32, 1, &wartosc);
+        xcb_flush(c);
+        if (!CzekajNa([&] { return FZnacznik.Widziane > przed; }))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return true;
+    }
+
     // The user's pointer.
     void Przesun(QPoint p) { Wejscie(XCB_MOTION_NOTIFY, 0, p); }
     void Wcisnij(QPoint p)
@@ -219,6 +312,19 @@ public:
         Wejscie(XCB_BUTTON_PRESS, 1, p);
     }
     void Pusc(QPoint p) { Wejscie(XCB_BUTTON_RELEASE, 1, p); }
+
+    // Until the condition holds (the deadline is a safety net, not the expected path).
+    bool CzekajNa(const std::function<bool()>& p_Warunek, int p_Ms = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!p_Warunek()) {
+            if (t.elapsed() > p_Ms)
+                return false;
+            Odczekaj();
+        }
+        return true;
+    }
 
     // Lets Qt work and sleeps until this connection hears from the server (or briefly).
     void Odczekaj()
@@ -240,19 +346,15 @@ private:
 
     xcb_connection_t* c;
     xcb_window_t korzen = XCB_WINDOW_NONE;
+    xcb_window_t FPytajace = XCB_WINDOW_NONE;   // never mapped: only asks the manager
+    TZnacznikQt FZnacznik;
+    bool FZnacznikWlaczony = false;
 };
 
 // Until the condition holds (the deadline is a safety net, not the expected path).
 inline bool Czekaj(TObserwator& o, const std::function<bool()>& p_Warunek, int p_Ms = 30000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!p_Warunek()) {
-        if (t.elapsed() > p_Ms)
-            return false;
-        o.Odczekaj();
-    }
-    return true;
+    return o.CzekajNa(p_Warunek, p_Ms);
 }
 
 } // namespace x11test

@@ -132,9 +132,12 @@ TEST(Program, WindowTitleOnAnXServer)
     const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
     if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
         GTEST_SKIP() << "Xvfb, xwininfo or xprop is not installed (scripts/install-deps.sh installs them)";
+    // -displayfd: a display no other server holds. -noreset: the server would reset each
+    // time its last client leaves (the first look for the window comes before the program
+    // connects) and turn away a client that connects meanwhile.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted(10000));
     QByteArray number;
     ASSERT_TRUE(WaitFor([&] {
@@ -163,20 +166,23 @@ TEST(Program, WindowTitleOnAnXServer)
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
-    QString windowId;
+    // A window named so whose _NET_WM_NAME says the same. The main window's native window
+    // is created, named and replaced by another while the program starts, so a window
+    // found by name can be gone when it is asked for its property: look again then.
+    const QString expected = QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Tavrix ver. 1.03\"");
+    QStringList answers;
     const bool shown = WaitFor([&] {
+        answers.clear();
         for (const QString& line : ask(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")}).split(u'\n'))
             if (line.contains(QStringLiteral("\"Tavrix ver. 1.03\""))) {
-                windowId = line.trimmed().section(u' ', 0, 0);
-                return true;
+                const QString id = line.trimmed().section(u' ', 0, 0);
+                answers << ask(xprop, {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}).trimmed();
+                if (answers.back() == expected)
+                    return true;
             }
         return false;
     }, 60000);
-    EXPECT_TRUE(shown);
-    if (shown) {
-        const QString name = ask(xprop, {QStringLiteral("-id"), windowId, QStringLiteral("_NET_WM_NAME")});
-        EXPECT_EQ(name.trimmed(), QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Tavrix ver. 1.03\""));
-    }
+    EXPECT_TRUE(shown) << "the windows named so answered: " << answers.join(QStringLiteral(" | ")).toStdString();
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
