@@ -1,12 +1,15 @@
 // Speed and memory of the viewer as a user meets them, beside a bare web view on the
-// same page file (a QApplication with a QWebEngineView and nothing else):
+// same page file:
 //   1. process start to the first page painted (loadFinished and a grab of the view that
-//      is not blank), the sample message, both sides whole processes;
+//      is not blank), the sample message: the program itself (tavrix, with and without
+//      its start-up notice) against viewer_bench_bare (a QApplication with a
+//      QWebEngineView and nothing else), whole processes timed by the same probe
+//      (viewer_probe.cpp, put into both with LD_PRELOAD), with the split of each start;
 //   2. Enter to the page painted, the sample and the 999-item message, in process, with
 //      the phases of the road, against the floor: libxslt alone on the same files plus
 //      the bare view's load of the same page;
 //   3. memory: PSS summed over the program and its browser-engine processes once the
-//      999-item page is painted, both sides whole processes;
+//      999-item page is painted, the same two programs;
 //   4. print to PDF of the 999-item page (numbered pages included) against a bare
 //      printToPdf of the same page with the same page layout.
 // Medians of alternating rounds (the order flips every round) after one warm-up round.
@@ -40,12 +43,14 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -92,100 +97,124 @@ void LoadAndPaint(QWebEngineView* view, const std::function<void()>& start)
     WaitFor([&] { return Painted(view); }, 20000);
 }
 
-// PSS in kB of the process and every process below it.
-long long PssTree(qint64 pid)
+// --- whole processes ---------------------------------------------------------------------
+
+long long Now()
 {
-    long long kb = 0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').first().toLongLong();
-    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + QStringLiteral("/children"));
-        if (children.open(QIODevice::ReadOnly))
-            for (const QByteArray& c : children.readAll().simplified().split(' '))
-                if (!c.isEmpty())
-                    kb += PssTree(c.toLongLong());
-    }
-    return kb;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-void Report(bool pss)
-{
-    std::printf("painted\n");
-    if (pss)
-        std::printf("pss %lld\n", PssTree(QCoreApplication::applicationPid()));
-    std::fflush(stdout);
-}
-
-// --- the children: whole processes ---------------------------------------------------------
-
-int ChildOurs(char** argv, const QString& message, bool pss)
-{
-    SetCommandLineArguments(QStringList{QString::fromLocal8Bit(argv[0]), message, QStringLiteral("-p")});
-    int one = 1;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(one, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrix"));
-    PodmianaKomunikatu = [](const QString& t, TMsgDlgType, TMsgDlgButtons, int32_t) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(t));
-        return mrOk;
-    };
-    TUnitsRunning units(UnitsThroughViewer(), true);
-    std::unique_ptr<TOknoECS> window(Utworz<TOknoECS>());
-    window->show();
-    QWebEngineView* view = window->browser->View();
-    WaitFor([&] { return !view->page()->isLoading() && !window->browser->Title().isEmpty(); });
-    WaitFor([&] { return Painted(view); }, 20000);
-    Report(pss);
-    return 0;
-}
-
-int ChildBare(char** argv, const QString& page, bool pss)
-{
-    int one = 1;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(one, argv);
-    QWebEngineView view;
-    view.resize(579, 306);
-    view.show();
-    LoadAndPaint(&view, [&] { view.load(QUrl::fromLocalFile(page)); });
-    Report(pss);
-    return 0;
-}
-
-struct ChildFigures {
-    double Ms = -1;
+// What the probe saw in one child, in ms from just before the child was started.
+struct Stamps {
+    double App = -1, Loop = -1, Loaded = -1, Painted = -1;
     long long Pss = -1;
+    int Width = 0, Height = 0;
 };
 
-ChildFigures RunChild(const QStringList& args)
+// Starts the program with the probe, reads its stamps until the page is painted (and
+// its PSS, when asked), then ends it (SIGTERM: the program removes its files).
+Stamps RunChild(const QString& program, const QStringList& args, const QString& title, bool pss,
+                const QString& scratch)
 {
-    ChildFigures f;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), args);
-    QByteArray out;
-    while (!out.contains("painted") && child.waitForReadyRead(120000))
-        out += child.readAllStandardOutput();
-    f.Ms = Ms(clock);
-    if (args.contains(QStringLiteral("--pss"))) {
-        while (!out.contains("pss ") && child.waitForReadyRead(30000))
-            out += child.readAllStandardOutput();
-        while (!out.endsWith('\n') && child.waitForReadyRead(5000))
-            out += child.readAllStandardOutput();
-        const qsizetype at = out.indexOf("pss ");
-        if (at >= 0)
-            f.Pss = out.mid(at + 4).trimmed().split('\n').first().toLongLong();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAVRIX_VIEW_PROBE));
+    env.insert(QStringLiteral("TAVRIX_BENCH_TITLE"), title);
+    if (pss)
+        env.insert(QStringLiteral("TAVRIX_BENCH_PSS"), QStringLiteral("1"));
+    // The program's folders (temporary files, data, settings) in the scratch folder.
+    for (const char* name : {"TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = scratch + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(dir);
+        env.insert(QString::fromLatin1(name), dir);
     }
-    child.kill();
-    child.waitForFinished(30000);
-    return f;
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    Stamps st;
+    const long long start = Now();
+    child.start(program, args);
+    QByteArray out;
+    auto done = [&] { return out.contains("painted ") && (!pss || out.contains("pss ")) && out.endsWith('\n'); };
+    while (!done() && child.waitForReadyRead(120000))
+        out += child.readAllStandardOutput();
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 2)
+            continue;
+        const long long v = f[1].toLongLong();
+        const double ms = double(v - start) / 1e6;
+        if (f[0] == "app")
+            st.App = ms;
+        else if (f[0] == "loop")
+            st.Loop = ms;
+        else if (f[0] == "loaded")
+            st.Loaded = ms;
+        else if (f[0] == "painted")
+            st.Painted = ms;
+        else if (f[0] == "pss")
+            st.Pss = v;
+        else if (f[0] == "width")
+            st.Width = int(v);
+        else if (f[0] == "height")
+            st.Height = int(v);
+    }
+    child.terminate();
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    return st;
+}
+
+// Medians of the stamps of each side, in alternating rounds.
+struct Side {
+    const char* Name;
+    QString Program;
+    QStringList Args;
+    std::vector<Stamps> Runs;
+
+    double Median(double Stamps::*field) const
+    {
+        std::vector<double> v;
+        for (const Stamps& s : Runs)
+            v.push_back(s.*field);
+        return bench::Median(v);
+    }
+    double MedianPss() const
+    {
+        std::vector<double> v;
+        for (const Stamps& s : Runs)
+            v.push_back(double(s.Pss));
+        return bench::Median(v);
+    }
+};
+
+void RunSides(std::vector<Side>& sides, const QString& title, bool pss, const QString& scratch, int rounds)
+{
+    std::vector<std::function<double()>> runs;
+    for (Side& side : sides)
+        runs.push_back([&side, &title, pss, &scratch] {
+            side.Runs.push_back(RunChild(side.Program, side.Args, title, pss, scratch));
+            return side.Runs.back().Painted;
+        });
+    bench::AlternateFigures(runs, rounds);
+    // The warm-up round is not counted.
+    for (Side& side : sides)
+        side.Runs.erase(side.Runs.begin());
+}
+
+void PrintSplit(const std::vector<Side>& sides)
+{
+    std::printf("  %-22s %9s %9s %9s %9s   %s\n", "ms from process start", "app", "loop", "loaded", "painted",
+                "view");
+    for (const Side& side : sides)
+        std::printf("  %-22s %9.1f %9.1f %9.1f %9.1f   %dx%d\n", side.Name, side.Median(&Stamps::App),
+                    side.Median(&Stamps::Loop), side.Median(&Stamps::Loaded), side.Median(&Stamps::Painted),
+                    side.Runs.empty() ? 0 : side.Runs.back().Width, side.Runs.empty() ? 0 : side.Runs.back().Height);
+    std::printf("  (app: the application object is made; loop: its event loop runs; loaded: the view\n"
+                "   has the page's title and stopped loading; painted: a grab of it is not blank)\n");
 }
 
 void Row(const char* what, double ms, const char* includes)
@@ -248,11 +277,6 @@ double TransformFloor(const QString& message, const QString& xsl, const QString&
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--ours") == 0)
-        return ChildOurs(argv, QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "--pss") == 0);
-    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
-        return ChildBare(argv, QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "--pss") == 0);
-
     const QString sourceDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 5;
     int one = 1;
@@ -280,22 +304,34 @@ int main(int argc, char** argv)
     const QString barePage = scratch.filePath(QStringLiteral("bare.html"));
 
     // 1. Start to the first page painted.
+    QString sampleTitle;
     {
         TWebBrowser browser;
         RoadPhases(sample, xsl, page, browser);
+        sampleTitle = browser.Title();
         browser.RemovePageLink();
         QFile::remove(barePage);
         QFile::copy(page, barePage);
     }
-    const std::vector<double> start = bench::AlternateFigures(
-        {[&] { return RunChild({QStringLiteral("--ours"), sample, QStringLiteral("--time")}).Ms; },
-         [&] { return RunChild({QStringLiteral("--bare"), barePage, QStringLiteral("--time")}).Ms; }},
-        rounds);
-    std::printf("Start to the first page painted, IE529 sample, whole processes (medians of %d rounds):\n", rounds);
-    Row("tavrix", start[0], "start, units, window, load from argv, page painted");
-    Row("bare view", start[1], "start, QApplication + QWebEngineView, the same page painted");
-    std::printf("  %-52s %6.0f ms  (goal <= 100 ms)  %s\n\n", "tavrix - bare view", start[0] - start[1],
-                start[0] - start[1] <= 100 ? "met" : "MISSED");
+    const QString program = QStringLiteral(TAVRIX_PROGRAM);
+    const QString bareProgram = QStringLiteral(TAVRIX_BARE_VIEW);
+    {
+        std::vector<Side> sides = {{"tavrix", program, {sample}, {}},
+                                   {"tavrix -p", program, {sample, QStringLiteral("-p")}, {}},
+                                   {"bare view", bareProgram, {barePage}, {}}};
+        RunSides(sides, sampleTitle, false, scratch.path(), rounds);
+        std::printf("Start to the first page painted, IE529 sample, whole processes (medians of %d rounds):\n", rounds);
+        Row("tavrix", sides[0].Median(&Stamps::Painted), "the program: units, window, load from argv, notice");
+        Row("tavrix -p", sides[1].Median(&Stamps::Painted), "the same without the start-up notice");
+        Row("bare view", sides[2].Median(&Stamps::Painted), "QApplication + QWebEngineView, the same page file");
+        PrintSplit(sides);
+        for (int i = 0; i < 2; ++i) {
+            const double over = sides[i].Median(&Stamps::Painted) - sides[2].Median(&Stamps::Painted);
+            std::printf("  %-52s %6.0f ms  (goal <= 100 ms)  %s\n",
+                        i == 0 ? "tavrix - bare view" : "tavrix -p - bare view", over, over <= 100 ? "met" : "MISSED");
+        }
+        std::printf("\n");
+    }
 
     // 2. Enter to the page, in process.
     std::unique_ptr<TOknoECS> window(Utworz<TOknoECS>());
@@ -362,28 +398,27 @@ int main(int argc, char** argv)
     }
 
     // 3. Memory after the 999-item page.
+    QString largeTitle;
     {
         TWebBrowser browser;
         RoadPhases(large, xsl, page, browser);
+        largeTitle = browser.Title();
         QFile::remove(barePage);
         QFile::copy(page, barePage);
         browser.RemovePageLink();
     }
-    std::vector<double> pssOurs, pssBare;
-    bench::AlternateFigures({[&] {
-                                 pssOurs.push_back(double(RunChild({QStringLiteral("--ours"), large, QStringLiteral("--pss")}).Pss));
-                                 return 0.0;
-                             },
-                             [&] {
-                                 pssBare.push_back(double(RunChild({QStringLiteral("--bare"), barePage, QStringLiteral("--pss")}).Pss));
-                                 return 0.0;
-                             }},
-                            rounds);
-    std::printf("Memory once the 999-item page is painted (PSS over the process and its engine processes):\n");
-    std::printf("  %-34s %9.0f kB\n  %-34s %9.0f kB\n", "tavrix", bench::Median(pssOurs), "bare view",
-                bench::Median(pssBare));
-    bench::PrintRatio("PSS, tavrix / bare view", bench::Median(pssOurs) / bench::Median(pssBare), 1.1, false);
-    std::printf("\n");
+    {
+        std::vector<Side> sides = {{"tavrix", program, {large}, {}}, {"bare view", bareProgram, {barePage}, {}}};
+        RunSides(sides, largeTitle, true, scratch.path(), rounds);
+        std::printf("Memory once the 999-item page is painted (PSS over the process and its engine processes,\n"
+                    "medians of %d rounds):\n", rounds);
+        std::printf("  %-34s %9.0f kB   %s\n  %-34s %9.0f kB   %s\n", "tavrix", sides[0].MedianPss(),
+                    "the program, its notice shown", "bare view", sides[1].MedianPss(),
+                    "QApplication + QWebEngineView, the same page file");
+        PrintSplit(sides);
+        bench::PrintRatio("PSS, tavrix / bare view", sides[0].MedianPss() / sides[1].MedianPss(), 1.1, false);
+        std::printf("\n");
+    }
 
     // 4. Print to PDF of the 999-item page.
     window->edNazwaPliku->setText(large);

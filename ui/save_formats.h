@@ -34,7 +34,7 @@ class TListaFormatowZapisu : public TListaObiektow {
     // partner is ignored. The description is the identifier too.
     void DodajTypyPlikow(const QString& TypyPlikow);
     // The formats back as "desc|masks|desc|masks".
-    QString OpisTekstowy();
+    QString OpisTekstowy() override;
     // The last "*.*" format before the end moves to the end (only that one).
     void Uporzadkuj();
     // 1-based index of the last format named p_DefIDFormatu; when there is none, of the

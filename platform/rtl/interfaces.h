@@ -55,7 +55,7 @@ template <class Self, class... Interfaces>
 int32_t QueryInterfaceOf(Self* self, const TGUID& iid, void** obj)
 {
     void* found = nullptr;
-    ((found == nullptr && iid == Interfaces::IID() ? (found = static_cast<Interfaces*>(self), true) : false), ...);
+    ((void)(found == nullptr && iid == Interfaces::IID() && (found = static_cast<Interfaces*>(self)) != nullptr), ...);
     if (found == nullptr && iid == IInterface::IID())
         found = static_cast<IInterface*>(self);
     if (found == nullptr) {

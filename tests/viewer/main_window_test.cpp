@@ -3,7 +3,10 @@
 // hostile messages, printing and the temporary files.
 #include "window_fixture.h"
 
+#include "tests/support/process_memory.h"
 #include "foundation/temp_files.h"
+#include "tests/viewer/ecs_messages.h"
+#include "ui/transparency.h"
 #include "tests/support/file_faults.h"
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -93,6 +98,65 @@ TEST_F(WindowTest, CommandLineArgumentsThatLoadNothing)
         EXPECT_FALSE(w.butDrukuj->isEnabled());
         EXPECT_TRUE(w.browser->PageUrl().isEmpty());
     }
+}
+
+// The start-up notice comes after whatever box the command line's file brought, and goes
+// when its 20 s are over (the tick is the test's: the fade-in ends on it, and the display
+// timer's turn is played by hand); -p or /p leave it out.
+TEST_F(WindowTest, StartUpNoticeFollowsTheCommandLinesBoxesAndGoesAfterItsTime)
+{
+    const bool layers = WarstwyDostepne;
+    WarstwyDostepne = true;
+    uint32_t tick = 1000;
+    SetTickCountSource([&] { return tick; });
+    const struct {
+        QStringList Arguments;
+        size_t Boxes;
+        bool Page;
+        bool Notice;
+    } cases[] = {
+        {{Sample("examples/IE529.xml")}, 0, true, true},
+        {{Sample("examples/IE599.xml")}, 0, true, true},
+        {{QStringLiteral("missing.XML")}, 1, false, true},
+        {{QStringLiteral("notes.txt")}, 1, false, true},
+        {{}, 0, false, true},
+        {{Sample("examples/IE529.xml"), QStringLiteral("-p")}, 0, true, false},
+        {{Sample("examples/IE599.xml"), QStringLiteral("/P")}, 0, true, false},
+        {{QStringLiteral("-p")}, 1, false, false},
+        {{QStringLiteral("missing.XML"), QStringLiteral("-p")}, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+        Boxes().clear();
+        NoticesAtBoxes().clear();
+        TOknoECS& w = Open(c.Arguments);
+        ASSERT_EQ(Boxes().size(), c.Boxes);
+        for (const size_t open : NoticesAtBoxes())
+            EXPECT_EQ(open, 0u);
+        EXPECT_EQ(!w.browser->PageUrl().isEmpty(), c.Page);
+        const std::vector<TOknoPodpowiedzi*> notices = TOknoPodpowiedzi::OknaPodpowiedzi();
+        if (!c.Notice) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        QPointer<TOknoPodpowiedzi> notice = notices[0];
+        EXPECT_EQ(notice->OrygTresc(), TOknoECS::TekstPodpowiedziStartowej());
+        EXPECT_EQ(notice->MaxCzas(), 20000);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->StanOknaPodp(), sopAktywacja);
+        tick += TOknoPodpowiedzi::CzasPojawiania;
+        notice->ZegarTimer();
+        EXPECT_EQ(notice->StanOknaPodp(), sopWidoczne);
+        EXPECT_EQ(notice->OkresZegaraTeraz(), 20000);
+        tick += 20000;
+        notice->ZegarTimer();
+        EXPECT_FALSE(notice->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(notice);
+        EXPECT_TRUE(TOknoPodpowiedzi::OknaPodpowiedzi().empty());
+    }
+    WarstwyDostepne = layers;
 }
 
 TEST_F(WindowTest, NameBoxIsRedUnlessItNamesARegularFile)
@@ -219,25 +283,43 @@ TEST_F(WindowTest, MalformedXmlEndsInItsBoxesAndTheWindowGoesOn)
 
 TEST_F(WindowTest, HostileMessagesShowNoLocalFile)
 {
+    // The XML engine's hostile documents, each as an IE529 message that reaches the
+    // transform: either a box or a page, never the secret on either.
     const QString secret = Write(QStringLiteral("sekret.txt"), "TAJNE-DANE-KLIENTA");
-    const QByteArray ns = "http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd";
-    const QByteArray xxe = "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY x SYSTEM \"file://" +
-                           QFile::encodeName(secret) + "\">]><IE529 xmlns=\"" + ns +
-                           "\" NrWlasny=\"&x;\"><Zwolnienie NrWlasny=\"&x;\">&x;</Zwolnienie></IE529>";
-    const QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY a \"aaaaaaaaaa\">"
-                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                              "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-                              "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
-                              "<IE529 xmlns=\"" + ns + "\" NrWlasny=\"&g;\"/>";
-    const QByteArray xinclude = "<?xml version=\"1.0\"?><IE529 xmlns=\"" + ns +
-                                "\" xmlns:xi=\"http://www.w3.org/2001/XInclude\"><Zwolnienie NrWlasny=\"1\">"
-                                "<xi:include href=\"file://" + QFile::encodeName(secret) +
-                                "\" parse=\"text\"/></Zwolnienie></IE529>";
+    const QByteArray file = QFile::encodeName(secret);
+    const QByteArray open = "<IE529 xmlns=\"http://www.mf.gov.pl/xsd/ECS/IE529_v1-0.xsd\"";
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+                  QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    laughs += "]>" + open + " NrWlasny=\"&l9;\"><Zwolnienie NrWlasny=\"&l9;\">&l9;</Zwolnienie></IE529>";
+    const QString dtd = Write(QStringLiteral("wstrzykniecie.dtd"), "<!ENTITY x SYSTEM \"file://" + file + "\">");
+    const QByteArray deep = open + ">" + QByteArray("<a>").repeated(5000);
+    const struct {
+        const char* Name;
+        QByteArray Xml;
+    } cases[] = {
+        {"external entity to a local file",
+         "<?xml version=\"1.0\"?><!DOCTYPE IE529 [<!ENTITY x SYSTEM \"file://" + file + "\">]>" + open +
+             " NrWlasny=\"&x;\"><Zwolnienie NrWlasny=\"&x;\">&x;</Zwolnienie></IE529>"},
+        {"external entity by a plain path",
+         "<!DOCTYPE IE529 [<!ENTITY x SYSTEM \"" + file + "\">]>" + open + "><Zwolnienie NrWlasny=\"1\">&x;</Zwolnienie></IE529>"},
+        {"parameter entity to a local file",
+         "<!DOCTYPE IE529 [<!ENTITY % p SYSTEM \"file://" + file + "\"> %p;]>" + open + "/>"},
+        {"external DTD declaring the entity",
+         "<!DOCTYPE IE529 SYSTEM \"" + QFile::encodeName(dtd) + "\">" + open + "><Zwolnienie NrWlasny=\"1\">&x;</Zwolnienie></IE529>"},
+        {"external DTD over the network", "<!DOCTYPE IE529 SYSTEM \"http://127.0.0.1:9/x.dtd\">" + open + "/>"},
+        {"XInclude of a local file",
+         open + " xmlns:xi=\"http://www.w3.org/2001/XInclude\"><Zwolnienie NrWlasny=\"1\"><xi:include href=\"file://" +
+             file + "\" parse=\"text\"/></Zwolnienie></IE529>"},
+        {"billion laughs", laughs},
+        {"deep nesting", deep},
+    };
     TOknoECS& w = Open();
-    for (const QByteArray& message : {xxe, laughs, xinclude}) {
-        SCOPED_TRACE(message.left(60).constData());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         Boxes().clear();
-        Enter(Write(QStringLiteral("wrogi.xml"), message));
+        Enter(Write(QStringLiteral("wrogi.xml"), c.Xml));
         if (!w.browser->PageUrl().isEmpty()) {
             ASSERT_TRUE(WaitFor([&] { return !w.browser->View()->page()->isLoading(); }));
             EXPECT_FALSE(Page().contains(QStringLiteral("TAJNE-DANE-KLIENTA")));
@@ -257,6 +339,36 @@ TEST_F(WindowTest, AThenBShowsB)
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE599")));
     EXPECT_TRUE(Page().contains(QStringLiteral("Potwierdzenie wywozu")));
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The largest message a user meets (999 items, a page of over 2 MB) opened from the
+// command line. Its time and memory are written to the test's output for comparison
+// between runs, not judged here (bench/viewer_bench holds the goals).
+TEST_F(WindowTest, NineHundredNinetyNineItemsFromTheCommandLine)
+{
+    const QString large = Sandbox->Path(QStringLiteral("IE529_999.xml"));
+    {
+        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample("examples/IE529.xml"), 999);
+        ASSERT_TRUE(doc);
+        ASSERT_GE(xmlSaveFormatFileEnc(QFile::encodeName(large).constData(), doc.get(), "UTF-8", 0), 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TOknoECS& w = Open({large, QStringLiteral("-p")});
+    w.show();
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    const qint64 ms = clock.elapsed();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(w.butDrukuj->isEnabled());
+    EXPECT_GT(QFileInfo(w.NazwaPlikuHTML).size(), 2 * 1024 * 1024);
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(QStringLiteral("Zwolnienie do procedury wywozu")));
+    const long long pss = testsupport::PssTree(QCoreApplication::applicationPid());
+    RecordProperty("ms_to_page", int(ms));
+    RecordProperty("pss_kb", int(pss));
+    std::printf("999 items from the command line: %lld ms to the loaded page, PSS %lld kB "
+                "(this process and its engine processes)\n",
+                static_cast<long long>(ms), pss);
 }
 
 TEST_F(WindowTest, ClosingRemovesTheTemporaryFilesAndTheLink)
@@ -325,13 +437,14 @@ TEST_F(WindowTest, NamesInARealBoxArePlainText)
     PodmianaKomunikatu = nullptr;
     Open();
     const QString name = QStringLiteral("/home/u/<b>x</b>.xml");
-    QString shown;
+    QString shown, caption;
     Qt::TextFormat format = Qt::AutoText;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box || !box->isVisible())
             return;
+        caption = box->windowTitle();
         if (auto* text = box->findChild<QLabel*>(QStringLiteral("Tekst"))) {
             shown = text->text();
             format = text->textFormat();
@@ -343,6 +456,7 @@ TEST_F(WindowTest, NamesInARealBoxArePlainText)
     Enter(name);
     EXPECT_EQ(shown, QStringLiteral("Brak pliku ") + name);
     EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(caption, QStringLiteral("Błąd"));
 }
 
 // --- printing -----------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // wants the real one), the print dialog and the printer queue replaced by the test.
 #include "tests/foundation/environment_sandbox.h"
 
+#include "hints/hint_controller.h"
+#include "hints/hint_window.h"
 #include "platform/web/print_queue.h"
 #include "platform/web/web_browser.h"
 #include "ui/forms.h"
@@ -39,9 +41,17 @@ inline std::vector<Box>& Boxes()
     return boxes;
 }
 
+// How many notices were open when each box came.
+inline std::vector<size_t>& NoticesAtBoxes()
+{
+    static std::vector<size_t> counts;
+    return counts;
+}
+
 inline int32_t RecordBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int32_t)
 {
     Boxes().push_back({text, type, buttons});
+    NoticesAtBoxes().push_back(TOknoPodpowiedzi::OknaPodpowiedzi().size());
     return mrOk;
 }
 
@@ -82,6 +92,7 @@ protected:
     void SetUp() override
     {
         Boxes().clear();
+        NoticesAtBoxes().clear();
         PodmianaKomunikatu = &RecordBox;
         Sandbox = std::make_unique<EnvironmentSandbox>();
         Sandbox->SetArguments({});
@@ -101,6 +112,10 @@ protected:
     TOknoECS& Open(const QStringList& arguments = {})
     {
         Sandbox->SetArguments(arguments);
+        // The notice unit reads its switch (-p) when it starts, once the command line is
+        // known, as in the program; a restart also closes the notices of an earlier window.
+        ZakonczPodpowiedzi();
+        InicjujPodpowiedzi();
         Window.reset(Utworz<TOknoECS>());
         return *Window;
     }

@@ -1,0 +1,32 @@
+#pragma once
+// Proportional set size (PSS) of a process and every process below it: the memory a
+// program with helper processes (the browser engine's) costs, shared pages split fairly.
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+
+namespace testsupport {
+
+// In kB; 0 for a process that is gone.
+inline long long PssTree(qint64 pid)
+{
+    long long kb = 0;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kb += line.mid(4).trimmed().split(' ').first().toLongLong();
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly))
+            for (const QByteArray& c : children.readAll().simplified().split(' '))
+                if (!c.isEmpty())
+                    kb += PssTree(c.toLongLong());
+    }
+    return kb;
+}
+
+} // namespace testsupport
