@@ -18,7 +18,7 @@ packages=(
   x11-utils imagemagick
   # the window manager of the placement smoke test under Xvfb
   openbox libxcb1-dev
-  # the notice window's smoke test plays the user's pointer through XTEST
+  # the smoke tests under Xvfb: their observer plays the user's pointer through XTEST
   libxcb-xtest0-dev
   # shell open hands documents and addresses to xdg-open
   xdg-utils

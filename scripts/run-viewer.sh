@@ -20,7 +20,9 @@ if [ "${1:-}" != "--on-virtual-display" ]; then
     exec "$exe" "$@"
   fi
   echo "No display: the viewer runs on a virtual X server."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" --on-virtual-display "$@"
+  # -noreset: the server would reset whenever its last client leaves (a look for the
+  # window before the viewer has connected) and turn the viewer away meanwhile.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build" --on-virtual-display "$@"
 fi
 shift
 

@@ -128,22 +128,15 @@ TEST_F(HintsX11, TheUserDragsTheNotice)
         o().Przesun(tu);
         return krok == 100 && o().Geometria(w).topLeft() != przed.topLeft();
     }));
-    // From now on it keeps the same place under the pointer.
-    QPoint wzgledem;
-    ASSERT_TRUE(Czekaj(o(), [&] {
-        const QPoint teraz = o().Geometria(w).topLeft() - cel;
-        const bool stale = teraz == wzgledem;
-        wzgledem = teraz;
-        o().Przesun(cel + QPoint(1, 0));
-        o().Przesun(cel);
-        return stale;
-    }));
+    // From now on it keeps the same place under the pointer: where it is once the manager
+    // has handled every move of the pointer so far (the input XTEST plays reaches the
+    // manager before a later request of the same connection).
+    ASSERT_TRUE(o().UzgodnijZMenedzerem());
+    const QPoint wzgledem = o().Geometria(w).topLeft() - cel;
     const QPoint dalej = cel + QPoint(30, 20);
-    EXPECT_TRUE(Czekaj(o(), [&] {
-        o().Przesun(dalej + QPoint(1, 0));
-        o().Przesun(dalej);
-        return o().Geometria(w).topLeft() == dalej + wzgledem;
-    })) << o().Geometria(w).x() << "," << o().Geometria(w).y();
+    o().Przesun(dalej);
+    ASSERT_TRUE(o().UzgodnijZMenedzerem());
+    EXPECT_EQ(o().Geometria(w).topLeft(), dalej + wzgledem);
     o().Pusc(dalej);
     // Qt has heard where the window went; it went about as far as the mouse did.
     EXPECT_TRUE(Czekaj(o(), [&] { return okno->pos() == dalej + wzgledem; })) << okno->x() << "," << okno->y();

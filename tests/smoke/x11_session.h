@@ -17,7 +17,9 @@
 #include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -40,6 +42,9 @@ public:
         // -displayfd: the server takes a display no other server holds (tests run in
         // parallel). -noreset: a server resets when its last client leaves, and turns away
         // a client that connects meanwhile.
+        // Both end with the test program, even when it is killed (a test over its time).
+        for (QProcess* p : {&FSerwer, &FManager})
+            p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         FSerwer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                              QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});

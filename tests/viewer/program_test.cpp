@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -136,6 +137,8 @@ TEST(Program, WindowTitleOnAnXServer)
     // time its last client leaves (the first look for the window comes before the program
     // connects) and turn away a client that connects meanwhile.
     QProcess server;
+    // The server ends with the test program, even when it is killed.
+    server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted(10000));
