@@ -14,7 +14,8 @@
 //      printToPdf of the same page with the same page layout.
 // Medians of alternating rounds (the order flips every round) after one warm-up round.
 //
-//   viewer_bench [SOURCE_DIR] [ROUNDS]   (default: the current folder, 5 rounds)
+//   viewer_bench [SOURCE_DIR] [ROUNDS] [PARTS]
+//   (default: the current folder, 5 rounds, parts "1234"; "13" runs the start and the memory only)
 #include "tests/viewer/ecs_messages.h"
 
 #include "bench/bench_timing.h"
@@ -136,7 +137,8 @@ Stamps RunChild(const QString& program, const QStringList& args, const QString& 
     const long long start = Now();
     child.start(program, args);
     QByteArray out;
-    auto done = [&] { return out.contains("painted ") && (!pss || out.contains("pss ")) && out.endsWith('\n'); };
+    // The probe's last line: the view's height, or its PSS when asked.
+    auto done = [&] { return out.contains(pss ? "pss " : "height ") && out.endsWith('\n'); };
     while (!done() && child.waitForReadyRead(120000))
         out += child.readAllStandardOutput();
     for (const QByteArray& line : out.split('\n')) {
@@ -241,7 +243,7 @@ Road RoadPhases(const QString& message, const QString& xsl, const QString& page,
     RozpakujPlikZRes(resource, stylesheet);
     r.Unpack = Ms(t);
     t.restart();
-    ZapiszTekstDoPliku(stylesheet, xsl);
+    ZapiszTekstDoPlikuRoboczego(stylesheet, xsl);
     r.StyleWrite = Ms(t);
     t.restart();
     QString text, html;
@@ -249,7 +251,7 @@ Road RoadPhases(const QString& message, const QString& xsl, const QString& page,
     PrzeksztalcPlikXMLDoHTML(message, xsl, html, true, text);
     r.Transform = Ms(t);
     t.restart();
-    ZapiszTekstDoPliku(html, page);
+    ZapiszTekstDoPlikuRoboczego(html, page);
     r.PageWrite = Ms(t);
     t.restart();
     QString error;
@@ -279,6 +281,7 @@ int main(int argc, char** argv)
 {
     const QString sourceDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 5;
+    const QByteArray parts = argc > 3 ? QByteArray(argv[3]) : QByteArray("1234");
     int one = 1;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(one, argv);
@@ -315,7 +318,7 @@ int main(int argc, char** argv)
     }
     const QString program = QStringLiteral(TAVRIX_PROGRAM);
     const QString bareProgram = QStringLiteral(TAVRIX_BARE_VIEW);
-    {
+    if (parts.contains('1')) {
         std::vector<Side> sides = {{"tavrix", program, {sample}, {}},
                                    {"tavrix -p", program, {sample, QStringLiteral("-p")}, {}},
                                    {"bare view", bareProgram, {barePage}, {}}};
@@ -344,6 +347,8 @@ int main(int argc, char** argv)
     phasesView.resize(window->browser->size());
     phasesView.show();
     for (const auto& [label, message] : {std::pair{"IE529 sample", sample}, std::pair{"IE529, 999 items", large}}) {
+        if (!parts.contains('2'))
+            break;
         // The bare view loads the very page the window shows.
         window->edNazwaPliku->setText(message);
         uint16_t key = VK_RETURN;
@@ -407,7 +412,7 @@ int main(int argc, char** argv)
         QFile::copy(page, barePage);
         browser.RemovePageLink();
     }
-    {
+    if (parts.contains('3')) {
         std::vector<Side> sides = {{"tavrix", program, {large}, {}}, {"bare view", bareProgram, {barePage}, {}}};
         RunSides(sides, largeTitle, true, scratch.path(), rounds);
         std::printf("Memory once the 999-item page is painted (PSS over the process and its engine processes,\n"
@@ -421,6 +426,8 @@ int main(int argc, char** argv)
     }
 
     // 4. Print to PDF of the 999-item page.
+    if (!parts.contains('4'))
+        return 0;
     window->edNazwaPliku->setText(large);
     uint16_t key = VK_RETURN;
     window->edNazwaPlikuKeyDown(nullptr, key, 0);

@@ -21,13 +21,27 @@ bool WczytajTekstZPliku(QString& text, const QString& fileName)
     }
 }
 
-bool ZapiszTekstDoPliku(const QString& text, const QString& fileName)
+namespace {
+
+bool ZapiszTekst(const QString& text, const QString& fileName, bool naDysk)
 {
     try {
         // Encoded first, so that a text that cannot be encoded leaves the file alone.
         // The old file is replaced only by a complete new one; a file in use is left alone.
-        return OsSaveFile(fileName, PolskiAnsi(text), true);
+        return OsSaveFile(fileName, PolskiAnsi(text), true, nullptr, 0666, naDysk);
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+bool ZapiszTekstDoPliku(const QString& text, const QString& fileName)
+{
+    return ZapiszTekst(text, fileName, true);
+}
+
+bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName)
+{
+    return ZapiszTekst(text, fileName, false);
 }

@@ -12,3 +12,8 @@ bool WczytajTekstZPliku(QString& text, const QString& fileName);
 // while another holds it without sharing. False when anything fails, the encoding
 // included; the old file is then as it was.
 bool ZapiszTekstDoPliku(const QString& text, const QString& fileName);
+
+// The same for a scratch file of this process (a page or stylesheet it shows and removes
+// again): replaced only by a complete new file, but not flushed to the disk, which costs
+// a wait on every load and brings nothing to a file that does not outlive the process.
+bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName);

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMimeData>
@@ -44,9 +45,17 @@ std::unique_ptr<QFont> WspolnyFontZastepczy;
 std::unique_ptr<QPixmap> LogoBiale;
 std::unique_ptr<QPixmap> LogoCzarne;
 
+// Asked on every paint of a header: the answer is kept per family name (the list of all
+// families is built anew by each call of the database).
 bool JestRodzinaFontu(const QString& p_Rodzina)
 {
-    return QFontDatabase::families().contains(p_Rodzina, Qt::CaseInsensitive);
+    static QHash<QString, bool> znane;
+    const auto it = znane.constFind(p_Rodzina);
+    if (it != znane.constEnd())
+        return *it;
+    const bool jest = QFontDatabase::families().contains(p_Rodzina, Qt::CaseInsensitive);
+    znane.insert(p_Rodzina, jest);
+    return jest;
 }
 
 // A face the header names, or the DejaVu face that stands for it on Linux.

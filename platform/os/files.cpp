@@ -378,6 +378,7 @@ struct TSave {
     bool TargetExists;
     uint32_t TargetMode;
     uint32_t NewFileMode;
+    bool FlushToDisk;
     TFileStep Step = TFileStep::Create;
 
     bool Fail(TFileStep at, int error)
@@ -385,14 +386,15 @@ struct TSave {
         Step = at;
         return SetError(error);
     }
-    // Mode, write, flush to disk: the steps both kinds of new file share.
+    // Mode, write, flush to disk (left out for a scratch file): the steps both kinds of
+    // new file share.
     bool Fill(TOsFile& file)
     {
         if (TargetExists && !file.SetMode(TargetMode))
             return Fail(TFileStep::Create, LastError);
         if (!file.WriteAll(Bytes))
             return Fail(TFileStep::Write, LastError);
-        if (!file.Sync())
+        if (FlushToDisk && !file.Sync())
             return Fail(TFileStep::Sync, LastError);
         return true;
     }
@@ -528,7 +530,7 @@ bool SaveThroughNamedFile(TSave& save)
 } // namespace
 
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep,
-                uint32_t newFileMode)
+                uint32_t newFileMode, bool flushToDisk)
 {
     auto failed = [&](TFileStep at) {
         if (failedStep)
@@ -577,7 +579,7 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
         }
     }
 
-    TSave save {target, bytes, existing.Exists, existing.Mode, newFileMode};
+    TSave save {target, bytes, existing.Exists, existing.Mode, newFileMode, flushToDisk};
     bool ok;
     switch (SaveThroughUnnamedFile(save)) {
     case TUnnamed::Saved: ok = true; break;

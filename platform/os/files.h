@@ -108,6 +108,8 @@ bool OsIsPrivateFolder(const QString& folder);
 // is opened for writing, without truncation, first) or is locked. lockTarget: an
 // existing target must not be locked by another opener (the share modes of the file
 // streams). newFileMode: the permission bits of a target that did not exist, before the
-// umask.
+// umask. flushToDisk false leaves out the flush (Sync) for a scratch file that does not
+// outlive the process: other readers still see the old file or the complete new one, and
+// after a crash nobody reads it.
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
-                TFileStep* failedStep = nullptr, uint32_t newFileMode = 0666);
+                TFileStep* failedStep = nullptr, uint32_t newFileMode = 0666, bool flushToDisk = true);

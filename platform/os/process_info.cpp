@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include <malloc.h>
 #include <sched.h>
 #include <time.h>
 #include <unistd.h>
@@ -223,4 +224,9 @@ bool IsWow64Process()
 void Sleep(uint32_t milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ReleaseFreeMemory()
+{
+    malloc_trim(0);
 }

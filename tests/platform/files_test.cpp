@@ -207,6 +207,26 @@ TEST_F(FileServiceTest, SaveFallsBackToANamedFileWhereUnnamedOnesAreRefused)
     EXPECT_EQ(Entries(), QStringList{"data.bin"});
 }
 
+// A scratch file is not flushed to the disk (a failing flush is never reached), and is
+// still replaced only by a complete new file.
+TEST_F(FileServiceTest, ScratchSaveLeavesOutOnlyTheFlush)
+{
+    Put("page.tmp", "old page");
+    {
+        FileFaultScope noFlush(FailingStep(TFileStep::Sync, EIO));
+        EXPECT_TRUE(OsSaveFile(Path("page.tmp"), "new page", true, nullptr, 0666, false));
+    }
+    EXPECT_EQ(Get("page.tmp"), "new page");
+    TFileStep failed = TFileStep::Lock;
+    {
+        FileFaultScope full(DiskWithRoom(3));
+        EXPECT_FALSE(OsSaveFile(Path("page.tmp"), "a page too long for the disk", true, &failed, 0666, false));
+    }
+    EXPECT_EQ(failed, TFileStep::Write);
+    EXPECT_EQ(Get("page.tmp"), "new page");
+    EXPECT_EQ(Entries(), QStringList{"page.tmp"});
+}
+
 TEST_F(FileServiceTest, SaveRefusesATargetLockedByAnotherOpener)
 {
     Put("busy.txt", "busy");

@@ -40,6 +40,9 @@ const char* const TekstTylkoECS =
     "Program obsługuje wyłącznie pliki XML\rIE529 i IE599, pochodzące z systemu ECS.\rWskazany plik nie będzie wczytany";
 const char* const TekstNieprzygotowano = "Nie udało się przygotowanie pliku XML do wyświetlania";
 
+// From this size of a message on, its load ends by giving the freed memory back.
+constexpr int64_t RozmiarDuzegoKomunikatu = 128 * 1024;
+
 void Blad(const QString& p_Tekst)
 {
     KomunikatDlg(p_Tekst, mtError, mbOK, 0);
@@ -293,6 +296,12 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     QString szablon;
     RozpakujPlikZRes(zasob, szablon);
     OtworzPlikZSzablonem(NazwaPliku, szablon);
+    // The trees and texts of a large message leave some fifty times its size with the
+    // allocator (40 MB after 999 items); that goes back to the system instead of staying
+    // with the process while the user reads the page. The return walks every arena of
+    // the process, which costs more than the little a small message leaves behind.
+    if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu)
+        ReleaseFreeMemory();
 }
 
 void TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu)
@@ -311,7 +320,7 @@ void TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
     }
     // A stylesheet that was not written would leave the previous one in its file, and the
     // message would come out through the wrong stylesheet.
-    if (!ZapiszTekstDoPliku(TrescSzablonu, NazwaPlikuSzabl)) {
+    if (!ZapiszTekstDoPlikuRoboczego(TrescSzablonu, NazwaPlikuSzabl)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
         return;
     }
@@ -324,7 +333,7 @@ void TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
     }
     // Likewise a page that was not written would show the earlier message under this name.
     QString powod;
-    if (!ZapiszTekstDoPliku(strona, NazwaPlikuHTML) || !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
+    if (!ZapiszTekstDoPlikuRoboczego(strona, NazwaPlikuHTML) || !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
         return;
     }
