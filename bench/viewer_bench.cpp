@@ -35,7 +35,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +49,6 @@
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <functional>
 
