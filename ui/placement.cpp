@@ -138,7 +138,8 @@ namespace {
 // The frame round a shown window, read from its native window. Qt's widget keeps the
 // frame's size it read at its last move or resize, but a window manager frames a window
 // after it maps (or changes the frame on maximise) often without moving or resizing the
-// window: the widget's figure would stay without the frame. None for a window not shown.
+// window: the widget's figure would stay without the frame. A window not shown keeps the
+// widget's figure.
 bool MarginesyRamki(const QWidget* okno, QMargins& p_Marginesy)
 {
     const QWindow* natywne = okno->isWindow() && okno->isVisible() ? okno->windowHandle() : nullptr;
