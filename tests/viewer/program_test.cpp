@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -16,6 +18,14 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIX_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -154,6 +164,19 @@ TEST(Program, WindowTitleOnAnXServer)
     QProcessEnvironment env = Environment(*scratch);
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    // On Xvfb the GL context comes from Mesa's software driver, which the GLX library
+    // unloads when the display closes: the objects the driver's own globals still held then
+    // look leaked to LeakSanitizer, with a stack in no module that a suppression could name.
+    // Loaded at start, the driver stays mapped to the end and its globals are still seen.
+    const QString driver = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/dri/swrast_dri.so");
+    if (QFileInfo::exists(driver)) {
+        env.insert(QStringLiteral("LD_PRELOAD"), driver);
+        // The sanitizer's run-time need not come first: the driver interposes nothing.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    }
+#endif
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
