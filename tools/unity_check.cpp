@@ -181,6 +181,13 @@ bool Keyword(const std::string& w)
 std::string DeclaredName(const std::vector<Token>& d, size_t from)
 {
     size_t k = from;
+    // [[attributes]]
+    while (k + 1 < d.size() && d[k].text == "[" && d[k + 1].text == "[") {
+        k += 2;
+        while (k + 1 < d.size() && !(d[k].text == "]" && d[k + 1].text == "]"))
+            ++k;
+        k += 2;
+    }
     // template <...>
     if (k < d.size() && d[k].text == "template") {
         int depth = 0;
