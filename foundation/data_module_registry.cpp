@@ -10,8 +10,8 @@ TAVRIX_DEFINE_CLASS(TQVDataModuleManager, "QVDataModuleManager")
 
 namespace {
 
-std::mutex UnitLock;
-int UnitReferences = 0;
+std::mutex RegistryUnitLock;
+int RegistryUnitReferences = 0;
 
 } // namespace
 
@@ -92,8 +92,8 @@ TDataModule* FindGlobalDataModule(const QString& name)
 
 void InicjujRejestrModulowDanych()
 {
-    std::lock_guard guard(UnitLock);
-    if (UnitReferences++ > 0)
+    std::lock_guard guard(RegistryUnitLock);
+    if (RegistryUnitReferences++ > 0)
         return;
     DataModuleManager = new TQVDataModuleManager;
     RegisterFindGlobalComponentProc(&FindGlobalDataModule);
@@ -101,8 +101,8 @@ void InicjujRejestrModulowDanych()
 
 void ZakonczRejestrModulowDanych()
 {
-    std::lock_guard guard(UnitLock);
-    if (UnitReferences == 0 || --UnitReferences > 0)
+    std::lock_guard guard(RegistryUnitLock);
+    if (RegistryUnitReferences == 0 || --RegistryUnitReferences > 0)
         return;
     UnRegisterFindGlobalComponentProc(&FindGlobalDataModule);
     FreeAndNil(DataModuleManager);

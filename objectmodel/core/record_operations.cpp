@@ -44,7 +44,7 @@ QString TekstSciezki(const TVarRec& V)
     }
 }
 
-[[noreturn]] void BlednyTypIndeksu(const char* p_Znacznik)
+[[noreturn]] void BlednyTypIndeksuOperacji(const char* p_Znacznik)
 {
     PodniesWyjatekFmt(QStringLiteral("%s: Błędny typ indeksu"), {QString::fromLatin1(p_Znacznik)});
 }
@@ -98,7 +98,7 @@ struct TPominietePola {
                     BlednePodpole(p_Znacznik, reszta);
                 Nazwy.push_back(glowa);
             } else {
-                BlednyTypIndeksu(p_Znacznik);
+                BlednyTypIndeksuOperacji(p_Znacznik);
             }
         }
     }
@@ -373,7 +373,7 @@ TObiekt* TObiekt::WpiszDane(const TVarRecArray& p_KtorePola, const TVarRecArray&
             if (!cel)
                 BlednePodpole("WD", sciezka);
         } else {
-            BlednyTypIndeksu("WD");
+            BlednyTypIndeksuOperacji("WD");
         }
         WpiszWartosc(this, cel, n, p_JakieWartosci[i]);
     }
@@ -406,7 +406,7 @@ void TObiekt::ZerujDanePol(const TVarRecArray& p_KtorePola)
         else if (JestSciezka(V))
             ZerujPole(TekstSciezki(V));
         else
-            BlednyTypIndeksu("ZDP");
+            BlednyTypIndeksuOperacji("ZDP");
     }
 }
 
@@ -517,7 +517,7 @@ void TObiekt::TrymujPola(const TVarRecArray& p_KtorePola)
     TBlokadaObiektu blokada(this);
     for (const TVarRec& V : p_KtorePola) {
         if (V.Kind() != vtInteger)
-            BlednyTypIndeksu("TP");
+            BlednyTypIndeksuOperacji("TP");
         const auto n = int16_t(V.VInteger());
         if (n >= 0 && PoleMaWartosc(n)) {
             const QString tekst = GetTekstowo(n);
@@ -648,7 +648,7 @@ bool TObiekt::MaCechy(const TVarRecArray& p_JakiePola, const TVarRecArray& p_Jak
         else if (JestSciezka(indeks))
             ma = PoleMaCeche(TekstSciezki(indeks), p_JakieWartosci[i], p_RozmLiter);
         else
-            BlednyTypIndeksu("OMC");
+            BlednyTypIndeksuOperacji("OMC");
         if (!ma)
             return false;
     }
@@ -672,7 +672,7 @@ int16_t TObiekt::PorownajCechy(const TVarRecArray& p_JakiePola, const TVarRecArr
         } else if (JestSciezka(indeks)) {
             wynik = PorownajPoleONazwieZCecha(TekstSciezki(indeks), cecha, p_RozmLiter, p_LocaleID);
         } else {
-            BlednyTypIndeksu("POC");
+            BlednyTypIndeksuOperacji("POC");
         }
         if (wynik != 0)
             return wynik;
@@ -748,7 +748,7 @@ int16_t TObiekt::WykonajPorownWgPol(TObiektBazowy* p_Obiekt, const TVarRecArray&
             wynik = PorownajWarianty(DajJakoVariant(sciezka), inny ? inny->DajJakoVariant(sciezka) : Unassigned(),
                                      rozmiar, locale);
         } else {
-            BlednyTypIndeksu("PWP");
+            BlednyTypIndeksuOperacji("PWP");
         }
         if (wynik != 0)
             return int16_t(wynik);

@@ -53,7 +53,7 @@ bool JestNumerem(const TVarRec& V)
 }
 
 // A path or a column name: any of the three string kinds (read by VarRecNaTekst).
-bool JestTekstem(const TVarRec& V)
+bool ArgumentJestTekstem(const TVarRec& V)
 {
     return V.Kind() == vtString || V.Kind() == vtAnsiString || V.Kind() == vtUnicodeString;
 }
@@ -674,7 +674,7 @@ void UstawWartosc(TObiektBazowy* p_Element, TObiekt* p_Rekord, const TVarRec& p_
             UstawPoleRekordu(p_Rekord, NumerPola(p_Pole), p, n, p_Kodowanie, p_Ustawienia, p_Tekst);
         return;
     }
-    if (!JestTekstem(p_Pole))
+    if (!ArgumentJestTekstem(p_Pole))
         BlednyTypIndeksu(QStringLiteral("WczytajZPlikuCSV,Read"));
     const QString sciezka = VarRecNaTekst(p_Pole);
     int16_t nr = -1;
@@ -740,7 +740,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                     for (const TVarRec& V : p_NazwyKolumn) {
                         if (JestNumerem(V))
                             zapis.Pole(nazwaPola(NumerPola(V)));
-                        else if (JestTekstem(V))
+                        else if (ArgumentJestTekstem(V))
                             zapis.Pole(VarRecNaTekst(V));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVN"));
@@ -752,7 +752,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                     for (const TVarRec& V : p_KtorePola) {
                         if (JestNumerem(V))
                             zapis.Pole(nazwaPola(NumerPola(V)));
-                        else if (JestTekstem(V))
+                        else if (ArgumentJestTekstem(V))
                             zapis.Pole(VarRecNaTekst(V));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVK"));
@@ -772,7 +772,7 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                     for (const TVarRec& V : p_KtorePola) {
                         if (JestNumerem(V))
                             zapis.PoleElementu(element, rekord, NumerPola(V));
-                        else if (JestTekstem(V))
+                        else if (ArgumentJestTekstem(V))
                             zapis.Pole(element->GetTekstowoWgSciezki(VarRecNaTekst(V)));
                         else
                             BlednyTypIndeksu(QStringLiteral("CSVW"));
@@ -853,7 +853,7 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                     kolumna = n;
                 else if (p_ZglosBrakKol)
                     PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
-            } else if (JestTekstem(V)) {
+            } else if (ArgumentJestTekstem(V)) {
                 const QString nazwa = VarRecNaTekst(V);
                 for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
                     if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)

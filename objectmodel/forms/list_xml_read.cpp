@@ -14,7 +14,7 @@
 
 namespace {
 
-void Wymagaj(TQVParser* p_Parser, char c)
+void WymagajZnaku(TQVParser* p_Parser, char c)
 {
     if (p_Parser->Token() == toEOF)
         p_Parser->Error(QStringLiteral("Nieoczekiwany koniec pliku"));
@@ -72,7 +72,7 @@ void TListaObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QByteA
     const bool atrybutJestPolem = klasa && klasa->NrPolaONazwie(QString::fromLatin1(atrybut)) >= 0;
     if (!atrybutJestPolem && parser->Token() == toSymbol && parser->TokenString() == atrybut) {
         parser->NextToken();
-        Wymagaj(parser, '=');
+        WymagajZnaku(parser, '=');
         parser->CheckToken(toInteger);
         const int64_t n = parser->TokenInt();
         SprawdzPozycje(Odczytywacz, n, IleObiektow());
@@ -124,7 +124,7 @@ void TListaWskObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QBy
             parser->Error(QStringLiteral("Nieoczekiwany koniec pliku"));
         parser->CheckTokenSymbol(atrybut);
         parser->NextToken();
-        Wymagaj(parser, '=');
+        WymagajZnaku(parser, '=');
         parser->CheckToken(toInteger);
         n = parser->TokenInt();
         SprawdzPozycje(Odczytywacz, n, liczba);
@@ -140,7 +140,7 @@ void TListaWskObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QBy
         parser->Error(QStringLiteral("Nieoczekiwany koniec pliku"));
     parser->CheckTokenSymbol(QByteArrayLiteral("Ref"));
     parser->NextToken();
-    Wymagaj(parser, '=');
+    WymagajZnaku(parser, '=');
     const QByteArray id = Odczytywacz->WczytajTekstAnsi();
     if (int64_t(Odczytywacz->NumeryRef(this).size()) < n) {
         Odczytywacz->DopiszIDRef(this, id);
@@ -150,8 +150,8 @@ void TListaWskObiektow::WykonajOdczytXML(TOdczytywaczXML* Odczytywacz, const QBy
             if (wpis.Pole == this)
                 wpis.Numery[size_t(n - 1)] = numer;
     }
-    Wymagaj(parser, '/');
-    Wymagaj(parser, '>');
+    WymagajZnaku(parser, '/');
+    WymagajZnaku(parser, '>');
 }
 
 void TListaObiektow::WykonajOdczytKorzeniaXML(TOdczytywaczXML* Odczytywacz, const QByteArray& p_NazwaKorzenia)

@@ -24,11 +24,11 @@ struct TXSLTemplate::Compiled {
 
 namespace {
 
-const QString Source = QStringLiteral("libxslt");
+const QString XsltSource = QStringLiteral("libxslt");
 
-[[noreturn]] void Fail(const QString& message)
+[[noreturn]] void FailXslt(const QString& message)
 {
-    throw EOleException(message, XML_E_FAIL, Source);
+    throw EOleException(message, XML_E_FAIL, XsltSource);
 }
 
 // A stylesheet reads no file, writes no file, makes no folder and opens no connection.
@@ -54,7 +54,7 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     EnsureEngine();
     xmlDocPtr source = stylesheet ? stylesheet->FDoc->Doc : nullptr;
     if (!source || !xmlDocGetRootElement(source))
-        Fail(QStringLiteral("The stylesheet document is empty."));
+        FailXslt(QStringLiteral("The stylesheet document is empty."));
     QString errors;
     EngineScope scope(&errors);
     // The compiled stylesheet owns the tree it is made of; the caller keeps its own.
@@ -75,11 +75,11 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
     if (!style) {
         xmlFreeDoc(copy);
-        Fail(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
     }
     if (style->errors > 0) {
         xsltFreeStylesheet(style);
-        Fail(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
     }
     FCompiled = std::make_shared<Compiled>(style);
 }
@@ -87,7 +87,7 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
 IXSLProcessor TXSLTemplate::createProcessor() const
 {
     if (!FCompiled)
-        Fail(QStringLiteral("The template has no stylesheet."));
+        FailXslt(QStringLiteral("The template has no stylesheet."));
     return IXSLProcessor(new TXSLProcessor(FCompiled));
 }
 
@@ -100,7 +100,7 @@ bool TXSLProcessor::transform()
     FOutput.clear();
     xmlDocPtr input = FInput ? FInput->FDoc->Doc : nullptr;
     if (!input || !xmlDocGetRootElement(input))
-        Fail(QStringLiteral("The input document is empty."));
+        FailXslt(QStringLiteral("The input document is empty."));
     QString errors;
     EngineScope scope(&errors);
     xsltStylesheetPtr style = FCompiled->Style;
@@ -114,7 +114,7 @@ bool TXSLProcessor::transform()
     xsltFreeTransformContext(ctxt);
     if (failed) {
         xmlFreeDoc(result);
-        Fail(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
     }
     xmlChar* bytes = nullptr;
     int length = 0;
@@ -122,7 +122,7 @@ bool TXSLProcessor::transform()
     xmlFreeDoc(result);
     if (saved < 0) {
         xmlFree(bytes);
-        Fail(QStringLiteral("The result of the transform could not be written."));
+        FailXslt(QStringLiteral("The result of the transform could not be written."));
     }
     FOutput = QByteArray(reinterpret_cast<const char*>(bytes), length);
     xmlFree(bytes);

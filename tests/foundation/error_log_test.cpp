@@ -1,6 +1,7 @@
 #include "foundation/error_log.h"
 
 #include "environment_sandbox.h"
+#include "error_log_samples.h"
 #include "platform/rtl/string_list.h"
 
 #include <QDir>
@@ -11,21 +12,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-const QByteArray Bom("\xEF\xBB\xBF");
-
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class ErrorLogTest : public ::testing::Test {
 protected:
@@ -38,27 +24,6 @@ protected:
     }
     void TearDown() override { ErrorLogTrimHook = nullptr; }
 
-    // A moment with a known time stamp, in local time.
-    static TDateTime Moment() { return EncodeDate(2026, 3, 5) + EncodeTime(7, 8, 9, 0); }
-    static QByteArray Line(const QByteArray& message)
-    {
-        return "-> 2026-03-05 07:08:09\tV 10.0.19045\t" + message + "\r\n";
-    }
-
-    // An old log of exactly `size` bytes: the byte-order mark and 100-byte lines.
-    static QByteArray OldLog(int size, QList<QByteArray>* lines = nullptr)
-    {
-        QByteArray bytes = Bom;
-        for (int n = 0; bytes.size() < size; ++n) {
-            const int room = size - int(bytes.size()) - 2;
-            QByteArray line = QByteArray("old line ") + QByteArray::number(n);
-            line = line.leftJustified(std::min(98, room), '.');
-            if (lines)
-                lines->append(line);
-            bytes += line + "\r\n";
-        }
-        return bytes;
-    }
 
     EnvironmentSandbox FSandbox;
     uint32_t FTick = 10000000;

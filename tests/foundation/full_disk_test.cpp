@@ -6,6 +6,7 @@
 #include "foundation/text_files.h"
 
 #include "environment_sandbox.h"
+#include "error_log_samples.h"
 #include "tests/support/file_faults.h"
 
 #include "platform/rtl/string_list.h"
@@ -28,43 +29,9 @@ namespace {
 using testsupport::DiskWithRoom;
 using testsupport::FileFaultScope;
 
-const QByteArray Bom("\xEF\xBB\xBF");
-
-QByteArray ReadBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-TDateTime Moment()
-{
-    return EncodeDate(2026, 3, 5) + EncodeTime(7, 8, 9, 0);
-}
-
-QByteArray Line(const QByteArray& message)
-{
-    return "-> 2026-03-05 07:08:09\tV 10.0.19045\t" + message + "\r\n";
-}
-
-// A log of `size` bytes: the byte-order mark and lines of 100 bytes.
-QByteArray OldLog(int size)
-{
-    QByteArray bytes = Bom;
-    for (int n = 0; bytes.size() < size; ++n)
-        bytes += (QByteArray("old line ") + QByteArray::number(n)).leftJustified(std::min(98, size - int(bytes.size()) - 2), '.') + "\r\n";
-    return bytes;
 }
 
 class WritePathsTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "foundation/temp_files.h"
 
 #include "environment_sandbox.h"
+#include "tests/support/file_bytes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/locale_compare.h"
 
@@ -19,19 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 mode_t Mode(const QString& path)
 {

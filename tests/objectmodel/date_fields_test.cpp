@@ -24,12 +24,6 @@ constexpr double DZIEN_2018_01_11 = 43111.0;
 // Within a tenth of a millisecond.
 constexpr double TOLERANCJA = 1e-9;
 
-class TUstawieniaDomyslne {
-public:
-    explicit TUstawieniaDomyslne(const TFormatSettings& p_Ustawienia) { SetDefaultFormatSettings(p_Ustawienia); }
-    ~TUstawieniaDomyslne() { ResetDefaultFormatSettings(); }
-};
-
 TFormatSettings UstawieniaAmerykanskie()
 {
     TFormatSettings fs = PolishLocaleFormatSettings();

@@ -16,13 +16,6 @@ using namespace polatest;
 
 namespace {
 
-// The process's default settings set for one test and put back afterwards.
-class TUstawieniaDomyslne {
-public:
-    explicit TUstawieniaDomyslne(const TFormatSettings& p_Ustawienia) { SetDefaultFormatSettings(p_Ustawienia); }
-    ~TUstawieniaDomyslne() { ResetDefaultFormatSettings(); }
-};
-
 TFormatSettings UstawieniaZKropka()
 {
     TFormatSettings fs = PolishLocaleFormatSettings();

@@ -26,7 +26,7 @@ Lista NowaLista(const QString& p_Kody)
     return lista;
 }
 
-QString Kody(TListaBazowa* p_Lista)
+QString KodyListy(TListaBazowa* p_Lista)
 {
     QString wynik;
     for (int32_t i = 0; i < p_Lista->IleObiektow(); ++i)
@@ -119,14 +119,14 @@ TEST(OwningLists, AppendingCopiesAndRemovalHandsBackWithoutParent)
     EXPECT_EQ(kopia->Rodzic(), b.get());
     EXPECT_EQ(kopia->Porownaj(x, nullptr), 0);
     EXPECT_EQ(x->Rodzic(), a.get());
-    EXPECT_EQ(Kody(a.get()), QStringLiteral("xy"));
+    EXPECT_EQ(KodyListy(a.get()), QStringLiteral("xy"));
 
     WlasnyObiekt<TObiektBazowy> oddany(a->UsunObiekt(0, false));
     EXPECT_EQ(oddany.get(), x);
     EXPECT_EQ(oddany->Rodzic(), nullptr);
     EXPECT_TRUE(b->DopiszDane(a.get()));
-    EXPECT_EQ(Kody(b.get()), QStringLiteral("xy"));
-    EXPECT_EQ(Kody(a.get()), QStringLiteral("y"));
+    EXPECT_EQ(KodyListy(b.get()), QStringLiteral("xy"));
+    EXPECT_EQ(KodyListy(a.get()), QStringLiteral("y"));
 }
 
 TEST(OwningLists, AnObjectIsNeverOwnedTwice)
@@ -138,17 +138,17 @@ TEST(OwningLists, AnObjectIsNeverOwnedTwice)
         TObiektBazowy* obiektB = a->GetObiekty(1);
         // Into another owning list: it leaves the first one.
         b->DodajObiekt(obiektB, 0);
-        EXPECT_EQ(Kody(a.get()), QStringLiteral("ac"));
-        EXPECT_EQ(Kody(b.get()), QStringLiteral("bx"));
+        EXPECT_EQ(KodyListy(a.get()), QStringLiteral("ac"));
+        EXPECT_EQ(KodyListy(b.get()), QStringLiteral("bx"));
         EXPECT_EQ(obiektB->Rodzic(), b.get());
         // Into the same list again: it moves.
         b->DodajObiekt(obiektB);
-        EXPECT_EQ(Kody(b.get()), QStringLiteral("xb"));
+        EXPECT_EQ(KodyListy(b.get()), QStringLiteral("xb"));
         // A block taken from a list that does not own it.
         WlasnyObiekt<TListaBazowa> wskazniki(NewObject<TListaBazowa>());
         wskazniki->DodajObiekt(a->GetObiekty(0));
         EXPECT_TRUE(b->DopiszDane(wskazniki.get()));  // appends copies
-        EXPECT_EQ(Kody(a.get()), QStringLiteral("ac"));
+        EXPECT_EQ(KodyListy(a.get()), QStringLiteral("ac"));
     }
     QString zwolnione = Zwolnione();
     std::sort(zwolnione.begin(), zwolnione.end());
@@ -179,7 +179,7 @@ TEST(OwningLists, AligningToAnotherList)
     Lista jeden = NowaLista(QStringLiteral("q"));
     lista->WyrownajDoListy(jeden.get());
     EXPECT_EQ(ZwolnionePozycje.size(), 4u);
-    EXPECT_EQ(Kody(lista.get()), QStringLiteral("a"));
+    EXPECT_EQ(KodyListy(lista.get()), QStringLiteral("a"));
 }
 
 TEST(OwningLists, MovingBlocksAndPluggingInOrCopying)
@@ -187,33 +187,33 @@ TEST(OwningLists, MovingBlocksAndPluggingInOrCopying)
     Lista cel = NowaLista(QStringLiteral("abc"));
     Lista zrodlo = NowaLista(QStringLiteral("xy"));
     EXPECT_TRUE(cel->PrzeniesDane(zrodlo.get(), false, 1));
-    EXPECT_EQ(Kody(cel.get()), QStringLiteral("axybc"));
+    EXPECT_EQ(KodyListy(cel.get()), QStringLiteral("axybc"));
     EXPECT_EQ(cel->GetObiekty(1)->Rodzic(), cel.get());
     EXPECT_TRUE(zrodlo->ListaPusta());
     EXPECT_EQ(zrodlo->PojemnoscListy(), 0);
     Lista jeszcze = NowaLista(QStringLiteral("z"));
     EXPECT_TRUE(cel->PrzeniesDane(jeszcze.get(), false, -4));
-    EXPECT_EQ(Kody(cel.get()), QStringLiteral("zaxybc"));
+    EXPECT_EQ(KodyListy(cel.get()), QStringLiteral("zaxybc"));
 
     // Same item class: moved; another item class: copied.
     Lista drugi = NowaLista(QStringLiteral("mn"));
     TObiektBazowy* m = drugi->GetObiekty(0);
     cel->PrzepnijLubKopiuj(drugi.get());
-    EXPECT_EQ(Kody(cel.get()), QStringLiteral("mn"));
+    EXPECT_EQ(KodyListy(cel.get()), QStringLiteral("mn"));
     EXPECT_EQ(cel->GetObiekty(0), m);
     EXPECT_EQ(m->Rodzic(), cel.get());
     EXPECT_TRUE(drugi->ListaPusta());
 
     WlasnyObiekt<TTestListaInnych> inne(NewObject<TTestListaInnych>());
     inne->PrzepnijLubKopiuj(cel.get());
-    EXPECT_EQ(Kody(inne.get()), QStringLiteral("mn"));
+    EXPECT_EQ(KodyListy(inne.get()), QStringLiteral("mn"));
     EXPECT_EQ(inne->GetObiekty(0)->ClassType(), TTestInnaPozycja::Class());
-    EXPECT_EQ(Kody(cel.get()), QStringLiteral("mn"));
+    EXPECT_EQ(KodyListy(cel.get()), QStringLiteral("mn"));
 
     // Onto itself: nothing is freed.
     ZwolnionePozycje.clear();
     cel->PrzepnijLubKopiuj(cel.get());
-    EXPECT_EQ(Kody(cel.get()), QStringLiteral("mn"));
+    EXPECT_EQ(KodyListy(cel.get()), QStringLiteral("mn"));
     EXPECT_TRUE(ZwolnionePozycje.empty());
     EXPECT_TRUE(cel->MoznaKopiowacZListy(inne.get()));
 }
@@ -225,14 +225,14 @@ TEST(OwningLists, RemovalByFeaturesDuplicatesAndIdentity)
     EXPECT_TRUE(lista->UsunObiekty({QStringLiteral("Kod")}, {QStringLiteral("a")}, rlRozmLiterWazny));
     EXPECT_EQ(Zwolnione(), QStringLiteral("aa"));
     EXPECT_TRUE(lista->UsunObiektyOprocz({QStringLiteral("Kod")}, {QStringLiteral("b")}, rlRozmLiterWazny));
-    EXPECT_EQ(Kody(lista.get()), QStringLiteral("bb"));
+    EXPECT_EQ(KodyListy(lista.get()), QStringLiteral("bb"));
     EXPECT_FALSE(lista->UsunObiekty({QStringLiteral("Kod")}, {QStringLiteral("q")}, rlRozmLiterWazny));
 
     // a1 b a2 a3: the first of each group stays.
     Lista dup = NowaLista(QStringLiteral("abaa"));
     ZwolnionePozycje.clear();
     EXPECT_TRUE(dup->UsunDuplikaty({QStringLiteral("Kod")}, rlRozmLiterWazny));
-    EXPECT_EQ(Kody(dup.get()), QStringLiteral("ab"));
+    EXPECT_EQ(KodyListy(dup.get()), QStringLiteral("ab"));
     EXPECT_EQ(static_cast<TTestPozycja*>(dup->GetObiekty(0))->Ilosc(), 1);
     EXPECT_EQ(Zwolnione(), QStringLiteral("aa"));
     EXPECT_FALSE(dup->UsunDuplikaty({}, rlRozmLiterWazny));
@@ -243,7 +243,7 @@ TEST(OwningLists, RemovalByFeaturesDuplicatesAndIdentity)
     wybrane->DodajObiekt(te->GetObiekty(1));
     EXPECT_TRUE(te->UsunTeObiekty(wybrane.get(), true));
     EXPECT_EQ(Zwolnione(), QStringLiteral("qs"));
-    EXPECT_EQ(Kody(te.get()), QStringLiteral("pr"));
+    EXPECT_EQ(KodyListy(te.get()), QStringLiteral("pr"));
     EXPECT_EQ(te->PojemnoscListy(), 4);
 }
 
@@ -253,7 +253,7 @@ TEST(OwningLists, RemovalByPredicateFreesInTheOrderOfSingleRemovals)
     ZwolnionePozycje.clear();
     EXPECT_TRUE(lista->UsunObiektyWgFun([](int32_t i) { return i % 2 == 1; }));
     EXPECT_EQ(Zwolnione(), QStringLiteral("fdb"));
-    EXPECT_EQ(Kody(lista.get()), QStringLiteral("ace"));
+    EXPECT_EQ(KodyListy(lista.get()), QStringLiteral("ace"));
 }
 
 TEST(OwningLists, AddingWhenAbsentByValues)
@@ -263,7 +263,7 @@ TEST(OwningLists, AddingWhenAbsentByValues)
     int32_t gdzie = -1;
     for (const char* k : {"m", "c", "x", "a", "c"})
         lista->DodajObiektGdyBrak({QStringLiteral("Kod")}, {QString::fromLatin1(k)}, gdzie, dodano);
-    EXPECT_EQ(Kody(lista.get()), QStringLiteral("acmx"));
+    EXPECT_EQ(KodyListy(lista.get()), QStringLiteral("acmx"));
     EXPECT_FALSE(dodano);
     EXPECT_EQ(gdzie, 1);
 
@@ -293,7 +293,7 @@ TEST(OwningLists, ComparisonAndCopies)
     EXPECT_EQ(static_cast<TTestPozycja*>(c->GetObiekty(1))->Ilosc(), 9);
     EXPECT_EQ(static_cast<TTestPozycja*>(c->GetObiekty(1))->Kod(), QString());
     c->KopiujDaneOprocz(a.get(), {int32_t(TTestPozycja::pIlosc)});
-    EXPECT_EQ(Kody(c.get()), QStringLiteral("ab"));
+    EXPECT_EQ(KodyListy(c.get()), QStringLiteral("ab"));
 }
 
 TEST(OwningLists, PluggingAndUnplugging)
@@ -410,7 +410,7 @@ TEST(OwningLists, TextForm)
     // The fields of one record without a wrapper give a list of one item.
     Lista lista(NewObject<TTestListaPozycji>());
     ZTekstu(lista.get(), QByteArrayLiteral("object TTestListaPozycji Kod='q' end"));
-    EXPECT_EQ(Kody(lista.get()), QStringLiteral("q"));
+    EXPECT_EQ(KodyListy(lista.get()), QStringLiteral("q"));
     ZTekstu(lista.get(), QByteArrayLiteral("object TTestListaPozycji end"));
     EXPECT_TRUE(lista->ListaPusta());
 }

@@ -11,6 +11,7 @@
 #include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"
+#include "value_field_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,9 @@ public:
 
 TAVRIX_DEFINE_RECORD(TTestZawszeMa, "Testy", TTESTZAWSZEMA_POLA)
 
-namespace {
+using polatest::Bajty;
 
-QByteArray Bajty(std::initializer_list<uint8_t> lista)
-{
-    QByteArray wynik;
-    for (uint8_t b : lista)
-        wynik.append(char(b));
-    return wynik;
-}
+namespace {
 
 std::string Hex(const QByteArray& bajty)
 {

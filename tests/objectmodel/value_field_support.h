@@ -5,6 +5,7 @@
 #include "objectmodel/core/field_base.h"
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/forms/text_form.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>
@@ -14,6 +15,13 @@
 #include <ostream>
 
 namespace polatest {
+
+// The process's default settings set for one test and put back afterwards.
+class TUstawieniaDomyslne {
+public:
+    explicit TUstawieniaDomyslne(const TFormatSettings& p_Ustawienia) { SetDefaultFormatSettings(p_Ustawienia); }
+    ~TUstawieniaDomyslne() { ResetDefaultFormatSettings(); }
+};
 
 inline QByteArray Bajty(std::initializer_list<uint8_t> lista)
 {

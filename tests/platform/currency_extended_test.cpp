@@ -13,7 +13,7 @@ namespace {
 
 // --- Extended: ten bytes, field by field ---------------------------------------------
 
-std::vector<int> Bytes(Extended value)
+std::vector<int> PackedBytes(Extended value)
 {
     auto packed = ExtendedToBytes(value);
     return std::vector<int>(packed.begin(), packed.end());
@@ -40,7 +40,7 @@ TEST(Extended, PacksToTenLittleEndianBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Bytes(c.value), c.bytes);
+        EXPECT_EQ(PackedBytes(c.value), c.bytes);
     }
 }
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-const TFormatSettings& Kernel()
-{
-    return KernelFormatSettings();
-}
-
 TFormatSettings Polish()
 {
     return PolishLocaleFormatSettings();
@@ -64,7 +59,7 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits)
     };
     for (const FloatTextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FloatToStr(c.value, Kernel()), QString::fromLatin1(c.text));
+        EXPECT_EQ(FloatToStr(c.value, KernelFormatSettings()), QString::fromLatin1(c.text));
     }
 }
 
@@ -84,7 +79,7 @@ TEST(FloatToStr, ExponentIsReadOnlyFromTheDigitsWritten)
     for (const FloatTextCase& c : cases) {
         SCOPED_TRACE(c.text);
         StosPelenCyfr();
-        EXPECT_EQ(FloatToStr(c.value, Kernel()), QString::fromLatin1(c.text));
+        EXPECT_EQ(FloatToStr(c.value, KernelFormatSettings()), QString::fromLatin1(c.text));
     }
 }
 
@@ -93,7 +88,7 @@ TEST(FloatToStr, DecimalSeparatorComesFromTheSettings)
     // A Double field shows 1.5 as 1,5 under the Polish profile and 1.5 in the
     // persistent forms.
     EXPECT_EQ(FloatToStr(1.5, Polish()), QStringLiteral("1,5"));
-    EXPECT_EQ(FloatToStr(1.5, Kernel()), QStringLiteral("1.5"));
+    EXPECT_EQ(FloatToStr(1.5, KernelFormatSettings()), QStringLiteral("1.5"));
     EXPECT_EQ(FloatToStr(1.5e-7, Polish()), QStringLiteral("1,5E-7"));
 }
 
@@ -111,7 +106,7 @@ TEST(FloatToStr, GeneralTextReadsBackForShortValues)
     const double values[] = {0.5, 12.75, -3.125, 1e-20, 6.02214076e23, 43111.4375};
     for (double v : values) {
         SCOPED_TRACE(v);
-        EXPECT_EQ(StrToFloat(FloatToStr(v, Kernel()), Kernel()), v);
+        EXPECT_EQ(StrToFloat(FloatToStr(v, KernelFormatSettings()), KernelFormatSettings()), v);
         EXPECT_EQ(StrToFloat(FloatToStr(v, Polish()), Polish()), v);
     }
 }
@@ -152,7 +147,7 @@ TEST(FloatToStrF, FormatsWithKernelSettings)
     };
     for (const FloatFormatCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, Kernel()), QString::fromUtf8(c.text));
+        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, KernelFormatSettings()), QString::fromUtf8(c.text));
     }
 }
 
@@ -184,18 +179,18 @@ TEST(FloatToStrF, GeneralFormatMatchesTheExactExpansion)
         for (const double w : {v, -v}) {
             for (const int precyzja : {1, 4, 7, 12, 15}) {
                 const QString oczekiwany =
-                    DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral, precyzja, 0, Kernel());
-                ASSERT_EQ(FloatToStrF(w, ffGeneral, precyzja, 0, Kernel()), oczekiwany)
+                    DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral, precyzja, 0, KernelFormatSettings());
+                ASSERT_EQ(FloatToStrF(w, ffGeneral, precyzja, 0, KernelFormatSettings()), oczekiwany)
                     << std::hexfloat << w << " precision " << precyzja;
             }
-            ASSERT_EQ(FloatToStr(w, Kernel()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
-                                                              15, 0, Kernel()))
+            ASSERT_EQ(FloatToStr(w, KernelFormatSettings()), DecimalToText(ExactDecimal(static_cast<long double>(w)), ffGeneral,
+                                                              15, 0, KernelFormatSettings()))
                 << std::hexfloat << w;
             // The writers' short road, where it answers, gives the same characters.
             char krotki[32];
             const int ile = ShortGeneralText(w, 15, '.', krotki);
             if (ile >= 0) {
-                ASSERT_EQ(QString::fromLatin1(krotki, ile), FloatToStr(w, Kernel())) << std::hexfloat << w;
+                ASSERT_EQ(QString::fromLatin1(krotki, ile), FloatToStr(w, KernelFormatSettings())) << std::hexfloat << w;
             }
         }
     }
@@ -216,7 +211,7 @@ TEST(FloatToStrF, ShortGeneralTextAnswersForTheUsualValues)
 
 TEST(FloatToStrF, CurrencyOrdersFollowTheSettings)
 {
-    TFormatSettings fs = Kernel();
+    TFormatSettings fs = KernelFormatSettings();
     fs.CurrencyString = QStringLiteral("$");
     const struct {
         int positive;
@@ -290,31 +285,31 @@ TEST(FormatFloat, PatternLanguage)
     };
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value, Kernel()), QString::fromUtf8(c.text));
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value, KernelFormatSettings()), QString::fromUtf8(c.text));
     }
 }
 
 TEST(FormatFloat, SeparatorsFollowTheSettings)
 {
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5, Polish()), QStringLiteral("1 234,50"));
-    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5, Kernel()), QStringLiteral("1 234.50"));
-    TFormatSettings none = Kernel();
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5, KernelFormatSettings()), QStringLiteral("1 234.50"));
+    TFormatSettings none = KernelFormatSettings();
     none.ThousandSeparator = QChar();
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5, none), QStringLiteral("1234.50"));
 }
 
 TEST(FormatFloat, SpecialValues)
 {
-    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), std::numeric_limits<long double>::quiet_NaN(), Kernel()),
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), std::numeric_limits<long double>::quiet_NaN(), KernelFormatSettings()),
               QStringLiteral("NAN"));
-    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -std::numeric_limits<long double>::infinity(), Kernel()),
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), -std::numeric_limits<long double>::infinity(), KernelFormatSettings()),
               QStringLiteral("-INF"));
 }
 
 TEST(FormatCurr, UsesTheExactDecimalValue)
 {
     // 0.005 is exact in Currency, so it rounds up; as a double it would be just below.
-    EXPECT_EQ(FormatCurr(QStringLiteral("0.00"), Currency::FromUnits(50), Kernel()), QStringLiteral("0.01"));
+    EXPECT_EQ(FormatCurr(QStringLiteral("0.00"), Currency::FromUnits(50), KernelFormatSettings()), QStringLiteral("0.01"));
     EXPECT_EQ(FormatCurr(QStringLiteral("#,##0.00"), Currency::FromUnits(12345678900), Polish()),
               QStringLiteral("1 234 567,89"));
 }
@@ -420,14 +415,14 @@ TEST(FloatText, ReadsTheSettingsSeparatorOnly)
     for (const auto& c : accepted) {
         SCOPED_TRACE(c.text);
         double value = -1;
-        EXPECT_TRUE(TryStrToFloat(QString::fromLatin1(c.text), value, Kernel()));
+        EXPECT_TRUE(TryStrToFloat(QString::fromLatin1(c.text), value, KernelFormatSettings()));
         EXPECT_EQ(value, c.value);
     }
     const char* refused[] = {"", " ", "1,5", "abc", "1 234.5", "1e", "e5", ".", "1.5x", "--1", "$10", "1e+"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         double value = -1;
-        EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(text), value, Kernel()));
+        EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(text), value, KernelFormatSettings()));
         EXPECT_EQ(value, -1);
     }
     EXPECT_EQ(StrToFloat(QStringLiteral("1,5"), Polish()), 1.5);
@@ -437,31 +432,31 @@ TEST(FloatText, ReadsTheSettingsSeparatorOnly)
 TEST(FloatText, RangeAndSpecialWords)
 {
     double d = 0;
-    EXPECT_FALSE(TryStrToFloat(QStringLiteral("1e400"), d, Kernel()));
+    EXPECT_FALSE(TryStrToFloat(QStringLiteral("1e400"), d, KernelFormatSettings()));
     long double e = 0;
-    EXPECT_TRUE(TryStrToFloat(QStringLiteral("1e400"), e, Kernel()));
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("1e400"), e, KernelFormatSettings()));
     EXPECT_GT(e, 1e300L);
-    EXPECT_TRUE(std::isinf(StrToFloat(QStringLiteral("INF"), Kernel())));
-    EXPECT_EQ(StrToFloat(QStringLiteral("-inf"), Kernel()), -std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(StrToFloat(QStringLiteral("NAN"), Kernel())));
+    EXPECT_TRUE(std::isinf(StrToFloat(QStringLiteral("INF"), KernelFormatSettings())));
+    EXPECT_EQ(StrToFloat(QStringLiteral("-inf"), KernelFormatSettings()), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(StrToFloat(QStringLiteral("NAN"), KernelFormatSettings())));
 }
 
 TEST(FloatText, ErrorMessageAndDefault)
 {
     try {
-        StrToFloat(QStringLiteral("x1"), Kernel());
+        StrToFloat(QStringLiteral("x1"), KernelFormatSettings());
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("'x1' is not a valid floating point value"));
     }
-    EXPECT_EQ(StrToFloatDef(QStringLiteral("x1"), 2.5, Kernel()), 2.5);
+    EXPECT_EQ(StrToFloatDef(QStringLiteral("x1"), 2.5, KernelFormatSettings()), 2.5);
 }
 
 TEST(FloatText, DoubleIsRoundedOnceFromTheText)
 {
     // Halfway between two doubles, but not halfway once rounded to 64 bits first.
     double value = 0;
-    ASSERT_TRUE(TryStrToFloat(QStringLiteral("9007199254740993.0000000001"), value, Kernel()));
+    ASSERT_TRUE(TryStrToFloat(QStringLiteral("9007199254740993.0000000001"), value, KernelFormatSettings()));
     EXPECT_EQ(value, 9007199254740994.0);
 }
 
@@ -469,12 +464,12 @@ TEST(FloatText, DoubleIsRoundedOnceFromTheText)
 
 TEST(CurrencyText, CurrToStrDropsTrailingZeros)
 {
-    EXPECT_EQ(CurrToStr(Currency::FromUnits(15000), Kernel()), QStringLiteral("1.5"));
-    EXPECT_EQ(CurrToStr(Currency::FromUnits(123456), Kernel()), QStringLiteral("12.3456"));
+    EXPECT_EQ(CurrToStr(Currency::FromUnits(15000), KernelFormatSettings()), QStringLiteral("1.5"));
+    EXPECT_EQ(CurrToStr(Currency::FromUnits(123456), KernelFormatSettings()), QStringLiteral("12.3456"));
     EXPECT_EQ(CurrToStr(Currency::FromUnits(-1), Polish()), QStringLiteral("-0,0001"));
-    EXPECT_EQ(CurrToStr(Currency::FromUnits(120000), Kernel()), QStringLiteral("12"));
-    EXPECT_EQ(CurrToStr(Currency::FromUnits(INT64_MAX), Kernel()), QStringLiteral("922337203685477.5807"));
-    EXPECT_EQ(CurrToStrF(Currency::FromUnits(-12345000), ffCurrency, 2, Kernel()), QStringLiteral("-1 234.50 zł"));
+    EXPECT_EQ(CurrToStr(Currency::FromUnits(120000), KernelFormatSettings()), QStringLiteral("12"));
+    EXPECT_EQ(CurrToStr(Currency::FromUnits(INT64_MAX), KernelFormatSettings()), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(CurrToStrF(Currency::FromUnits(-12345000), ffCurrency, 2, KernelFormatSettings()), QStringLiteral("-1 234.50 zł"));
 }
 
 TEST(CurrencyText, StrToCurrRoundsHalfToEvenAtTheFourthDecimal)
@@ -489,11 +484,11 @@ TEST(CurrencyText, StrToCurrRoundsHalfToEvenAtTheFourthDecimal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(StrToCurr(QString::fromLatin1(c.text), Kernel()).Units(), c.units);
+        EXPECT_EQ(StrToCurr(QString::fromLatin1(c.text), KernelFormatSettings()).Units(), c.units);
     }
-    EXPECT_THROW(StrToCurr(QStringLiteral("922337203685477.5808"), Kernel()), EConvertError);
-    EXPECT_THROW(StrToCurr(QStringLiteral("1,5"), Kernel()), EConvertError);
-    EXPECT_EQ(StrToCurrDef(QStringLiteral("?"), Currency::FromUnits(7), Kernel()).Units(), 7);
+    EXPECT_THROW(StrToCurr(QStringLiteral("922337203685477.5808"), KernelFormatSettings()), EConvertError);
+    EXPECT_THROW(StrToCurr(QStringLiteral("1,5"), KernelFormatSettings()), EConvertError);
+    EXPECT_EQ(StrToCurrDef(QStringLiteral("?"), Currency::FromUnits(7), KernelFormatSettings()).Units(), 7);
 }
 
 } // namespace

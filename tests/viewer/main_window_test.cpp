@@ -29,14 +29,6 @@ const QString TylkoECS = QStringLiteral(
     "Program obsługuje wyłącznie pliki XML\rIE529 i IE599, pochodzące z systemu ECS.\rWskazany plik nie będzie wczytany");
 const QString Nieprzygotowano = QStringLiteral("Nie udało się przygotowanie pliku XML do wyświetlania");
 
-QString PdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(CommandLineName, OnlyTheLastPathElementsExtensionCounts)
 {
     const struct {

@@ -25,14 +25,6 @@ const QString Queue = QStringLiteral("TavrixPDF");
 const QString CupsPdfConfig = QStringLiteral("/etc/cups/cups-pdf.conf");
 const QString CupsPdfPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 
-QString PdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString PdfInfo(const QString& pdf)
 {
     QProcess p;

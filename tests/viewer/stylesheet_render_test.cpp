@@ -107,7 +107,7 @@ struct Message {
     int Items = 0;   // when set, the goods items repeated up to this many
 };
 
-const Message kMessages[] = {
+const Message kPrintedMessages[] = {
     {"Sample529", "IE529", "examples/IE529.xml", "24PL591010E0047813"},
     {"Sample599", "IE599", "examples/IE599.xml", "24PL581020E0009254"},
     {"Minimal529", "IE529", "tests/data/IE529_minimal.xml", "24PL591010E0000001"},
@@ -366,7 +366,7 @@ std::string ScreenName(const ::testing::TestParamInfo<std::tuple<Message, int>>&
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ScreenWidths,
-                         ::testing::Combine(::testing::ValuesIn(kMessages), ::testing::Values(579, 800, 1280)),
+                         ::testing::Combine(::testing::ValuesIn(kPrintedMessages), ::testing::Values(579, 800, 1280)),
                          ScreenName);
 
 // The text of each page of a PDF, through pdftotext (poppler-utils).
@@ -527,7 +527,7 @@ TEST_P(Printed, KeepsHeadingsWithContentAndTiesEveryPageToTheMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Printed, ::testing::ValuesIn(kMessages),
+INSTANTIATE_TEST_SUITE_P(Pages, Printed, ::testing::ValuesIn(kPrintedMessages),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A note without a label of its own and the label of its section.
@@ -543,7 +543,7 @@ const Note kNotes[] = {
 
 // The page whose text holds a note or label (a whole phrase, not the start of a longer
 // word or label), or -1.
-int PageOf(const QStringList& pages, const QString& text)
+int PageHolding(const QStringList& pages, const QString& text)
 {
     const QRegularExpression phrase(QStringLiteral("(^|\\s)%1(?![\\w:])").arg(QRegularExpression::escape(text)));
     for (int i = 0; i < pages.size(); ++i)
@@ -600,7 +600,7 @@ TEST_P(NotesPrinted, StayOnTheirSectionsPage)
             const QStringList pages =
                 Print(page, scratch->filePath(QStringLiteral("notes%1.pdf").arg(checked)));
             ASSERT_FALSE(pages.isEmpty());
-            const int notePage = PageOf(pages, shown), labelPage = PageOf(pages, QString::fromUtf8(note.Section));
+            const int notePage = PageHolding(pages, shown), labelPage = PageHolding(pages, QString::fromUtf8(note.Section));
             EXPECT_GE(notePage, 0) << shown.toStdString();
             EXPECT_EQ(notePage, labelPage)
                 << "\"" << shown.toStdString() << "\" apart from \"" << note.Section << "\" with a break in the "
@@ -613,7 +613,7 @@ TEST_P(NotesPrinted, StayOnTheirSectionsPage)
 
 // The samples with a note of each kind.
 INSTANTIATE_TEST_SUITE_P(Pages, NotesPrinted,
-                         ::testing::Values(kMessages[0], kMessages[1], kMessages[6], kMessages[7]),
+                         ::testing::Values(kPrintedMessages[0], kPrintedMessages[1], kPrintedMessages[6], kPrintedMessages[7]),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

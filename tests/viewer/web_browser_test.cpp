@@ -18,14 +18,6 @@ using namespace windowtest;
 
 namespace {
 
-QString PdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
@@ -167,5 +168,14 @@ protected:
     std::unique_ptr<EnvironmentSandbox> Sandbox;
     std::unique_ptr<TOknoECS> Window;
 };
+
+// The text of a PDF file as pdftotext lays it out.
+inline QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 } // namespace windowtest
