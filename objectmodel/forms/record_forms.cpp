@@ -127,8 +127,9 @@ void PominObiekt(TOdczytywaczTekstu* p_Odczytywacz)
 // Whether field i of the record is written: there is a field object and it has a
 // value; the writer's routine says so when it has one, else the writer writes every
 // field or the class writes this one by default; a pointer's target is among the
-// objects of the write, and so is a pointer list (the writer left it out when none of
-// its targets is). The class descriptors are the caller's, asked once per record.
+// objects of the write, and so is one target of a pointer list (as the writer decided
+// when it collected the objects; an empty list is not written either). The class
+// descriptors are the caller's, asked once per record.
 bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywacz,
                     const TObiekt::MetaClass* p_Klasa, TClass p_KlasaWsk, TClass p_KlasaListyWsk)
 {
@@ -147,8 +148,13 @@ bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywac
         return p_Zapisywacz->PodlegaZapisowi(static_cast<TPoleWskObiektu*>(pole)->Wartosc(), gdzie);
     }
     if (pole->ClassType()->InheritsFrom(p_KlasaListyWsk)) {
-        int32_t gdzie = -1;
-        return p_Zapisywacz->PodlegaZapisowi(static_cast<TListaWskObiektow*>(pole), gdzie);
+        auto* lista = static_cast<TListaWskObiektow*>(pole);
+        for (int32_t k = 0; k < lista->IleObiektow(); ++k) {
+            int32_t gdzie = -1;
+            if (lista->GetObiekty(k) && p_Zapisywacz->PodlegaZapisowi(lista->GetObiekty(k), gdzie))
+                return true;
+        }
+        return false;
     }
     return true;
 }
