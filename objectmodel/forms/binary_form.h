@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TListaBazowa;
 class TVarRec;
 class Variant;
 
@@ -113,11 +114,21 @@ public:
     bool DaneDlaD2007 = false;
 
     void DodajObiekt(TObiektBazowy* p_Obiekt);
+    // A record's pointer list: an object of the write, like any other, unless none of
+    // its targets is one (then SortujListe leaves it out, as an empty list is left out).
+    void DodajListeWskaznikow(TListaBazowa* p_Lista);
     // Call after collecting and before any PodlegaZapisowi.
     void SortujListe();
     // Whether the object is among the objects of this write; p_Gdzie its position in
     // ZapObiekty, or -1.
     bool PodlegaZapisowi(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie);
+
+private:
+    // Positions in ZapObiekty of the pointer lists added by DodajListeWskaznikow.
+    std::vector<size_t> FListyWskaznikow;
+
+    void UporzadkujPozycje();
+    bool PominListyBezCelow();
 };
 
 // --- reader context --------------------------------------------------------------------

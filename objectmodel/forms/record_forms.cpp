@@ -14,6 +14,7 @@
 #include "objectmodel/forms/parser.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/forms/text_form.h"
+#include "objectmodel/lists/pointer_list.h"
 #include "objectmodel/core/value_text.h"
 
 #include <algorithm>
@@ -126,9 +127,11 @@ void PominObiekt(TOdczytywaczTekstu* p_Odczytywacz)
 // Whether field i of the record is written: there is a field object and it has a
 // value; the writer's routine says so when it has one, else the writer writes every
 // field or the class writes this one by default; a pointer's target is among the
-// objects of the write. The class descriptors are the caller's, asked once per record.
+// objects of the write, and so is one target of a pointer list (as the writer decided
+// when it collected the objects; an empty list is not written either). The class
+// descriptors are the caller's, asked once per record.
 bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywacz,
-                    const TObiekt::MetaClass* p_Klasa, TClass p_KlasaWsk)
+                    const TObiekt::MetaClass* p_Klasa, TClass p_KlasaWsk, TClass p_KlasaListyWsk)
 {
     // No field object, nothing to write (also when a class answers that it has a value).
     TPole* pole = p_Obiekt->IstniejacePole(i);
@@ -143,6 +146,15 @@ bool PoleWRekordzie(TObiekt* p_Obiekt, int16_t i, TZapisywaczDanych* p_Zapisywac
     if (pole->ClassType()->InheritsFrom(p_KlasaWsk)) {
         int32_t gdzie = -1;
         return p_Zapisywacz->PodlegaZapisowi(static_cast<TPoleWskObiektu*>(pole)->Wartosc(), gdzie);
+    }
+    if (pole->ClassType()->InheritsFrom(p_KlasaListyWsk)) {
+        auto* lista = static_cast<TListaWskObiektow*>(pole);
+        for (int32_t k = 0; k < lista->IleObiektow(); ++k) {
+            int32_t gdzie = -1;
+            if (lista->GetObiekty(k) && p_Zapisywacz->PodlegaZapisowi(lista->GetObiekty(k), gdzie))
+                return true;
+        }
+        return false;
     }
     return true;
 }
@@ -168,6 +180,7 @@ void TObiekt::DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz)
 {
     TObiektBazowy::DajObiektyDoZapisu(p_Zapisywacz);
     const TClass klasaObiektu = TObiektBazowy::Class();
+    const TClass klasaListyWsk = TListaWskObiektow::Class();
     const MetaClass* klasa = nullptr;
     for (int32_t i = 0; i <= OstUzywanePole(); ++i) {
         TPole* pole = FPola[size_t(i)];
@@ -175,7 +188,10 @@ void TObiekt::DajObiektyDoZapisu(TZapisywaczDanych* p_Zapisywacz)
             continue;
         if (!p_Zapisywacz->ZapisWszystkichPol && !(klasa ? klasa : klasa = Klasa())->PoleZapisywane(int16_t(i)))
             continue;
-        static_cast<TObiektBazowy*>(pole)->DajObiektyDoZapisu(p_Zapisywacz);
+        if (pole->ClassType()->InheritsFrom(klasaListyWsk))
+            p_Zapisywacz->DodajListeWskaznikow(static_cast<TListaWskObiektow*>(pole));
+        else
+            static_cast<TObiektBazowy*>(pole)->DajObiektyDoZapisu(p_Zapisywacz);
     }
 }
 
@@ -188,10 +204,11 @@ void TObiekt::WykonajZapis(TStream* p_Strumien, TZapisywaczDanych* p_Zapisywacz)
     int32_t najwyzsze = -1;
     const MetaClass* klasa = Klasa();
     const TClass klasaWsk = TPoleWskObiektu::Class();
+    const TClass klasaListyWsk = TListaWskObiektow::Class();
     for (int32_t i = 0; i <= ost; ++i) {
         if ((i & 7) == 0)
             bity[size_t(i) >> 3] = 0;
-        if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk))
+        if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk, klasaListyWsk))
             continue;
         bity[size_t(i) >> 3] = uint8_t(bity[size_t(i) >> 3] | (1u << (i & 7)));
         najwyzsze = i;
@@ -253,8 +270,9 @@ void TObiekt::WykonajZapisTekstowy(TZapisywaczTekstu* p_Zapisywacz)
         p_Zapisywacz->ZapisObiekt = this;
         const MetaClass* klasa = Klasa();
         const TClass klasaWsk = TPoleWskObiektu::Class();
+        const TClass klasaListyWsk = TListaWskObiektow::Class();
         for (int32_t i = 0; i <= OstUzywanePole(); ++i) {
-            if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk))
+            if (!PoleWRekordzie(this, int16_t(i), p_Zapisywacz, klasa, klasaWsk, klasaListyWsk))
                 continue;
             p_Zapisywacz->NowaLinia();
             const QByteArray nazwa = StringNaWin1250(NazwaPolaNr(int16_t(i)));

@@ -62,6 +62,10 @@ int SprawdzListe(const uint8_t* data, size_t size, bool p_Tekstem)
 {
     if (size < 1)
         return 0;
+    // The test items note every one freed; nothing here reads the notes, and kept from
+    // run to run they would look like memory the target never gives back (libFuzzer then
+    // stops looking for leaks after each input).
+    ZwolnionePozycje.clear();
     const uint8_t wybor = data[0];
     const QByteArray bajty(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     TKorzenListy obiekt = NowyKorzenListy(wybor);

@@ -3,26 +3,39 @@
 #include "objectmodel/lists/pointer_list.h"
 
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+
+// A list of orders: pointer lists that come before other objects of the stream.
+class TTestListaZamowien : public TListaObiektow {
+    TAVRIX_LISTA(TTestListaZamowien, TListaObiektow)
+};
+TAVRIX_DEFINE_LISTA(TTestListaZamowien, "Testy", TTestZamowienie)
 
 namespace {
 
 using Wskazniki = WlasnyObiekt<TListaWskObiektow>;
 
 // An order with items a..(n) and the chosen ones (by position) in Wybrane.
-WlasnyObiekt<TTestZamowienie> Zamowienie(int p_Ile, std::initializer_list<int> p_Wybrane)
+void Wypelnij(TTestZamowienie* z, int p_Ile, std::initializer_list<int> p_Wybrane)
 {
-    WlasnyObiekt<TTestZamowienie> z(NewObject<TTestZamowienie>());
     z->SetNumer(QStringLiteral("N"));
     for (int i = 0; i < p_Ile; ++i)
         z->Pozycje()->DodajObiekt(NowaPozycja(QString(QChar(u'a' + i % 26)), i + 1));
     for (int i : p_Wybrane)
         z->Wybrane()->DodajObiekt(z->Pozycje()->GetObiekty(i));
+}
+
+WlasnyObiekt<TTestZamowienie> Zamowienie(int p_Ile, std::initializer_list<int> p_Wybrane)
+{
+    WlasnyObiekt<TTestZamowienie> z(NewObject<TTestZamowienie>());
+    Wypelnij(z.get(), p_Ile, p_Wybrane);
     return z;
 }
 
@@ -139,6 +152,72 @@ TEST(PointerList, BinaryFormWritesTheTargetsWrittenInTheStream)
 
     Wskazniki pusta(NewObject<TListaWskObiektow>());
     EXPECT_EQ(Zapisz(pusta.get(), false), QByteArray::fromHex("0000"));
+}
+
+// Bytes as gtest shows them: the text form as it is, the binary form in hex.
+std::string Pokaz(const QByteArray& p_Bajty, bool p_Tekst)
+{
+    return (p_Tekst ? p_Bajty : p_Bajty.toHex(' ')).toStdString();
+}
+
+// What is written reads back into an object that writes the same bytes (binary or text).
+template <class T>
+QByteArray ZapisanyTakSamo(TObiektBazowy* o, bool p_Tekst)
+{
+    const QByteArray pierwszy = Zapisz(o, p_Tekst);
+    WlasnyObiekt<T> drugi(NewObject<T>());
+    Wczytaj(drugi.get(), pierwszy, p_Tekst);
+    const QByteArray ponowny = Zapisz(drugi.get(), p_Tekst);
+    EXPECT_EQ(Pokaz(ponowny, p_Tekst), Pokaz(pierwszy, p_Tekst));
+    return pierwszy;
+}
+
+TEST(PointerList, AListWithNoTargetInTheStreamIsLeftOutLikeAnEmptyOne)
+{
+    // Read: Numer "o", an empty Pozycje (object 2) and Wybrane pointing at it. An empty
+    // list is not written, so neither is a pointer list whose only target it is.
+    auto z = Zamowienie(0, {});
+    Wczytaj(z.get(), QByteArray::fromHex("0107" "02016f" "0000" "0100" "0200" "0101f90101ff"), false);
+    ASSERT_EQ(z->Wybrane()->IleObiektow(), 1);
+    EXPECT_EQ(Pokaz(ZapisanyTakSamo<TTestZamowienie>(z.get(), false), false), "01 01 02 01 6f");
+
+    WlasnyObiekt<TTestPozycja> obcy(NowaPozycja(QStringLiteral("x")));
+    for (bool tekst : {false, true}) {
+        // Only a target outside the stream: written as an order without Wybrane.
+        auto zObcym = Zamowienie(2, {});
+        zObcym->Wybrane()->DodajObiekt(obcy.get());
+        auto bez = Zamowienie(2, {});
+        EXPECT_EQ(Pokaz(ZapisanyTakSamo<TTestZamowienie>(zObcym.get(), tekst), tekst),
+                  Pokaz(Zapisz(bez.get(), tekst), tekst));
+
+        // A list left out takes no number: the second order's choice still names its own
+        // item b. And a list whose only target is a list left out is left out too, while
+        // one that names itself is a target in the stream.
+        WlasnyObiekt<TTestListaZamowien> lista(NewObject<TTestListaZamowien>());
+        auto* pierwsze = static_cast<TTestZamowienie*>(lista->DodajObiekt(nullptr, MaxInt));
+        auto* drugie = static_cast<TTestZamowienie*>(lista->DodajObiekt(nullptr, MaxInt));
+        auto* trzecie = static_cast<TTestZamowienie*>(lista->DodajObiekt(nullptr, MaxInt));
+        auto* czwarte = static_cast<TTestZamowienie*>(lista->DodajObiekt(nullptr, MaxInt));
+        Wypelnij(pierwsze, 1, {});
+        pierwsze->Wybrane()->DodajObiekt(trzecie->Wybrane());
+        Wypelnij(drugie, 2, {1});
+        Wypelnij(trzecie, 1, {});
+        trzecie->Wybrane()->DodajObiekt(obcy.get());
+        Wypelnij(czwarte, 1, {});
+        czwarte->Wybrane()->DodajObiekt(czwarte->Wybrane());
+        ZapisanyTakSamo<TTestListaZamowien>(lista.get(), tekst);
+
+        WlasnyObiekt<TTestListaZamowien> odczytana(NewObject<TTestListaZamowien>());
+        Wczytaj(odczytana.get(), Zapisz(lista.get(), tekst), tekst);
+        ASSERT_EQ(odczytana->IleObiektow(), 4);
+        auto zamowienie = [&](int i) { return static_cast<TTestZamowienie*>(odczytana->GetObiekty(i)); };
+        EXPECT_TRUE(zamowienie(0)->Wybrane()->ListaPusta());
+        EXPECT_EQ(Cele(zamowienie(1)->Wybrane()), (std::vector<int32_t>{2}));
+        EXPECT_EQ(zamowienie(1)->Wybrane()->GetObiekty(0), zamowienie(1)->Pozycje()->GetObiekty(1));
+        EXPECT_TRUE(zamowienie(2)->Wybrane()->ListaPusta());
+        ASSERT_EQ(zamowienie(3)->Wybrane()->IleObiektow(), 1);
+        EXPECT_EQ(zamowienie(3)->Wybrane()->GetObiekty(0), zamowienie(3)->Wybrane());
+    }
 }
 
 TEST(PointerList, TextFormWithTheLineCounter)
