@@ -83,21 +83,6 @@ void DataDnia(int64_t p_Dni, uint16_t& p_Rok, uint16_t& p_Miesiac, uint16_t& p_D
 
 enum TKrok : int8_t { kZnak, kDzien1, kDzien2, kMiesiac1, kMiesiac2, kRok2, kRok4 };
 
-char* Cyfry(char* p, unsigned p_Wartosc, int p_Szerokosc)
-{
-    char odwrotnie[12];
-    int n = 0;
-    do {
-        odwrotnie[n++] = char('0' + p_Wartosc % 10);
-        p_Wartosc /= 10;
-    } while (p_Wartosc != 0);
-    for (int k = n; k < p_Szerokosc; ++k)
-        *p++ = '0';
-    while (n > 0)
-        *p++ = odwrotnie[--n];
-    return p;
-}
-
 // ShortDateFormat as FormatDateTime reads it, when it holds only day, month and year
 // numbers and plain characters.
 bool KrokiFormatu(const TFormatSettings& fs, TDatyAscii& d)
@@ -336,12 +321,12 @@ int DataNaAscii(TDateTime p_Data, const TDatyAscii& p_Daty, char* p_Wynik)
     for (int k = 0; p_Daty.Kroki[k] >= 0; ++k) {
         switch (p_Daty.Kroki[k]) {
         case kZnak: *p++ = p_Daty.Znaki[k]; break;
-        case kDzien1: p = Cyfry(p, dzien, 1); break;
-        case kDzien2: p = Cyfry(p, dzien, 2); break;
-        case kMiesiac1: p = Cyfry(p, miesiac, 1); break;
-        case kMiesiac2: p = Cyfry(p, miesiac, 2); break;
-        case kRok2: p = Cyfry(p, rok % 100u, 2); break;
-        case kRok4: p = Cyfry(p, rok, 4); break;
+        case kDzien1: p = AsciiCyfry(p, dzien, 1); break;
+        case kDzien2: p = AsciiCyfry(p, dzien, 2); break;
+        case kMiesiac1: p = AsciiCyfry(p, miesiac, 1); break;
+        case kMiesiac2: p = AsciiCyfry(p, miesiac, 2); break;
+        case kRok2: p = AsciiCyfry(p, rok % 100u, 2); break;
+        case kRok4: p = AsciiCyfry(p, rok, 4); break;
         }
     }
     return int(p - p_Wynik);

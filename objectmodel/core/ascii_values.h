@@ -11,6 +11,23 @@
 
 struct TFormatSettings;
 
+// At least p_Szerokosc decimal digits of p_Wartosc, zeros in front as FormatDateTime
+// pads them, written at p; answers the end of what was written.
+inline char* AsciiCyfry(char* p, unsigned p_Wartosc, int p_Szerokosc)
+{
+    char odwrotnie[10];
+    int n = 0;
+    do {
+        odwrotnie[n++] = char('0' + p_Wartosc % 10);
+        p_Wartosc /= 10;
+    } while (p_Wartosc != 0);
+    for (int k = n; k < p_Szerokosc; ++k)
+        *p++ = '0';
+    while (n > 0)
+        *p++ = odwrotnie[--n];
+    return p;
+}
+
 // [+-]digits (at most 19) within [p_Min, p_Max]: the value StrToInt (with the 32-bit
 // bounds) and StrToInt64 give for such text.
 bool AsciiNaCalkowita(const char* p, qsizetype n, int64_t p_Min, int64_t p_Max, int64_t& p_Wartosc);

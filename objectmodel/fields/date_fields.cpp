@@ -1,5 +1,6 @@
 #include "objectmodel/fields/date_fields.h"
 
+#include "objectmodel/core/ascii_values.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/forms/text_form.h"
 #include "objectmodel/forms/xml_writer.h"
@@ -39,42 +40,26 @@ bool FormatyISO()
     return iso;
 }
 
-// At least p_Szerokosc digits, zeros in front, as FormatDateTime pads them.
-char* Cyfry(char* p, unsigned p_Wartosc, int p_Szerokosc)
-{
-    char odwrotnie[8];
-    int n = 0;
-    do {
-        odwrotnie[n++] = char('0' + p_Wartosc % 10);
-        p_Wartosc /= 10;
-    } while (p_Wartosc != 0);
-    for (int k = n; k < p_Szerokosc; ++k)
-        *p++ = '0';
-    while (n > 0)
-        *p++ = odwrotnie[--n];
-    return p;
-}
-
 char* CyfryDaty(char* p, TDateTime v)
 {
     uint16_t rok = 0, miesiac = 0, dzien = 0;
     DecodeDate(v, rok, miesiac, dzien);
-    p = Cyfry(p, rok, 4);
+    p = AsciiCyfry(p, rok, 4);
     *p++ = '-';
-    p = Cyfry(p, miesiac, 2);
+    p = AsciiCyfry(p, miesiac, 2);
     *p++ = '-';
-    return Cyfry(p, dzien, 2);
+    return AsciiCyfry(p, dzien, 2);
 }
 
 char* CyfryCzasu(char* p, TDateTime v)
 {
     uint16_t godz = 0, min = 0, sek = 0, ms = 0;
     DecodeTime(v, godz, min, sek, ms);
-    p = Cyfry(p, godz, 2);
+    p = AsciiCyfry(p, godz, 2);
     *p++ = ':';
-    p = Cyfry(p, min, 2);
+    p = AsciiCyfry(p, min, 2);
     *p++ = ':';
-    return Cyfry(p, sek, 2);
+    return AsciiCyfry(p, sek, 2);
 }
 
 // A value whose date the text and XML forms can write and read back: a number, its day
