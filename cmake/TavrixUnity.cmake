@@ -1,7 +1,7 @@
-# Unity build of the test programs: their sources are joined a few at a time into one
-# translation unit, so the GoogleTest, Qt and standard headers and the templates they
-# instantiate are compiled once per group instead of once per source (the test sources
-# are most of a clean build). The libraries and the program are compiled source by source.
+# Unity build of the libraries and the test programs: their sources are joined a few at a
+# time into one translation unit, so the Qt, standard and GoogleTest headers and the
+# templates they instantiate are compiled once per group instead of once per source (for
+# most of our sources they are the larger part of the compile).
 #
 # Joined sources share what each keeps to itself (anonymous namespaces, static functions,
 # macros, using-directives). Sources join only those with the same using-directives at
@@ -13,7 +13,7 @@
 #
 # -DTAVRIX_UNITY=OFF builds every source on its own (it shows an #include a source lacks
 # but a source before it in its group brings).
-option(TAVRIX_UNITY "Join the sources of each test program a few to a translation unit" ON)
+option(TAVRIX_UNITY "Join the sources of each library and test program a few to a translation unit" ON)
 set(TAVRIX_UNITY_SIZE 6 CACHE STRING "Most sources joined in one translation unit")
 
 function(tavrix_unity_groups target)
@@ -22,7 +22,6 @@ function(tavrix_unity_groups target)
   endif()
   get_target_property(sources ${target} SOURCES)
   list(SORT sources)
-  set(keys "")
   foreach(source IN LISTS sources)
     # Generated sources (the packed stylesheets) are compiled on their own.
     get_source_file_property(generated "${source}" GENERATED)
