@@ -16,6 +16,7 @@
 //
 //   viewer_bench [SOURCE_DIR] [ROUNDS] [PARTS]
 //   (default: the current folder, 5 rounds, parts "1234"; "13" runs the start and the memory only)
+#include "bench/view_painted.h"
 #include "tests/viewer/ecs_messages.h"
 
 #include "bench/bench_timing.h"
@@ -67,22 +68,6 @@ void WaitFor(const std::function<bool()>& condition, int ms = 120000)
     clock.start();
     while (!condition() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
-// Painted: some pixel of the view is neither white nor the first pixel's colour.
-bool Painted(QWidget* view)
-{
-    const QImage image = view->grab().toImage();
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb p = image.pixel(x, y);
-            if (p != first && p != qRgb(255, 255, 255))
-                return true;
-        }
-    return false;
 }
 
 // Loads and waits for loadFinished and a painted grab.

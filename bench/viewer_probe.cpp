@@ -7,6 +7,7 @@
 //   painted   a grab of that view is not blank,
 // then the view's size, and the PSS of the process and its engine processes when
 // TAVRIX_BENCH_PSS is set. The expected title is TAVRIX_BENCH_TITLE.
+#include "bench/view_painted.h"
 #include "tests/support/process_memory.h"
 
 #include <QApplication>
@@ -32,22 +33,6 @@ void Say(const char* what, long long value)
 {
     std::printf("%s %lld\n", what, value);
     std::fflush(stdout);
-}
-
-// Some pixel is neither white nor the first pixel's colour.
-bool Painted(QWidget* view)
-{
-    const QImage image = view->grab().toImage();
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb p = image.pixel(x, y);
-            if (p != first && p != qRgb(255, 255, 255))
-                return true;
-        }
-    return false;
 }
 
 // The engine's helper processes are started from this environment: without the probe.
