@@ -1,6 +1,7 @@
 #pragma once
-// Umbrella header of the object model: fields, records, comparison, the binary and text
-// forms, the parameter objects, the object lists and the platform monitor.
+// Umbrella header of the object model: fields, records, comparison, the parameter
+// objects, the object lists, the binary, text, XML and CSV forms, the class kernel and
+// service access, and the platform monitor.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/forms/binary_form.h"
 #include "objectmodel/core/comparison.h"
@@ -10,6 +11,7 @@
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/lists/list_base.h"
+#include "objectmodel/forms/list_csv.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 #include "objectmodel/fields/numeric_fields.h"

@@ -1,8 +1,9 @@
-// Checks the unity build of the test programs: CMake joins their sources a few at a time
-// into one translation unit (the Unity/unity_<n>_cxx.cxx files it writes in the build
-// folder), so what each source keeps to itself (its anonymous namespace, its static
-// functions and variables, its macros, its using-directives) meets the others. A clash of
-// types or of equal signatures fails to compile; what would pass silently is reported:
+// Checks the unity build of the libraries and the test programs: CMake joins their
+// sources a few at a time into one translation unit (the Unity/unity_<n>_cxx.cxx files it
+// writes in the build folder), so what each source keeps to itself (its anonymous
+// namespace, its static functions and variables, its macros, its using-directives) meets
+// the others. A clash of types or of equal signatures fails to compile; what would pass
+// silently is reported:
 //  - a file-local name declared in two joined sources (a helper of one could win the
 //    overload resolution of a call in the other);
 //  - a file-local function of one source called, unqualified, in another (the call

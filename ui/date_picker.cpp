@@ -110,6 +110,17 @@ TQVLabel* Etykieta(QWidget* p_Forma, const char* p_Nazwa)
 
 TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
 {
+    UstawWygladFormy();
+    UtworzNaglowek();
+    UtworzSkladniki();
+    RozmiescSkladniki();
+    UstawKolejnoscTab();
+    PodlaczEtykieteMiesiaca();
+    PodlaczZdarzenia();
+}
+
+void TOknoKalendarza::UstawWygladFormy()
+{
     setObjectName(QStringLiteral("OknoKalendarza"));
     setWindowTitle(QStringLiteral("Kalendarz"));
     // A dialog frame with a caption and no border icons.
@@ -123,13 +134,19 @@ TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
     paleta.setColor(QPalette::Window, KolorFormy);
     setPalette(paleta);
     setAutoFillBackground(true);
+}
 
+void TOknoKalendarza::UtworzNaglowek()
+{
     Naglowek = new TQVNaglowek(this);
     Naglowek->SetCaption(QStringLiteral(" "));
     Naglowek->OnHitTest = [this](const QPoint& Punkt, bool& Pomin) { NaglowekHitTest(Punkt, Pomin); };
     // The picker's header never shows a code.
     Naglowek->OnKodNaglowka = [](TQVNaglowek*, QString& p_Kod) { p_Kod.clear(); };
+}
 
+void TOknoKalendarza::UtworzSkladniki()
+{
     sbtPoprzRok = PrzyciskStrzalki(this, "sbtPoprzRok", false, true);
     sbtPoprzedni = PrzyciskStrzalki(this, "sbtPoprzedni", false, false);
     labMiesiac = Etykieta(this, "labMiesiac");
@@ -153,7 +170,10 @@ TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
     butAnuluj->setProperty("Cancel", true);
     pmMiesiace = new TQVPopupMenu(this);
     pmMiesiace->setObjectName(QStringLiteral("pmMiesiace"));
+}
 
+void TOknoKalendarza::RozmiescSkladniki()
+{
     // The calendar in at least its designed size, the rest placed around it.
     const QSize potrzebny = calKalendarz->minimumSizeHint();
     const int w = std::max(SzerKalendarza, potrzebny.width());
@@ -176,8 +196,11 @@ TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
     for (QWidget* nadNaglowkiem : std::initializer_list<QWidget*>{labMiesiac, labRok, sbtPoprzRok, sbtPoprzedni,
                                                                    sbtNastepny, sbtNastRok})
         nadNaglowkiem->raise();
+}
 
-    // Tab order: calendar, today, OK, cancel, then the four arrows.
+void TOknoKalendarza::UstawKolejnoscTab()
+{
+    // Calendar, today, OK, cancel, then the four arrows.
     setTabOrder(calKalendarz, butUstawDzisiaj);
     setTabOrder(butUstawDzisiaj, butOk);
     setTabOrder(butOk, butAnuluj);
@@ -185,7 +208,12 @@ TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
     setTabOrder(sbtPoprzRok, sbtPoprzedni);
     setTabOrder(sbtPoprzedni, sbtNastepny);
     setTabOrder(sbtNastepny, sbtNastRok);
+}
 
+void TOknoKalendarza::PodlaczEtykieteMiesiaca()
+{
+    // The month's name opens the menu of months, by click and by context menu; the
+    // calendar's keys go through the same filter.
     labMiesiac->setCursor(KursorEkranu(crPalec));
     labMiesiac->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(labMiesiac, &QWidget::customContextMenuRequested, this,
@@ -194,7 +222,10 @@ TOknoKalendarza::TOknoKalendarza(QWidget* p_Owner) : TQVForm(p_Owner)
     calKalendarz->installEventFilter(this);
     if (auto* widok = calKalendarz->findChild<QTableView*>())
         widok->installEventFilter(this);
+}
 
+void TOknoKalendarza::PodlaczZdarzenia()
+{
     sbtPoprzRok->OnClick = [this](QObject*) { PrzesunMiesiace(-12); };
     sbtNastRok->OnClick = [this](QObject*) { PrzesunMiesiace(12); };
     sbtPoprzedni->OnClick = [this](QObject*) { PrzesunMiesiace(-1); };

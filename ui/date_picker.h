@@ -65,6 +65,15 @@ protected:
     bool eventFilter(QObject* p_Obiekt, QEvent* p_Event) override;
 
 private:
+    // The constructor's steps, in their order.
+    void UstawWygladFormy();
+    void UtworzNaglowek();
+    void UtworzSkladniki();
+    void RozmiescSkladniki();
+    void UstawKolejnoscTab();
+    void PodlaczEtykieteMiesiaca();
+    void PodlaczZdarzenia();
+
     void FormCreate();
     void FormShow();
     void OdswiezNapisy();

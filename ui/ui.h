@@ -4,6 +4,7 @@
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
 #include "ui/date_picker.h"
+#include "ui/edit_glyphs.h"
 #include "ui/forms.h"
 #include "ui/gradients.h"
 #include "ui/gui_functions.h"

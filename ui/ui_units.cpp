@@ -5,6 +5,7 @@
 #include "ui/clipboard.h"
 #include "ui/cursors.h"
 #include "ui/date_picker.h"
+#include "ui/edit_glyphs.h"
 #include "ui/forms.h"
 #include "ui/gui_functions.h"
 #include "ui/header_bar.h"
@@ -55,6 +56,7 @@ constinit const TUnitStep Kroki[] = {
     {"header bar", &InicjujNaglowek, &ZakonczNaglowek},
     {"forms", &InicjujFormatki, &ZakonczFormatki},
     {"date picker", &InicjujKalendarz, &ZakonczKalendarz},
+    {"edit glyphs", &InicjujObrazkiEdycji, &ZakonczObrazkiEdycji},
     {"kernel notices", &InicjujKomunikatyJadra, nullptr},
 };
 

@@ -1,12 +1,22 @@
 # The layer rule, checked over the source tree (run by ctest as LayerIncludes):
 #  - the layers in order, platform < foundation < objectmodel < ui < hints < viewer: no
 #    file includes a header of a layer above its own (platform/README.md);
-#  - the rooms of objectmodel/ in order, core < fields < lists < kernel < forms < monitor
-#    (objectmodel/README.md): a header includes headers of its own room and the rooms
-#    below only; a .cpp file too, except that a .cpp below forms/ may include the forms'
-#    context headers and a .cpp of core/ the headers of fields/. objectmodel.h and the
-#    other files at the top of objectmodel/ stand above every room. A folder of
-#    objectmodel/ that is not in the order is reported;
+#  - the rooms of a layer in order, lowest first: platform/ rtl < os < xml < gui < web
+#    (platform/README.md); objectmodel/ core < fields < lists < kernel < forms < monitor,
+#    with the files directly in objectmodel/ (umbrella header, start-up table) above
+#    every room (objectmodel/README.md); viewer/ the engine (the files directly in
+#    viewer/) < window < main.cpp (platform/README.md). A header includes headers of its
+#    own room and the rooms below only; a .cpp file too, except that a .cpp of a room
+#    below objectmodel/forms/ may include the forms' context headers, a .cpp of
+#    objectmodel/core/ the headers of objectmodel/fields/ and a .cpp of platform/rtl/ the
+#    headers of platform/os/. A folder of those layers that is not in the order is
+#    reported;
+#  - an include is judged by where it lands: a quoted name is looked up beside the
+#    including file first, as the compiler does, then from the repository root, and
+#    "..", "." and doubled slashes are resolved. Our own headers are included by their
+#    path from the repository root, written plainly: any other spelling ("../x.h",
+#    "forms.h", "objectmodel/fields/../forms/x.h") is reported even where it lands
+#    on an allowed header, and so is an include that leaves the source tree;
 #  - above platform/ (foundation, objectmodel, ui, hints, viewer) no file includes a
 #    header of libxml2, libxslt, zlib, ICU or the POSIX system interface: those are
 #    reached through platform/ only;
@@ -25,14 +35,20 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(layers platform foundation objectmodel ui hints viewer)
-set(rooms core fields lists kernel forms monitor)
-# The files at the top of objectmodel/ (umbrella header, start-up table) rank above the rooms.
-list(LENGTH rooms top_of_rooms)
-list(FIND rooms forms forms_room)
-list(FIND rooms core core_room)
-list(FIND rooms fields fields_room)
-# What every room's virtual steps write and read through.
-set(form_context_headers binary_form.h text_form.h parser.h xml_text.h xml_writer.h xml_reader.h)
+
+# The rooms of a layer, lowest first: a sub-folder by its name, "." the files directly in
+# the layer's folder, a file name that file alone. A layer without a list has no rooms.
+set(rooms_platform rtl os xml gui web .)
+set(rooms_objectmodel core fields lists kernel forms monitor .)
+set(rooms_viewer . window main.cpp)
+# Where each order is written down.
+set(rooms_doc_platform platform/README.md)
+set(rooms_doc_objectmodel objectmodel/README.md)
+set(rooms_doc_viewer platform/README.md)
+# What every room of the object model writes and reads through.
+set(form_context_headers
+  objectmodel/forms/binary_form.h objectmodel/forms/text_form.h objectmodel/forms/parser.h
+  objectmodel/forms/xml_text.h objectmodel/forms/xml_writer.h objectmodel/forms/xml_reader.h)
 
 set(engine_patterns "^libxml/" "^libxslt/" "^libexslt/" "^zlib\\.h$" "^zconf\\.h$" "^unicode/")
 set(posix_patterns
@@ -65,22 +81,72 @@ function(matches_any name patterns out)
   set(${out} ${hit} PARENT_SCOPE)
 endfunction()
 
-# The room of a path inside objectmodel/ ("objectmodel/<room>/..."): its index in the
-# order, the top for a file directly in objectmodel/, -1 for a folder not in the order.
-function(room_of path out_index out_name)
-  if(path MATCHES "^objectmodel/([^/]+)/")
-    set(name ${CMAKE_MATCH_1})
-    list(FIND rooms ${name} index)
-  else()
-    set(name "")
-    set(index ${top_of_rooms})
+# Where an #include of `name` in the file `rel` (a path from the root) lands, as a
+# normalised path from the root ("../" first when it leaves the tree).
+function(landing_of rel name quoted out)
+  if(quoted)
+    get_filename_component(dir "${rel}" DIRECTORY)
+    cmake_path(SET beside NORMALIZE "${dir}/${name}")
+    if(NOT beside MATCHES "^\\.\\./" AND EXISTS "${SOURCE_DIR}/${beside}"
+       AND NOT IS_DIRECTORY "${SOURCE_DIR}/${beside}")
+      set(${out} "${beside}" PARENT_SCOPE)
+      return()
+    endif()
   endif()
+  cmake_path(SET from_root NORMALIZE "${name}")
+  set(${out} "${from_root}" PARENT_SCOPE)
+endfunction()
+
+# The room of a path inside a layer with rooms: its index in the layer's order (-1 for a
+# folder not in it) and its name.
+function(room_of layer path out_index out_name)
+  string(LENGTH "${layer}/" prefix)
+  string(SUBSTRING "${path}" ${prefix} -1 rest)
+  if(rest MATCHES "^([^/]+)/")
+    set(name ${CMAKE_MATCH_1})
+  else()
+    list(FIND rooms_${layer} "${rest}" own)
+    if(own GREATER -1)
+      set(name "${rest}")
+    else()
+      set(name ".")
+    endif()
+  endif()
+  list(FIND rooms_${layer} "${name}" index)
   set(${out_index} ${index} PARENT_SCOPE)
   set(${out_name} "${name}" PARENT_SCOPE)
 endfunction()
 
+# A room as the report names it.
+function(room_label layer name out)
+  if(name STREQUAL ".")
+    set(${out} "${layer}/ (the files directly in it)" PARENT_SCOPE)
+  elseif(name MATCHES "\\.(h|cpp)$")
+    set(${out} "${layer}/${name}" PARENT_SCOPE)
+  else()
+    set(${out} "${layer}/${name}/" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The .cpp files that may include a header of a room above their own.
+function(room_exception layer from to header out)
+  set(allowed FALSE)
+  if(layer STREQUAL "objectmodel")
+    list(FIND form_context_headers "${header}" context_header)
+    if(to STREQUAL "forms" AND context_header GREATER -1)
+      set(allowed TRUE)  # the forms' contexts and primitives
+    elseif(from STREQUAL "core" AND to STREQUAL "fields")
+      set(allowed TRUE)  # a record creates its field objects
+    endif()
+  elseif(layer STREQUAL "platform" AND from STREQUAL "rtl" AND to STREQUAL "os")
+    set(allowed TRUE)    # the run-time library over the system's code pages and files
+  endif()
+  set(${out} ${allowed} PARENT_SCOPE)
+endfunction()
+
 set(violations "")
 set(unknown_rooms "")
+list(FIND layers ui ui_index)
 foreach(layer ${layers})
   list(FIND layers ${layer} layer_index)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
@@ -91,69 +157,73 @@ foreach(layer ${layers})
     if(rel MATCHES "\\.h$")
       set(is_header TRUE)
     endif()
-    if(layer STREQUAL "objectmodel")
-      room_of(${rel} file_room file_room_name)
+    set(file_room -1)
+    if(DEFINED rooms_${layer})
+      room_of(${layer} ${rel} file_room file_room_name)
       if(file_room LESS 0)
-        list(FIND unknown_rooms ${file_room_name} known)
+        list(FIND unknown_rooms "${layer}/${file_room_name}" known)
         if(known LESS 0)
-          list(APPEND unknown_rooms ${file_room_name})
+          list(APPEND unknown_rooms "${layer}/${file_room_name}")
           list(APPEND violations
-               "objectmodel/${file_room_name}/: a folder not in the order of rooms (objectmodel/README.md)")
+               "${layer}/${file_room_name}/: a folder not in the order of rooms (${rooms_doc_${layer}})")
         endif()
       endif()
     endif()
 
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" name "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*$" "\\1;\\2" parts "${line}")
+      list(GET parts 0 bracket)
+      list(GET parts 1 name)
+      set(quoted FALSE)
+      if(bracket STREQUAL "\"")
+        set(quoted TRUE)
+      endif()
+      landing_of(${rel} "${name}" ${quoted} lands)
       set(why "")
 
+      if(lands MATCHES "^\\.\\./")
+        set(why "outside the source tree")
+      endif()
+
       # The layers in order.
-      if(name MATCHES "^([^/]+)/")
+      set(included_layer -1)
+      if(NOT why AND lands MATCHES "^([^/]+)/")
         list(FIND layers ${CMAKE_MATCH_1} included_layer)
         if(included_layer GREATER layer_index)
           set(why "layer order: ${layer}/ is below ${CMAKE_MATCH_1}/")
         endif()
       endif()
 
-      # The rooms of the object model in order.
-      if(NOT why AND layer STREQUAL "objectmodel" AND file_room GREATER -1 AND name MATCHES "^objectmodel/")
-        room_of(${name} included_room included_room_name)
+      # The rooms of the layer in order.
+      if(NOT why AND file_room GREATER -1 AND included_layer EQUAL layer_index)
+        room_of(${layer} ${lands} included_room included_room_name)
         if(included_room GREATER file_room)
-          get_filename_component(base ${name} NAME)
-          list(FIND form_context_headers ${base} context_header)
           set(allowed FALSE)
           if(NOT is_header)
-            if(included_room EQUAL forms_room AND context_header GREATER -1)
-              set(allowed TRUE)
-            elseif(file_room EQUAL core_room AND included_room EQUAL fields_room)
-              set(allowed TRUE)
-            endif()
+            room_exception(${layer} ${file_room_name} ${included_room_name} ${lands} allowed)
           endif()
           if(NOT allowed)
-            if(file_room EQUAL top_of_rooms OR included_room EQUAL top_of_rooms)
-              set(why "room order: objectmodel/${file_room_name}/ is below the top of objectmodel/")
-            else()
-              set(why "room order: ${file_room_name}/ is below ${included_room_name}/")
-            endif()
+            room_label(${layer} ${file_room_name} below)
+            room_label(${layer} ${included_room_name} above)
+            set(why "room order: ${below} is below ${above}")
           endif()
         endif()
       endif()
 
       # The engines and the system stay in platform/.
       if(NOT why AND layer_index GREATER 0)
-        matches_any("${name}" "${engine_patterns};${posix_patterns}" hit)
+        matches_any("${lands}" "${engine_patterns};${posix_patterns}" hit)
         if(hit)
           set(why "above platform/: only platform/ reaches the engines and the system")
         endif()
       endif()
 
       # No widgets below ui/ (the browser control in platform/web excepted).
-      list(FIND layers ui ui_index)
       if(NOT why AND layer_index LESS ui_index AND NOT rel MATCHES "^platform/web/")
-        matches_any("${name}" "${widget_patterns}" hit)
+        matches_any("${lands}" "${widget_patterns}" hit)
         if(NOT hit AND widget_names)
-          list(FIND widget_names "${name}" at)
+          list(FIND widget_names "${lands}" at)
           if(at GREATER -1)
             set(hit TRUE)
           endif()
@@ -161,6 +231,11 @@ foreach(layer ${layers})
         if(hit)
           set(why "below ui/: no widgets")
         endif()
+      endif()
+
+      # Our own headers by their path from the root, written plainly.
+      if(NOT why AND included_layer GREATER -1 AND NOT name STREQUAL lands)
+        set(why "write it from the repository root: ${lands}")
       endif()
 
       if(why)

@@ -6,3 +6,5 @@
 #include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include <QtWidgets/QWidget>
+// Planted: through fields/, whose headers a core .cpp may include, into forms/.
+#include "objectmodel/fields/../forms/list_csv.h"

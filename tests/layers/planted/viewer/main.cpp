@@ -1,0 +1,2 @@
+// The program entry stands above the window.
+#include "viewer/window/main_window.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "viewer/message_types.h"
