@@ -1,11 +1,11 @@
 #include "objectmodel/core/field_base.h"
 
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
 #include <utility>

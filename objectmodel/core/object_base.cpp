@@ -1,12 +1,12 @@
 #include "objectmodel/core/object_base.h"
 
 #include "foundation/byte_string_streams.h"
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_paths.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/ascii_text.h"
 

@@ -11,7 +11,7 @@
 // In a record, a field of the string-list kinds is declared as fkStrList / fkWideStrList;
 // this unit makes these two classes the field classes of those kinds.
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "platform/rtl/string_list.h"
 
 #include <QString>

@@ -3,9 +3,9 @@
 #include "objectmodel/lists/owning_lists.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 TAVRIX_DEFINE_CLASS(TListaZObiektami, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TEnumListaObiektow, "TypyPolBazowe")

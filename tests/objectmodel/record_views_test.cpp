@@ -1,7 +1,7 @@
 // Records: text, Variant and line views of any field; lookup by name, previous name,
 // XML name and path.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_records.h"

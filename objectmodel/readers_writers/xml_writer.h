@@ -4,8 +4,8 @@
 // refer to, the namespaces and their prefixes, the field selection, the conversion of
 // text to the document's encoding with escaping, and the string-list items of each
 // dialect. The elements themselves are written by the objects (records, lists).
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_text.h"
 #include "platform/rtl/object.h"
 
 #include <QByteArray>

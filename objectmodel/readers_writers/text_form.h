@@ -2,7 +2,7 @@
 // The text form: nested blocks "object <class>" ... "end", one field per line, strings
 // quoted with #codes for what cannot stand in quotes. The writer and reader contexts
 // derive from the binary ones and are the bases of the XML contexts.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "platform/rtl/format.h"
 
 #include <QByteArray>

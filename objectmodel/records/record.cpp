@@ -1,4 +1,4 @@
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include "objectmodel/fields/date_fields.h"
 #include "objectmodel/core/library_exceptions.h"

@@ -1,8 +1,8 @@
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/forms/xml_namespaces.h"
