@@ -16,6 +16,9 @@
 TAVRIX_DEFINE_CLASS(TPoleStrList, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleWideStrList, "TypyPolBazowe")
 
+const TPole::MetaClass* KlasaPolaStrList = nullptr;
+const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
+
 // The string-list kinds of record fields get these classes.
 void InicjujModulPolListTekstow()
 {

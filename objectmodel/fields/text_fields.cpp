@@ -10,8 +10,6 @@
 #include "platform/rtl/var_rec.h"
 
 uint32_t DomyslnyLocaleID = 0;
-TFunPoprzTypPolaNr FunPoprzTypPolaNr = nullptr;
-TFunPoleByloTekstowe FunPoleByloTekstowe = nullptr;
 
 TAVRIX_DEFINE_CLASS(TPoleString, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleRawByteString, "TypyPolBazowe")

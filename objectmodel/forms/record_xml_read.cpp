@@ -8,6 +8,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/readers_writers/parser.h"
 #include "objectmodel/readers_writers/xml_reader.h"

@@ -13,6 +13,9 @@
 TAVRIX_DEFINE_CLASS(TZapisywaczTekstu, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TOdczytywaczTekstu, "TypyPolBazowe")
 
+TFunPoprzTypPolaNr FunPoprzTypPolaNr = nullptr;
+TFunPoleByloTekstowe FunPoleByloTekstowe = nullptr;
+
 // --- writer ------------------------------------------------------------------------------
 
 TZapisywaczTekstu::TZapisywaczTekstu(TStream* AStream) : Strumien(AStream)

@@ -19,6 +19,16 @@ constexpr int32_t BudzetLiniiTekstu = 4096;
 // Buffer the text writer puts in front of a file stream.
 constexpr int32_t RozmiarBuforaZapisuTekstu = 65536;
 
+// What a record knows of a field's previous definition, asked by the text and XML
+// readers of the text fields: the field class of field p_NrPola's previous definition
+// (nil when none), and whether the field was textual before (a string or string-list
+// field). The record class installs both when it is built; until then no field has a
+// history.
+using TFunPoprzTypPolaNr = TClass (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola);
+using TFunPoleByloTekstowe = bool (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_PominNazwe);
+extern TFunPoprzTypPolaNr FunPoprzTypPolaNr;
+extern TFunPoleByloTekstowe FunPoleByloTekstowe;
+
 class TZapisywaczTekstu : public TZapisywaczDanych {
     TAVRIX_CLASS(TZapisywaczTekstu, TZapisywaczDanych)
 public:

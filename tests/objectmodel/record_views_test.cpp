@@ -372,6 +372,15 @@ TEST_F(RecordPaths, PathPropertiesOfTheObjectBaseReachRecordFields)
     EXPECT_NE(pole, nullptr);
 }
 
+TEST_F(RecordPaths, ValueByPathFollowsAPointerToItsTarget)
+{
+    osoba->SetZnajomy(szef.get());
+    EXPECT_EQ(osoba->GetTekstowoWgSciezki(QStringLiteral("Znajomy.Nazwisko")), QStringLiteral("Szef"));
+    // The target's declared field without a value is an empty value, not a missing path.
+    EXPECT_TRUE(VarIsNull(osoba->DajTrescWgSciezki(QStringLiteral("Znajomy.Wiek"), false, true)));
+    EXPECT_TRUE(VarIsEmpty(osoba->DajTrescWgSciezki(QStringLiteral("Znajomy.Xyz"), false, true)));
+}
+
 TEST(RecordClassPaths, ResolveThroughDeclaredClasses)
 {
     struct Sciezka {
