@@ -8,6 +8,7 @@
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
