@@ -985,12 +985,22 @@ span.alarm { color: #b00000; }
 												<xsl:choose>
 													<xsl:when test="$Wiersz = 1">
 													<div class="kod">
-														<xsl:if test="@KodTowarowy != '' or @KodTowarowyGr != ''">
+														<!-- The additional codes were declared with the code: beside a code
+														     found at the office of exit they stand with the declared one. -->
+														<xsl:variable name="KodyDodatkowe" select="ecs:KodDodatkowyUE[@Kod != ''] | ecs:KodDodatkowyPL[@Kod != '']"/>
 														<xsl:choose>
 															<xsl:when test="@KodTowarowyGr != ''">
-																<xsl:if test="@KodTowarowy != ''">
-																	<span class="OpisWart">deklarowany:</span><br/>
-																	<span class="WartoscStara kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+																<xsl:if test="@KodTowarowy != '' or $KodyDodatkowe">
+																	<span class="OpisWart">deklarowany:</span>
+																	<xsl:if test="@KodTowarowy != ''">
+																		<br/>
+																		<span class="WartoscStara kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+																	</xsl:if>
+																	<xsl:for-each select="$KodyDodatkowe">
+																		<br/>
+																		<span class="OpisWart"><xsl:value-of select="substring-after(local-name(), 'KodDodatkowy')"/>:</span><xsl:text>&#160;</xsl:text>
+																		<span class="WartoscStara kod"><xsl:value-of select="@Kod"/></span>
+																	</xsl:for-each>
 																	<br/>
 																</xsl:if>
 																<span class="OpisWart">faktyczny:</span><br/>
@@ -1023,18 +1033,16 @@ span.alarm { color: #b00000; }
 																</span>
 															</xsl:when>
 															<xsl:otherwise>
-																<span class="Wartosc kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+																<xsl:if test="@KodTowarowy != ''">
+																	<span class="Wartosc kod"><xsl:value-of select="@KodTowarowy"/><xsl:if test="@KodTaric != ''"><xsl:text> </xsl:text><xsl:value-of select="@KodTaric"/></xsl:if></span>
+																</xsl:if>
+																<xsl:for-each select="$KodyDodatkowe">
+																	<xsl:if test="position() &gt; 1 or ../@KodTowarowy != ''"><br/></xsl:if>
+																	<span class="OpisWart"><xsl:value-of select="substring-after(local-name(), 'KodDodatkowy')"/>:</span><xsl:text>&#160;</xsl:text>
+																	<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
+																</xsl:for-each>
 															</xsl:otherwise>
 														</xsl:choose>
-														</xsl:if>
-														<xsl:for-each select="ecs:KodDodatkowyUE[@Kod != '']">
-															<br/><span class="OpisWart">UE:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-														</xsl:for-each>
-														<xsl:for-each select="ecs:KodDodatkowyPL[@Kod != '']">
-															<br/><span class="OpisWart">PL:</span><xsl:text>&#160;</xsl:text>
-															<span class="Wartosc kod"><xsl:value-of select="@Kod"/></span>
-														</xsl:for-each>
 													</div>
 													</xsl:when>
 													<xsl:otherwise>
