@@ -125,6 +125,8 @@ const Message kPrintedMessages[] = {
     {"Items42of599", "IE599", "examples/IE599.xml", "24PL581020E0009254", 42},
 };
 
+void PrintTo(const Message& m, std::ostream* os) { *os << m.Name; }
+
 QString KeepFolder()
 {
     const QString keep = qEnvironmentVariable("TAVRIX_RENDER_KEEP");
@@ -236,6 +238,9 @@ const char* kNothingSplit = R"JS(
           if (lines(words) > 1) out.push('label split: ' + textOf(label));
         }
       }
+      // What the office of exit found ("nowy dokument", "brak opakowania") is one mark.
+      for (const mark of document.querySelectorAll('span.Wartosc.alarm'))
+        if (lines(mark) > 1) out.push('mark split: ' + textOf(mark));
       const forms = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
       for (let node = forms.nextNode(); node; node = forms.nextNode()) {
         for (const m of node.textContent.matchAll(/[Ss]p\.[ \u00a0](?:z[ \u00a0]o\.o\.|[jkp]\.)/g)) {
@@ -378,6 +383,38 @@ std::string ScreenName(const ::testing::TestParamInfo<std::tuple<Message, int>>&
 INSTANTIATE_TEST_SUITE_P(Pages, ScreenWidths,
                          ::testing::Combine(::testing::ValuesIn(kPrintedMessages), ::testing::Values(579, 800, 1280)),
                          ScreenName);
+
+class WideWindow : public ::testing::TestWithParam<Message> {};
+
+TEST_P(WideWindow, GivesTheControlResultsTheRoomTheNumbersDoNotUse)
+{
+    // At 1280 px the identification block has room for every control result on a
+    // line or two beside the numbers and the dates; the numbers' column is as wide
+    // as they need.
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(GetParam(), 1280)) << GetParam().File;
+    EXPECT_EQ(Problems(loaded.Page(), R"JS(
+      const out = [];
+      const results = document.querySelector('table.blok td.wyniki');
+      const numbers = document.querySelector('table.blok td.lewagora');
+      if (!results || !numbers) return JSON.stringify(['no control results or numbers']);
+      for (const value of results.querySelectorAll('span.Wartosc'))
+        if (lines(value) > 2) out.push(lines(value) + ' lines: ' + textOf(value));
+      for (const note of results.querySelectorAll('span.Komentarz'))
+        if (lines(note) > 1) out.push(lines(note) + ' lines: ' + textOf(note));
+      let used = 0;
+      for (const el of numbers.querySelectorAll('span')) used = Math.max(used, box(el).right);
+      const free = box(numbers).right - parseFloat(getComputedStyle(numbers).paddingRight) - used;
+      if (free > 60)
+        out.push('the numbers leave ' + Math.round(free) + ' px of their column free beside results ' +
+                 Math.round(box(results).width) + ' px wide');
+      return JSON.stringify(out);
+    )JS"), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WideWindow,
+                         ::testing::Values(kPrintedMessages[0], kPrintedMessages[1], kPrintedMessages[5], kPrintedMessages[7]),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The text of each page of a PDF, through pdftotext (poppler-utils).
 QStringList PdfPages(const QString& pdf)

@@ -58,13 +58,15 @@ span.liczba, span.kod, span.para, span.OpisWart, span.forma { white-space: nowra
 span.OpisWart.dalej { white-space: normal; }
 /* Identification block: three columns where they fit, the third below the others
    in a narrow window. A rule parts columns that stand side by side; a column that
-   begins a line keeps its rule just outside the block, where it is cut off. */
+   begins a line keeps its rule just outside the block, where it is cut off. The
+   numbers are short and keep their width; the dates and the control results, long
+   texts both, share what a wide window adds. */
 table.blok, table.blok > tbody { display: block; }
 table.blok tr { display: flex; flex-wrap: wrap; overflow: hidden; }
 table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; margin-left: -1px; }
-table.blok td.lewagora { flex: 1 1 240px; width: auto; }
-table.blok td.prawagora { flex: 2 1 320px; width: auto; }
-table.blok td.wyniki { flex: 1 1 180px; }
+table.blok td.lewagora { flex: 0 1 240px; width: auto; }
+table.blok td.prawagora { flex: 1 1 320px; width: auto; }
+table.blok td.wyniki { flex: 1 1 260px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }

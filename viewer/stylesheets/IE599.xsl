@@ -59,13 +59,15 @@ span.liczba, span.kod, span.para, span.OpisWart, span.forma { white-space: nowra
 span.OpisWart.dalej { white-space: normal; }
 /* Identification block: three columns where they fit, the third below the others
    in a narrow window. A rule parts columns that stand side by side; a column that
-   begins a line keeps its rule just outside the block, where it is cut off. */
+   begins a line keeps its rule just outside the block, where it is cut off. The
+   numbers are short and keep their width; the dates and the control results, long
+   texts both, share what a wide window adds. */
 table.blok, table.blok > tbody { display: block; }
 table.blok tr { display: flex; flex-wrap: wrap; overflow: hidden; }
 table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; margin-left: -1px; }
-table.blok td.lewagora { flex: 1 1 240px; width: auto; }
-table.blok td.prawagora { flex: 2 1 320px; width: auto; }
-table.blok td.wyniki { flex: 1 1 180px; }
+table.blok td.lewagora { flex: 0 1 240px; width: auto; }
+table.blok td.prawagora { flex: 1 1 320px; width: auto; }
+table.blok td.wyniki { flex: 1 1 260px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
@@ -116,6 +118,8 @@ table.wydruk > thead { display: none; }
 table.wydruk > tbody > tr > td { padding: 0; }
 td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; padding: 0 0 2px 0; }
 span.alarm { color: #b00000; }
+/* What the office of exit found ("nowy dokument", "brak opakowania") is read as one mark. */
+span.Wartosc.alarm { white-space: nowrap; }
 @page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
 @media print {
 	body { margin: 0; font-size: 11pt; }
