@@ -1,8 +1,9 @@
 // The built-in stylesheets against the sample, minimal, long and 999-item messages:
 // the messages are valid, and the pages carry the labels in order, the values where
 // they belong, no label without a value and no amount without its currency; declared
-// and actual goods codes are written by one rule, and a long list of documents goes
-// on in rows that say which item they continue.
+// and actual goods codes are written by one rule, declared additional codes stand
+// with the declared code, and a long list of documents goes on in rows that say
+// which item they continue.
 #include "tests/support/test_paths.h"
 #include "tests/viewer/ecs_messages.h"
 

@@ -1,10 +1,13 @@
 // The pages as a user sees them in the web view: at the panel's designed width of
 // 579 px, at 800 and at 1280 px nothing scrolls sideways or is cut, no number,
-// identifier, label or legal form is split across lines and no label parts from its
-// value; the code column leaves the description the room; printed to A4, no page
-// ends with a heading or a bare table header, every page after the first carries the
-// MRN, a note stays on its section's page, a continued item says which item it
-// continues, and tables and labels have the print sizes in quirks mode.
+// identifier, label, legal form or found state is split across lines and no label
+// parts from its value; the code column leaves the description the room, and at
+// 1280 px the control results the room the numbers do not use; printed to A4, no
+// page ends with a heading or a bare table header, every page after the first
+// carries the MRN, a note stays on its section's page, a continued item says which
+// item it continues, and tables and labels have the print sizes in quirks mode;
+// invented messages of 1 to 240 items leave no page but the last nearly empty and
+// part no item.
 //
 // Set TAVRIX_RENDER_KEEP to a folder to keep the pictures and PDFs for a look.
 #include "tests/support/test_paths.h"
