@@ -132,10 +132,11 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	table.blok td.wyniki { flex-basis: 180px; }
 	table.towary tbody:nth-of-type(even) td { background: none; }
 	/* The goods begin on the page where their heading, column heads and first item fit
-	   together: these open the first item's row, which pages never part. (As a header
-	   of their own they could be left alone at the foot of a page, and the browser
-	   moves no header with the row under it.) Their texts come from the marks'
-	   data-napis and data-prawa; the heights match the screen's header rows. */
+	   together: these open the first item's row, which pages never part (as a header
+	   of their own they could be left alone at the foot of a page: the browser moves
+	   no header with the row under it), and later pages carry the running line only.
+	   The texts come from the marks' data-napis and data-prawa; fixed heights keep the
+	   heads level across the row's cells. */
 	table.towary thead { display: none; }
 	table.towary div.druk { display: block; margin: 0 -4px; padding: 3px 4px; font-size: 8.5pt; font-style: italic; line-height: 14px; text-align: left; white-space: nowrap; }
 	table.towary div.druk::before, table.towary div.druk-wiersz::before { content: attr(data-napis); }
