@@ -5,8 +5,10 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/test_paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -104,6 +106,57 @@ TEST(DocumentType, ARootNameBeyondTheLimitIsTheReadersError)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + dluga)) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 2")))
             << e.Message().toStdString();
+    }
+}
+
+// A big file of zeros (a sparse one here), or of blanks that end in zeros, named .xml is
+// refused at once with the reader's own error, reading little of it: it used to be read
+// whole, taking 17 s and 1.6 GB for 512 MB of zeros. Goal: refused within 1 s and
+// 100 MB; the time bound here is ten times that.
+TEST(DocumentType, AFileOfZerosOrBlanksIsRefusedAtOnce)
+{
+    const int64_t MB = int64_t(1) << 20;
+    const struct {
+        const char* Case;
+        int64_t Blanks;
+        int64_t Size;
+        const char* Error;
+    } cases[] = {
+        {"zeros", 0, 512 * MB, "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 1 at "},
+        {"blanks, then zeros", 32 * MB, 512 * MB, "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 33554433 at "},
+    };
+    auto dir = testsupport::ScratchDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString path = dir->filePath(QStringLiteral("m.xml"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray blanks(1 << 20, ' ');
+            for (int64_t written = 0; written < c.Blanks; written += blanks.size())
+                ASSERT_EQ(file.write(blanks), blanks.size());
+            ASSERT_TRUE(file.resize(c.Size)); // the rest is a hole: zeros that cost no disk
+        }
+        const bool measured = testsupport::ResetPeakResident();
+        const long long before = testsupport::OwnStatusKb("VmRSS");
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            OdczytajTypDokumentu(path);
+        } catch (const EQVObcyTypError& e) {
+            error = QStringLiteral("foreign type ") + e.Message();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        const qint64 ms = clock.elapsed();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Błąd odczytu pliku ") + path + QStringLiteral(":\r") +
+                                     QString::fromUtf8(c.Error)))
+            << error.toStdString();
+        EXPECT_LT(ms, 10000);
+        if (measured) {
+            EXPECT_LT(testsupport::OwnStatusKb("VmHWM") - before, 100 * 1024);
+        }
     }
 }
 
