@@ -5,6 +5,7 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/xml/xml_engine.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/test_paths.h"
 
@@ -64,6 +65,75 @@ TEST(DocumentType, RootNameAsWritten)
         const QString type = OdczytajTypDokumentu(path);
         EXPECT_EQ(type.toStdString(), c.Type) << c.Case;
         EXPECT_EQ(NazwaZasobuSzablonu(type).toStdString(), c.Resource) << c.Case;
+    }
+}
+
+// Whatever a well-formed prologue holds before the root (instructions, comments, a
+// document type with its literals and internal subset) the type test passes over to the
+// root's name; the XML engine reads each of them too. Malformed ones stay refused, by
+// the engine as well.
+TEST(DocumentType, WellFormedProloguesReachTheRoot)
+{
+    const char* const prologi[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes'?>\r\n",
+        "<?pi a?b ?>",
+        "<?pi ?\?><?pi?>\n<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl?x=1&amp;y=2\"?>",
+        "<!-- <IE599/> - > ? ] ' \" -->",
+        "<!DOCTYPE IE529>",
+        "<!DOCTYPE IE529 SYSTEM 'x.dtd'>",
+        "<!DOCTYPE IE529 SYSTEM \"a<b>c[]'.dtd\">",
+        "<!DOCTYPE IE529 PUBLIC '-//X//Y//PL' \"x.dtd\">",
+        "<!DOCTYPE IE529 PUBLIC \"-//X//Y//PL\" 'it\"s.dtd' [\n<!ELEMENT IE529 ANY>\n]>",
+        "<!DOCTYPE IE529 [<!-- ] ]]> --><!ELEMENT IE529 ANY>]>",
+        "<!DOCTYPE IE529[<?pi ]>?><!NOTATION n SYSTEM ']>'><!ATTLIST IE529 a CDATA #IMPLIED>\n] >",
+        "<?xml version='1.0'?><!-- a --><!DOCTYPE IE529 [ <!ELEMENT IE529 (#PCDATA)> ]><?pi x?><!---->",
+    };
+    auto dir = testsupport::ScratchDir();
+    int n = 0;
+    for (const char* prolog : prologi) {
+        SCOPED_TRACE(prolog);
+        const QByteArray bytes = QByteArray(prolog) + "<IE529 NrWlasny=\"1\"/>";
+        TXMLDOMDocument engine;
+        EXPECT_TRUE(engine.loadXML(bytes)) << engine.parseError().Reason.toStdString();
+        const QString path = WriteFile(*dir, QStringLiteral("p%1.xml").arg(++n), bytes);
+        try {
+            EXPECT_EQ(OdczytajTypDokumentu(path).toStdString(), "IE529");
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+
+    const struct {
+        const char* Prolog;
+        const char* Blad;
+    } zle[] = {
+        {"<!DOCTYPE>", "Spodziewany identyfikator"},
+        {"<!DOCTYPE IE529 SYSTEM>", "Spodziewany tekst"},
+        {"<!DOCTYPE IE529 PUBLIC \"-//X//Y\">", "Spodziewany tekst"},
+        {"<!DOCTYPE IE529 LOCAL \"x.dtd\">", "Spodziewany symbol SYSTEM"},
+        {"<!DOCTYPE IE529 [<!ELEMENT IE529 ANY>] x>", "Spodziewany znak 3E"},
+        {"<!DOCTYPE IE529 [<!- c -->]>", "Spodziewany znak 2D"},
+        {"<!DOCTYPE IE529 [<!-- ] -->", "Nieoczekiwany koniec pliku"},
+        {"<?pi a?b ", "Nieoczekiwany koniec pliku"},
+        {"<?\?>", "Spodziewany identyfikator"},
+        {"<!-x->", "Spodziewany znak 2D"},
+    };
+    for (const auto& z : zle) {
+        SCOPED_TRACE(z.Prolog);
+        const QByteArray bytes = QByteArray(z.Prolog) + "<IE529/>";
+        TXMLDOMDocument engine;
+        EXPECT_FALSE(engine.loadXML(bytes));
+        const QString path = WriteFile(*dir, QStringLiteral("z%1.xml").arg(++n), bytes);
+        try {
+            const QString type = OdczytajTypDokumentu(path);
+            ADD_FAILURE() << "read as " << type.toStdString();
+        } catch (const EQVObcyTypError& e) {
+            ADD_FAILURE() << "foreign type " << e.Message().toStdString();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + path + QStringLiteral(":\r") +
+                                               QString::fromUtf8(z.Blad) + QStringLiteral(" w linii ")))
+                << e.Message().toStdString();
+        }
     }
 }
 
