@@ -9,7 +9,6 @@
 #include "platform/rtl/string_list.h"
 
 #include <QDir>
-#include <QSet>
 
 #include <mutex>
 #include <vector>
@@ -39,7 +38,6 @@ struct TTempRun {
     QString FallbackSystem;
     QString FallbackBase;
     std::vector<TempDirs> Used; // the process folders handed out
-    QSet<QString> Reserved;     // the files reserved
 };
 
 TTempRun& TempRun()
@@ -100,13 +98,6 @@ void NoteUsedDirs(const TempDirs& dirs)
         if (used.Process == dirs.Process)
             return;
     run.Used.push_back(dirs);
-}
-
-void NoteReserved(const QString& fileName)
-{
-    TTempRun& run = TempRun();
-    std::lock_guard guard(run.Lock);
-    run.Reserved.insert(fileName);
 }
 
 // Works out the folders and creates them below a base that is private to the user.
@@ -186,7 +177,6 @@ QString TryNumbers(const QString& prefix, const QString& base, const QString& ex
             continue;
         switch (Reserve(candidate)) {
         case TReservation::Reserved:
-            NoteReserved(candidate);
             StoreNumber(prefix, n);
             return candidate;
         case TReservation::Taken:
@@ -344,14 +334,9 @@ void RemoveProcessTempDir()
 {
     TTempRun& run = TempRun();
     std::lock_guard guard(run.Lock);
-    // Only what this run made: its own files (a link or anything else put in place of
-    // one stays), then its folders, each only when nothing is left in it.
-    for (const QString& fileName : std::as_const(run.Reserved)) {
-        const TOsFileInfo info = OsFileInfo(fileName, false);
-        if (info.IsFile && info.Owner == OsUserId())
-            OsRemoveFile(fileName);
-    }
-    run.Reserved.clear();
+    // Only the folders this run made, each only when nothing is left in it: a file a
+    // caller kept (a worker's report that a notice asks the user to mail) stays, and
+    // with it its folders.
     for (const TempDirs& dirs : run.Used) {
         OsRemoveEmptyFolder(dirs.Process);
         OsRemoveEmptyFolder(dirs.Company);

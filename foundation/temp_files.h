@@ -12,8 +12,9 @@
 // When no private base can be had, no name is given out.
 //
 // The end of the run (RemoveProcessTempDir, from the environment unit's finalization)
-// removes the files it reserved and then, when they are empty, the process folder, the
-// "VarnokSoftware" folder and a base of the program's. A killed run leaves them.
+// removes, when they are empty, the process folder, the "VarnokSoftware" folder and a
+// base of the program's. Files are their callers' to delete (the viewer deletes its two);
+// one a caller keeps keeps its folders. A killed run leaves them.
 #include "platform/rtl/datetime.h"
 
 #include <QString>
@@ -33,10 +34,9 @@ QString GetProcessTempDir();
 // olderThan and whose number part reads as a decimal integer; true when one was deleted.
 bool DeleteStaleTempFiles(const QString& prefix, const QString& extension, TDateTime olderThan);
 
-// The end of the run: removes the files that MakeUniqueTempFileName reserved in this
-// process and are still regular files of the user, then each process folder used, its
-// "VarnokSoftware" folder and a base of the program's ("varnok-<uid>" or the run's own),
-// each only when it is empty. Links are neither followed nor removed.
+// The end of the run: removes each process folder used, its "VarnokSoftware" folder and
+// a base of the program's ("varnok-<uid>" or the run's own), each only when it is empty.
+// Links are neither followed nor removed.
 void RemoveProcessTempDir();
 
 // Building blocks.

@@ -253,9 +253,10 @@ TEST_F(TempFilesTest, TheEndOfTheRunLeavesNothingBehind)
     ASSERT_FALSE(page.isEmpty());
     ASSERT_FALSE(stylesheet.isEmpty());
     WriteBytes(page, "<html>the message's data</html>");
-    ASSERT_TRUE(QFile::remove(stylesheet)); // as the main window does with its files
+    // As the main window does with its files when it goes.
+    ASSERT_TRUE(QFile::remove(page));
+    ASSERT_TRUE(QFile::remove(stylesheet));
     ZakonczSrodowisko();
-    EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_EQ(TempEntries(FSandbox.Path(QStringLiteral("tmp"))), QStringList());
     // The temporary folder itself is the system's.
     EXPECT_TRUE(QFileInfo(FSandbox.Path(QStringLiteral("tmp"))).isDir());
@@ -263,26 +264,29 @@ TEST_F(TempFilesTest, TheEndOfTheRunLeavesNothingBehind)
     // A second run of the process makes its folders again.
     InicjujSrodowisko();
     EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("PlikWynik"), QString()), ProcessDir() + QStringLiteral("PlikWynik_1.tmp"));
+    ASSERT_TRUE(QFile::remove(ProcessDir() + QStringLiteral("PlikWynik_1.tmp")));
     ZakonczSrodowisko();
     EXPECT_EQ(TempEntries(FSandbox.Path(QStringLiteral("tmp"))), QStringList());
 }
 
-// Only the files the run reserved go, and a folder only when nothing else is left in it:
-// a stale file of an earlier process with the same id, and a link put in place of a
-// reserved file, stay (and the link is not followed).
-TEST_F(TempFilesTest, TheEndOfTheRunRemovesOnlyItsOwn)
+// The end of the run deletes no file: one its caller kept (a worker's report that a
+// notice asks the user to mail), a stale file of an earlier process with the same id,
+// and a link (not followed) all stay, and with them the folders that hold them.
+TEST_F(TempFilesTest, TheEndOfTheRunKeepsEveryFileAndItsFolders)
 {
-    const QString first = MakeUniqueTempFileName(QStringLiteral("p"), QString());
-    const QString second = MakeUniqueTempFileName(QStringLiteral("p"), QString());
+    const QString report = MakeUniqueTempFileName(QStringLiteral("PopZWatku"), QStringLiteral(".txt"));
+    const QString linked = MakeUniqueTempFileName(QStringLiteral("p"), QString());
+    WriteBytes(report, "the worker's report");
     const QString stale = ProcessDir() + QStringLiteral("Raport_7.txt");
     WriteBytes(stale, "an earlier run's");
     const QString victim = FSandbox.Path(QStringLiteral("victim"));
     WriteBytes(victim, "keep");
-    ASSERT_TRUE(QFile::remove(first));
-    ASSERT_TRUE(QFile::link(victim, first));
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(victim, linked));
     ZakonczSrodowisko();
-    EXPECT_EQ(TempEntries(ProcessDir()), (QStringList{QStringLiteral("Raport_7.txt"), QStringLiteral("p_1.tmp")}));
-    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(TempEntries(ProcessDir()),
+              (QStringList{QStringLiteral("PopZWatku_1.txt"), QStringLiteral("Raport_7.txt"), QStringLiteral("p_1.tmp")}));
+    EXPECT_EQ(ReadBytes(report), QByteArray("the worker's report"));
     EXPECT_EQ(ReadBytes(victim), QByteArray("keep"));
     EXPECT_EQ(ReadBytes(stale), QByteArray("an earlier run's"));
 }
@@ -322,7 +326,9 @@ TEST_F(SharedTempTest, FilesGoBelowAPrivateFolderOfTheUser)
 
 TEST_F(SharedTempTest, TheEndOfTheRunRemovesTheBaseToo)
 {
-    ASSERT_FALSE(MakeUniqueTempFileName(QStringLiteral("SzablPodgl"), QString()).isEmpty());
+    const QString name = MakeUniqueTempFileName(QStringLiteral("SzablPodgl"), QString());
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(QFile::remove(name));
     ZakonczSrodowisko();
     EXPECT_EQ(TempEntries(FShared), QStringList());
 }
@@ -375,6 +381,8 @@ TEST_F(SharedTempTest, AForeignBaseIsLeftAloneForAPrivateOneOfTheRun)
         EXPECT_EQ(GetProcessTempDir(), processDir + QLatin1Char('/'));
         EXPECT_EQ(TempEntries(elsewhere), QStringList());
 
+        QFile::remove(name);
+        QFile::remove(processDir + QStringLiteral("/PlikWynik_1.tmp"));
         ZakonczSrodowisko();
         EXPECT_FALSE(QFileInfo::exists(base));
         EXPECT_EQ(TempEntries(FShared), QStringList{QFileInfo(planted).fileName()});

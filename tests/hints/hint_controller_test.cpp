@@ -272,9 +272,11 @@ TEST_F(HintController, AWorkersModalHintBecomesAnErrorReport)
     ASSERT_TRUE(WczytajTekstZPliku(zapisany, czesci[3])) << czesci[3].toStdString();
     EXPECT_EQ(zapisany, QStringLiteral("Uwaga!\rCoś z wątku"));
     EXPECT_TRUE(QFileInfo(czesci[3]).fileName().startsWith(QStringLiteral("PopZWatku_")));
-    // The report went to the system's temporary folder: its folders go with it.
+    // The report went to the system's temporary folder; the run's end keeps it for the
+    // user, so the test takes it away and then its folders.
+    ASSERT_TRUE(QFile::remove(czesci[3]));
     RemoveProcessTempDir();
-    EXPECT_FALSE(QFileInfo::exists(czesci[3]));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(czesci[3]).path()));
 }
 
 TEST_F(HintController, RequestsAfterTheShutDownAreDropped)
