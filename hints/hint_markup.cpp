@@ -155,18 +155,27 @@ void TUkladPodpowiedzi::UstawCzcionkePlotna(const QFont& p_Czcionka)
     FMiara = miara.get();
 }
 
-int32_t TUkladPodpowiedzi::Zaliczka(QChar p_Znak) const
+inline int32_t TUkladPodpowiedzi::Zaliczka(QChar p_Znak) const
+{
+    const int32_t zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
+    return zaliczka >= 0 ? zaliczka : ZmierzZaliczke(p_Znak);
+}
+
+inline int32_t TUkladPodpowiedzi::Krok(QChar p_Znak) const
+{
+    return Zaliczka(p_Znak) + (FKontur ? 64 : 0);
+}
+
+int32_t TUkladPodpowiedzi::ZmierzZaliczke(QChar p_Znak) const
 {
     int32_t& zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
-    if (zaliczka < 0)
-        zaliczka = qRound(FMiara->MetrykiF.horizontalAdvance(p_Znak) * 64);
+    zaliczka = std::max(0, qRound(FMiara->MetrykiF.horizontalAdvance(p_Znak) * 64));
     return zaliczka;
 }
 
-int32_t TUkladPodpowiedzi::SzerokoscZSumy(int64_t p_Suma, qsizetype p_Znakow) const
+int32_t TUkladPodpowiedzi::SzerokoscZeSumy(int64_t p_Suma)
 {
-    const int32_t szer = int32_t(std::min<int64_t>((p_Suma + 32) >> 6, INT32_MAX));
-    return FKontur ? int32_t(std::min<int64_t>(int64_t(szer) + p_Znakow, INT32_MAX)) : szer;
+    return int32_t(std::min<int64_t>((p_Suma + 32) >> 6, INT32_MAX));
 }
 
 std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst) const
@@ -186,7 +195,7 @@ int32_t TUkladPodpowiedzi::SzerokoscTekstu(QStringView p_Tekst) const
 {
     // The sum of the advances, rounded as the font's own measure rounds its sum.
     if (const std::optional<int64_t> zaliczki = SzerokoscZZaliczek(p_Tekst))
-        return SzerokoscZSumy(*zaliczki, p_Tekst.size());
+        return SzerokoscZeSumy(*zaliczki + (FKontur ? 64 * int64_t(p_Tekst.size()) : 0));
     const int32_t szer = FMetryki ? FMetryki->horizontalAdvance(p_Tekst.toString()) : 0;
     return FKontur ? szer + int32_t(p_Tekst.size()) : szer;
 }
@@ -247,16 +256,43 @@ TColor TUkladPodpowiedzi::KolorStylu(int16_t p_NrStylu) const
 
 int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
 {
+    // A tag met before in this text stands for the style it stood for then.
+    auto znany = FStylZnacznika.constFind(Znacznik);
+    if (znany == FStylZnacznika.cend())
+        znany = FStylZnacznika.insert(Znacznik, StylZnacznika(Znacznik));
+    UstawStylTabeli(*znany);
+    return *znany;
+}
+
+void TUkladPodpowiedzi::UstawStylTabeli(int16_t p_NrStylu)
+{
+    const size_t nr = size_t(p_NrStylu);
+    if (nr < FPlotnaStylow.size() && FPlotnaStylow[nr].Miara) {
+        const TPlotnoStylu& p = FPlotnaStylow[nr];
+        FCzcionka = p.Czcionka;
+        FMetryki = p.Metryki;
+        FMiara = p.Miara;
+        FKontur = p.Kontur;
+        WysLinii = p.WysLinii;
+        AscLinii = p.AscLinii;
+        return;
+    }
+    const TDaneStylu& styl = ListaStylow[nr];
+    UstawCzcionke(styl.Kolor, styl.Styl, true, styl.Rozm, styl.Kroj, styl.StylEx);
+    if (FPlotnaStylow.size() <= nr)
+        FPlotnaStylow.resize(nr + 1);
+    FPlotnaStylow[nr] = {FCzcionka, FMetryki, FMiara, FKontur, WysLinii, AscLinii};
+}
+
+int16_t TUkladPodpowiedzi::StylZnacznika(const QString& Znacznik)
+{
     qsizetype pocz = 0, kon = Znacznik.size();
     while (pocz < kon && Znacznik.at(pocz).unicode() < 33)
         ++pocz;
     while (kon > pocz && Znacznik.at(kon - 1).unicode() < 33)
         --kon;
-    if (pocz == kon && !ListaStylow.empty()) {
-        const TDaneStylu& baza = ListaStylow.front();
-        UstawCzcionke(baza.Kolor, baza.Styl, true, baza.Rozm, baza.Kroj, baza.StylEx);
+    if (pocz == kon && !ListaStylow.empty())
         return 0;
-    }
     TDaneStylu styl;
     bool maKolor = false;
     // Items are not trimmed: a space after a comma spoils the item.
@@ -292,10 +328,9 @@ int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
     const int16_t nr = int16_t(it - ListaStylow.begin());
     if (it == ListaStylow.end()) {
         if (ListaStylow.size() >= NajwiecejStylow)
-            return ParsujZnacznikCzcionki(QString());   // a table that full: the base style
+            return 0;   // a table that full: the base style
         ListaStylow.push_back(styl);
     }
-    UstawCzcionke(styl.Kolor, styl.Styl, true, styl.Rozm, styl.Kroj, styl.StylEx);
     return nr;
 }
 
@@ -349,6 +384,21 @@ struct TUkladPodpowiedzi::TCzytnik {
     {
         ZamknijSlowo();
         U.DodajElement(S);
+    }
+    // A character that is only itself wherever it stands.
+    static bool Zwykly(QChar c)
+    {
+        switch (c.unicode()) {
+        case u' ':
+        case u',':
+        case u'[':
+        case u'{':
+        case u'|':
+        case u'}':
+            return false;
+        default:
+            return c.unicode() >= 32;
+        }
     }
     // An ordinary character (or a literal bracket): it ends a word of spaces.
     void ZwyklyZnak(QChar c)
@@ -452,7 +502,15 @@ void TUkladPodpowiedzi::TCzytnik::Czytaj()
         default:
             if (c.unicode() < 32)
                 continue;   // line feeds and other control characters
-            break;
+            // Ordinary characters up to the next one that may mean more go in at once.
+            if (SlowoSpacji)
+                ZamknijSlowo();
+            qsizetype k = I + 1;
+            while (k < n && Zwykly(T.at(k)))
+                ++k;
+            Slowo.append(T.constData() + I, k - I);
+            I = k - 1;
+            continue;
         }
         ZwyklyZnak(c);
     }
@@ -502,6 +560,8 @@ bool TUkladPodpowiedzi::ElementyDoMalowania(int32_t MaxSzer)
 void TUkladPodpowiedzi::UstawStylBazowy()
 {
     ListaStylow.clear();
+    FStylZnacznika.clear();
+    FPlotnaStylow.clear();
     ParsujZnacznikCzcionki(QStringLiteral("%1,Name=%2,Size=%3")
                                .arg(NazwaKoloru(FKolorOkna), FCzcionkaOkna.family(),
                                     QString::number(PikseleNaPunkty(FCzcionkaOkna.pixelSize()))));
@@ -583,14 +643,14 @@ int32_t TUkladPodpowiedzi::SzerokoscDo(QStringView p_Slowo, int32_t p_Limit, boo
 {
     if (p_Zaliczki) {
         // The advances one by one until the word is known to be wider than the limit.
+        const int64_t ponad = SumaPonad(p_Limit);
         int64_t suma = 0;
-        for (qsizetype i = 0; i < p_Slowo.size(); ++i) {
-            suma += Zaliczka(p_Slowo.at(i));
-            const int32_t szer = SzerokoscZSumy(suma, i + 1);
-            if (szer > p_Limit)
-                return szer;
+        for (QChar c : p_Slowo) {
+            suma += Krok(c);
+            if (suma >= ponad)
+                break;
         }
-        return SzerokoscZSumy(suma, p_Slowo.size());
+        return SzerokoscZeSumy(suma);
     }
     // A word the font measures itself (another script) is wider than the limit as soon as
     // a prefix of it is: prefixes of doubling length, each measured as a text of its own.
@@ -609,11 +669,12 @@ qsizetype TUkladPodpowiedzi::PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, 
     const qsizetype dl = p_Slowo.size();
     if (p_Zaliczki) {
         // Every prefix is wider than the one before: the first that no longer fits ends it.
+        const int64_t ponad = SumaPonad(p_Limit);
         int64_t suma = 0;
         qsizetype dobra = 0;
         for (; dobra < dl; ++dobra) {
-            suma += Zaliczka(p_Slowo.at(dobra));
-            if (SzerokoscZSumy(suma, dobra + 1) > p_Limit)
+            suma += Krok(p_Slowo.at(dobra));
+            if (suma >= ponad)
                 break;
         }
         return dobra;

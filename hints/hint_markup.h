@@ -146,13 +146,25 @@ private:
     // The text's width in 1/64 pixel without the outline's pixels, from the advances;
     // nothing for a text of a script whose characters change each other's shape.
     std::optional<int64_t> SzerokoscZZaliczek(QStringView p_Tekst) const;
-    // One character's advance in 1/64 pixel (the character is below the advances' limit).
+    // One character's advance in 1/64 pixel (the character is below the advances' limit),
+    // measured on first use.
     int32_t Zaliczka(QChar p_Znak) const;
-    // The width of a text whose advances sum up to p_Suma, rounded as the font's own
-    // measure rounds its sum, with the outline's pixel per character.
-    int32_t SzerokoscZSumy(int64_t p_Suma, qsizetype p_Znakow) const;
+    int32_t ZmierzZaliczke(QChar p_Znak) const;
+    // What one character adds to a width in 1/64 pixel: its advance, and the outline's
+    // pixel when there is one.
+    int32_t Krok(QChar p_Znak) const;
+    // The width of steps that sum up to p_Suma, rounded as the font's own measure rounds
+    // its sum.
+    static int32_t SzerokoscZeSumy(int64_t p_Suma);
+    // The smallest sum of steps that is wider than p_Limit.
+    static int64_t SumaPonad(int32_t p_Limit) { return (int64_t(p_Limit) + 1) * 64 - 32; }
     QFont CzcionkaZDanych(const TDaneStylu& p_Styl) const;
     void UstawCzcionkePlotna(const QFont& p_Czcionka);
+    // The style table's index for a tag's text: read by its items, added when new.
+    int16_t StylZnacznika(const QString& Znacznik);
+    // Puts a style of the table on the canvas (as UstawCzcionke with LiczMetryki), from
+    // what it was the first time.
+    void UstawStylTabeli(int16_t p_NrStylu);
 
     QFont FCzcionkaOkna;
     TColor FKolorOkna = clWindowText;
@@ -162,6 +174,17 @@ private:
     bool FKontur = false;
     QHash<QString, std::shared_ptr<TMiara>> FMiary;
     TMiara* FMiara = nullptr;
+    // For the text being laid out: the style of each tag's text met, and the canvas of
+    // each style of the table once it has been put on it.
+    struct TPlotnoStylu {
+        QFont Czcionka;
+        std::optional<QFontMetrics> Metryki;
+        TMiara* Miara = nullptr;
+        bool Kontur = false;
+        int16_t WysLinii = 0, AscLinii = 0;
+    };
+    QHash<QString, int16_t> FStylZnacznika;
+    std::vector<TPlotnoStylu> FPlotnaStylow;
 };
 
 // The colours a run is painted with, by the window's type.
