@@ -256,8 +256,14 @@ TColor TUkladPodpowiedzi::KolorStylu(int16_t p_NrStylu) const
 
 int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
 {
-    // A tag met before in this text stands for the style it stood for then.
+    // A tag met before in this text stands for the style it stood for then (unless the
+    // table was emptied meanwhile).
     auto znany = FStylZnacznika.constFind(Znacznik);
+    if (znany != FStylZnacznika.cend() && size_t(*znany) >= ListaStylow.size()) {
+        FStylZnacznika.clear();
+        FPlotnaStylow.clear();
+        znany = FStylZnacznika.cend();
+    }
     if (znany == FStylZnacznika.cend())
         znany = FStylZnacznika.insert(Znacznik, StylZnacznika(Znacznik));
     UstawStylTabeli(*znany);
