@@ -440,5 +440,5 @@ bool OpenUrl(const QString& address)
     QString url = address;
     if (!StartsTextEx(address, QStringLiteral("http"), true, true, false))
         url = QStringLiteral("http://") + address;
-    return ShellExecute(QStringLiteral("open"), url, SW_SHOWNORMAL) > 32;
+    return ShellOpenWebAddress(url) > 32;
 }
