@@ -3,6 +3,7 @@
 #include "foundation/error_log.h"
 #include "foundation/os_version.h"
 #include "foundation/registry_defaults.h"
+#include "foundation/temp_files.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_utilities.h"
 #include "foundation/translated_texts.h"
@@ -132,6 +133,8 @@ void InitDataDirectory()
 
 void ClearUnitState()
 {
+    // The temporary files the run still holds, and its folders, go with the counters.
+    RemoveProcessTempDir();
     {
         std::lock_guard guard(TempCounterLock());
         delete TempCounterList;
@@ -437,5 +440,5 @@ bool OpenUrl(const QString& address)
     QString url = address;
     if (!StartsTextEx(address, QStringLiteral("http"), true, true, false))
         url = QStringLiteral("http://") + address;
-    return ShellExecute(QStringLiteral("open"), url, SW_SHOWNORMAL) > 32;
+    return ShellOpenWebAddress(url) > 32;
 }

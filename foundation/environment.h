@@ -80,5 +80,6 @@ int32_t GetProcessorCount();
 // The opener's result in code; true when it is above 32.
 bool ShellExecuteFile(const QString& fileName, int32_t& code, int32_t showCmd, const QString& verb);
 bool ShellOpen(const QString& fileName, int32_t showCmd);
-// Puts "http://" in front unless the address begins with "http" (any case).
+// Puts "http://" in front unless the address begins with "http" (any case), then opens
+// it as a web address only (never a file); false for anything that is no web address.
 bool OpenUrl(const QString& address);

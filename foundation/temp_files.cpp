@@ -10,6 +10,9 @@
 
 #include <QDir>
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 constexpr int32_t MaxTempNumber = 100000;
@@ -24,7 +27,78 @@ struct TempDirs {
     QString Company; // Base + "VarnokSoftware/"
     QString Process; // Company + "Proc_<pid>/"
     bool Safe = false;
+    bool OwnBase = false; // Base is a folder of the program's (not the temporary folder itself)
 };
+
+// What the run has put into the temporary folders, so that its end can take it away.
+struct TTempRun {
+    std::mutex Lock;
+    // The private base made when the per-user one is not ours, and the temporary folder
+    // it lies in: once made it serves the rest of the run.
+    QString FallbackSystem;
+    QString FallbackBase;
+    std::vector<TempDirs> Used; // the process folders handed out
+};
+
+TTempRun& TempRun()
+{
+    static TTempRun run;
+    return run;
+}
+
+QString PerUserBaseName(const QString& system)
+{
+    return system + QStringLiteral("varnok-%1").arg(static_cast<qulonglong>(OsUserId()));
+}
+
+// The base below the temporary folder: the folder itself when it is private already,
+// else "varnok-<uid>", else (another user holds that name, or it is a link or open to
+// others) a fresh private folder of this run. Safe false: none could be had.
+void ChooseBase(const QString& system, TempDirs& dirs)
+{
+    dirs.Safe = false;
+    dirs.OwnBase = false;
+    if (IsPrivateTempBase(system)) {
+        dirs.Base = system;
+        dirs.Safe = true;
+        return;
+    }
+    QDir().mkpath(system);
+    TTempRun& run = TempRun();
+    std::lock_guard guard(run.Lock);
+    dirs.OwnBase = true;
+    if (run.FallbackSystem == system && IsPrivateTempBase(run.FallbackBase)) {
+        dirs.Base = run.FallbackBase;
+        dirs.Safe = true;
+        return;
+    }
+    const QString perUser = PerUserBaseName(system) + QLatin1Char('/');
+    OsCreatePrivateFolder(perUser);
+    dirs.Base = perUser;
+    if (IsPrivateTempBase(perUser)) {
+        dirs.Safe = true;
+        return;
+    }
+    // The name is predictable, so another local user may have taken it first; a
+    // folder of a name nobody could know is ours alone.
+    const QString fallback = OsCreateUniquePrivateFolder(PerUserBaseName(system) + QLatin1Char('-'));
+    if (fallback.isEmpty() || !IsPrivateTempBase(fallback))
+        return;
+    run.FallbackSystem = system;
+    run.FallbackBase = fallback + QLatin1Char('/');
+    dirs.Base = run.FallbackBase;
+    dirs.Safe = true;
+}
+
+void NoteUsedDirs(const TempDirs& dirs)
+{
+    TTempRun& run = TempRun();
+    std::lock_guard guard(run.Lock);
+    for (const TempDirs& used : run.Used)
+        if (used.Process == dirs.Process)
+            return;
+    run.Used.push_back(dirs);
+}
 
 // Works out the folders and creates them below a base that is private to the user.
 TempDirs PrepareTempDirs()
@@ -33,19 +107,20 @@ TempDirs PrepareTempDirs()
     if (system.isEmpty())
         CannotCreateDir();
     TempDirs dirs;
-    if (IsPrivateTempBase(system)) {
-        dirs.Base = system;
-    } else {
-        QDir().mkpath(system);
-        dirs.Base = system + QStringLiteral("varnok-%1/").arg(static_cast<qulonglong>(OsUserId()));
-        OsCreatePrivateFolder(dirs.Base);
-    }
-    dirs.Safe = IsPrivateTempBase(dirs.Base);
-    dirs.Company = dirs.Base + QStringLiteral("VarnokSoftware/");
-    dirs.Process = dirs.Company + QStringLiteral("Proc_%1/").arg(GetCurrentProcessId());
-    if (dirs.Safe) {
+    // Another run of the program that ends meanwhile takes away the empty folders it
+    // shares with this one; they are made again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ChooseBase(system, dirs);
+        dirs.Company = dirs.Base + QStringLiteral("VarnokSoftware/");
+        dirs.Process = dirs.Company + QStringLiteral("Proc_%1/").arg(GetCurrentProcessId());
+        if (!dirs.Safe)
+            break;
         OsCreatePrivateFolder(dirs.Company);
         OsCreatePrivateFolder(dirs.Process);
+        if (OsFileInfo(dirs.Process, false).IsFolder) {
+            NoteUsedDirs(dirs);
+            break;
+        }
     }
     return dirs;
 }
@@ -253,4 +328,22 @@ bool DeleteStaleTempFiles(const QString& prefix, const QString& extension, TDate
             deleted = true;
     }
     return deleted;
+}
+
+void RemoveProcessTempDir()
+{
+    TTempRun& run = TempRun();
+    std::lock_guard guard(run.Lock);
+    // Only the folders this run made, each only when nothing is left in it: a file a
+    // caller kept (a worker's report that a notice asks the user to mail) stays, and
+    // with it its folders.
+    for (const TempDirs& dirs : run.Used) {
+        OsRemoveEmptyFolder(dirs.Process);
+        OsRemoveEmptyFolder(dirs.Company);
+        if (dirs.OwnBase && IsPrivateTempBase(dirs.Base))
+            OsRemoveEmptyFolder(dirs.Base);
+    }
+    run.Used.clear();
+    run.FallbackSystem.clear();
+    run.FallbackBase.clear();
 }

@@ -7,8 +7,14 @@
 // The temporary folder is shared between users on Linux, so the folders live under a
 // per-user base that only the user may enter (mode 0700, checked without following
 // links): the temporary folder itself when it is already such a folder, else its
-// subfolder "varnok-<uid>". When the base is not a real folder of the user with mode
-// 0700, no name is given out.
+// subfolder "varnok-<uid>". That name can be foreseen: when another user (or a link)
+// holds it, the run makes a base of its own, "varnok-<uid>-" and six random characters.
+// When no private base can be had, no name is given out.
+//
+// The end of the run (RemoveProcessTempDir, from the environment unit's finalization)
+// removes, when they are empty, the process folder, the "VarnokSoftware" folder and a
+// base of the program's. Files are their callers' to delete (the viewer deletes its two);
+// one a caller keeps keeps its folders. A killed run leaves them.
 #include "platform/rtl/datetime.h"
 
 #include <QString>
@@ -27,6 +33,11 @@ QString GetProcessTempDir();
 // Deletes the prefix's files whose last write (as a DOS date and time) is before
 // olderThan and whose number part reads as a decimal integer; true when one was deleted.
 bool DeleteStaleTempFiles(const QString& prefix, const QString& extension, TDateTime olderThan);
+
+// The end of the run: removes each process folder used, its "VarnokSoftware" folder and
+// a base of the program's ("varnok-<uid>" or the run's own), each only when it is empty.
+// Links are neither followed nor removed.
+void RemoveProcessTempDir();
 
 // Building blocks.
 QString GetSystemTempDir();   // the system's temporary folder, ending in '/'; empty without one

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -63,16 +64,63 @@ void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal)
     Sygnal() = std::move(p_Sygnal);
 }
 
+namespace {
+
+// The types of file a link may open: documents read in a viewer or an editor. Nothing
+// that runs (programs, scripts, launchers, libraries, installers) and nothing whose
+// viewer runs code that comes with it (web pages, SVG images, office files with macros).
+bool TypDokumentu(const QMimeType& p_Typ)
+{
+    static const QStringList dokumenty = {
+        QStringLiteral("application/pdf"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("application/msword"),
+        QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/vnd.ms-powerpoint"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation"),
+        QStringLiteral("application/vnd.oasis.opendocument.text"),
+        QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
+        QStringLiteral("application/vnd.oasis.opendocument.presentation"),
+        QStringLiteral("application/vnd.oasis.opendocument.graphics"),
+        QStringLiteral("application/xml"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/csv"),
+    };
+    if (dokumenty.contains(p_Typ.name()))
+        return true;
+    return p_Typ.name().startsWith(QLatin1String("image/")) && !p_Typ.inherits(QStringLiteral("application/xml")) &&
+           !p_Typ.name().startsWith(QLatin1String("image/svg"));
+}
+
+// Content that runs, whatever the file's name says.
+bool TrescProgramu(const QMimeType& p_Typ)
+{
+    for (const char* program : {"application/x-executable", "application/x-sharedlib", "application/x-shellscript",
+                                "application/x-desktop", "application/x-ms-dos-executable",
+                                "application/x-msi", "application/x-java-archive"})
+        if (p_Typ.inherits(QLatin1String(program)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool DokumentDoOtwarcia(const QString& p_Cel)
 {
     const QFileInfo plik(p_Cel);
-    if (!plik.exists() || !plik.isFile() || plik.isExecutable())
+    if (!plik.exists() || !plik.isFile())
         return false;
-    // A link to a launcher is a launcher too.
-    for (const QString& nazwa : {plik.fileName(), QFileInfo(plik.canonicalFilePath()).fileName()})
-        if (nazwa.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+    // A link to a file is judged by the file too, under its own name.
+    const QFileInfo cel(plik.canonicalFilePath());
+    if (!cel.isFile() || cel.isExecutable() || plik.isExecutable())
+        return false;
+    const QMimeDatabase typy;
+    for (const QFileInfo& nazwa : {plik, cel})
+        if (!TypDokumentu(typy.mimeTypeForFile(nazwa)))
             return false;
-    return true;
+    return !TrescProgramu(typy.mimeTypeForFile(cel, QMimeDatabase::MatchContent));
 }
 
 bool WyslijMailMAPI(const QString& Do, const QString& Temat, const QString& Tresc, const QString& DoWiadomosci,
@@ -196,12 +244,13 @@ void TOknoPodpowiedzi::WykonajLink(const TElemDispListy& p_Element)
     const QString schemat = dwukropek < 0 ? QString() : cel.left(dwukropek);
     const QString reszta = dwukropek < 0 ? QString() : cel.mid(dwukropek + 1);
 
+    // A web link opens a web address or nothing (never the file of that name).
     if (SameText(schemat, u"http") || SameText(schemat, u"https")) {
-        if (!Pusty(cel))
-            OpenUrl(cel);
+        if (!Pusty(cel) && !OpenUrl(cel))
+            SygnalDzwiekowy();
     } else if (SameText(schemat, u"ftp")) {
-        if (!Pusty(cel))
-            ShellOpen(cel, SW_SHOWNORMAL);
+        if (!Pusty(cel) && !ShellOpen(cel, SW_SHOWNORMAL))
+            SygnalDzwiekowy();
     } else if (SameText(schemat, u"mailto")) {
         LinkMail(reszta);
     } else if (SameText(schemat, u"cenwiad")) {

@@ -1,10 +1,11 @@
 #pragma once
 // What the links of a notice may do. A link target is a scheme, ":" and the rest. It
-// may open an http, https or ftp address through the desktop's opener, open an
-// existing document, start the mail composer ("mailto:" in the program's own form
-// "recipient|subject|body|attachment|..."), ask the message centre ("cenwiad:") or call
-// the procedure its creator passed ("proc:"). Anything else (programs, launchers, other
-// schemes) gets the system beep and starts nothing.
+// may open an http, https or ftp address through the desktop's opener (as an address
+// only, never the file of that name), open an existing document, start the mail
+// composer ("mailto:" in the program's own form "recipient|subject|body|attachment|..."),
+// ask the message centre ("cenwiad:") or call the procedure its creator passed
+// ("proc:"). Anything else (programs, launchers, other schemes, web links that are no
+// web address) gets the system beep and starts nothing.
 #include <QString>
 #include <functional>
 
@@ -13,7 +14,9 @@ void SygnalDzwiekowy();
 void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal);
 
 // A target a link may hand to the desktop's opener as a document: an existing regular
-// file that is neither executable nor a desktop launcher (".desktop").
+// file without the exec bit whose type, by its name and content (and those of the file
+// a link points to), is a document's (PDF, office documents, images, plain text, CSV,
+// XML) and whose content is no program, script or launcher.
 bool DokumentDoOtwarcia(const QString& p_Cel);
 
 // Opens the desktop's mail composer with the recipient, the copies (";"-separated),

@@ -45,11 +45,6 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     return int32_t(iloczyn < 0 ? -wynik : wynik);
 }
 
-bool SameSpacje(const QString& p_Slowo)
-{
-    return !p_Slowo.isEmpty() && std::all_of(p_Slowo.begin(), p_Slowo.end(), [](QChar c) { return c == u' '; });
-}
-
 void UsunSpacjeKoncowe(QString& p_Tekst)
 {
     qsizetype n = p_Tekst.size();
@@ -160,6 +155,29 @@ void TUkladPodpowiedzi::UstawCzcionkePlotna(const QFont& p_Czcionka)
     FMiara = miara.get();
 }
 
+inline int32_t TUkladPodpowiedzi::Zaliczka(QChar p_Znak) const
+{
+    const int32_t zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
+    return zaliczka >= 0 ? zaliczka : ZmierzZaliczke(p_Znak);
+}
+
+inline int32_t TUkladPodpowiedzi::Krok(QChar p_Znak) const
+{
+    return Zaliczka(p_Znak) + (FKontur ? 64 : 0);
+}
+
+int32_t TUkladPodpowiedzi::ZmierzZaliczke(QChar p_Znak) const
+{
+    int32_t& zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
+    zaliczka = std::max(0, qRound(FMiara->MetrykiF.horizontalAdvance(p_Znak) * 64));
+    return zaliczka;
+}
+
+int32_t TUkladPodpowiedzi::SzerokoscZeSumy(int64_t p_Suma)
+{
+    return int32_t(std::min<int64_t>((p_Suma + 32) >> 6, INT32_MAX));
+}
+
 std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst) const
 {
     if (!FMiara)
@@ -168,22 +186,17 @@ std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst
     for (QChar c : p_Tekst) {
         if (c.unicode() >= GranicaZaliczek)
             return std::nullopt;
-        int32_t& zaliczka = FMiara->Zaliczki[c.unicode()];
-        if (zaliczka < 0)
-            zaliczka = qRound(FMiara->MetrykiF.horizontalAdvance(c) * 64);
-        suma += zaliczka;
+        suma += Zaliczka(c);
     }
     return suma;
 }
 
-int32_t TUkladPodpowiedzi::SzerokoscTekstu(const QString& p_Tekst) const
+int32_t TUkladPodpowiedzi::SzerokoscTekstu(QStringView p_Tekst) const
 {
-    int32_t szer = 0;
     // The sum of the advances, rounded as the font's own measure rounds its sum.
     if (const std::optional<int64_t> zaliczki = SzerokoscZZaliczek(p_Tekst))
-        szer = int32_t(std::min<int64_t>((*zaliczki + 32) >> 6, INT32_MAX));
-    else if (FMetryki)
-        szer = FMetryki->horizontalAdvance(p_Tekst);
+        return SzerokoscZeSumy(*zaliczki + (FKontur ? 64 * int64_t(p_Tekst.size()) : 0));
+    const int32_t szer = FMetryki ? FMetryki->horizontalAdvance(p_Tekst.toString()) : 0;
     return FKontur ? szer + int32_t(p_Tekst.size()) : szer;
 }
 
@@ -243,16 +256,49 @@ TColor TUkladPodpowiedzi::KolorStylu(int16_t p_NrStylu) const
 
 int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
 {
+    // A tag met before in this text stands for the style it stood for then (unless the
+    // table was emptied meanwhile).
+    auto znany = FStylZnacznika.constFind(Znacznik);
+    if (znany != FStylZnacznika.cend() && size_t(*znany) >= ListaStylow.size()) {
+        FStylZnacznika.clear();
+        FPlotnaStylow.clear();
+        znany = FStylZnacznika.cend();
+    }
+    if (znany == FStylZnacznika.cend())
+        znany = FStylZnacznika.insert(Znacznik, StylZnacznika(Znacznik));
+    UstawStylTabeli(*znany);
+    return *znany;
+}
+
+void TUkladPodpowiedzi::UstawStylTabeli(int16_t p_NrStylu)
+{
+    const size_t nr = size_t(p_NrStylu);
+    if (nr < FPlotnaStylow.size() && FPlotnaStylow[nr].Miara) {
+        const TPlotnoStylu& p = FPlotnaStylow[nr];
+        FCzcionka = p.Czcionka;
+        FMetryki = p.Metryki;
+        FMiara = p.Miara;
+        FKontur = p.Kontur;
+        WysLinii = p.WysLinii;
+        AscLinii = p.AscLinii;
+        return;
+    }
+    const TDaneStylu& styl = ListaStylow[nr];
+    UstawCzcionke(styl.Kolor, styl.Styl, true, styl.Rozm, styl.Kroj, styl.StylEx);
+    if (FPlotnaStylow.size() <= nr)
+        FPlotnaStylow.resize(nr + 1);
+    FPlotnaStylow[nr] = {FCzcionka, FMetryki, FMiara, FKontur, WysLinii, AscLinii};
+}
+
+int16_t TUkladPodpowiedzi::StylZnacznika(const QString& Znacznik)
+{
     qsizetype pocz = 0, kon = Znacznik.size();
     while (pocz < kon && Znacznik.at(pocz).unicode() < 33)
         ++pocz;
     while (kon > pocz && Znacznik.at(kon - 1).unicode() < 33)
         --kon;
-    if (pocz == kon && !ListaStylow.empty()) {
-        const TDaneStylu& baza = ListaStylow.front();
-        UstawCzcionke(baza.Kolor, baza.Styl, true, baza.Rozm, baza.Kroj, baza.StylEx);
+    if (pocz == kon && !ListaStylow.empty())
         return 0;
-    }
     TDaneStylu styl;
     bool maKolor = false;
     // Items are not trimmed: a space after a comma spoils the item.
@@ -287,15 +333,19 @@ int16_t TUkladPodpowiedzi::ParsujZnacznikCzcionki(const QString& Znacznik)
     auto it = std::find(ListaStylow.begin(), ListaStylow.end(), styl);
     const int16_t nr = int16_t(it - ListaStylow.begin());
     if (it == ListaStylow.end()) {
-        if (ListaStylow.size() >= size_t(INT16_MAX))
-            return ParsujZnacznikCzcionki(QString());   // a table that full: the base style
+        if (ListaStylow.size() >= NajwiecejStylow)
+            return 0;   // a table that full: the base style
         ListaStylow.push_back(styl);
     }
-    UstawCzcionke(styl.Kolor, styl.Styl, true, styl.Rozm, styl.Kroj, styl.StylEx);
     return nr;
 }
 
 // ====================================== layout ======================================
+
+// A plain text longer than this is painted through the runs: the system's word-wrapped
+// measure of it (and every paint of it) would cost more than the whole layout, and no
+// window shows that much text whole anyway.
+constexpr qsizetype NajdluzszyTekstZwykly = 64 * 1024;
 
 // The state of one layout pass: X where the open run starts, XKonca where it ends.
 struct TUkladPodpowiedzi::TStan {
@@ -308,162 +358,262 @@ struct TUkladPodpowiedzi::TStan {
     bool Znaczniki = false;
 };
 
+// Reads the text character by character. Ordinary characters gather into a word, which
+// is placed before anything that ends it; a word is either all spaces or has none.
+struct TUkladPodpowiedzi::TCzytnik {
+    TCzytnik(TUkladPodpowiedzi& p_Uklad, TStan& p_Stan, const QString& p_Tekst) : U(p_Uklad), S(p_Stan), T(p_Tekst) {}
+
+    TUkladPodpowiedzi& U;
+    TStan& S;
+    const QString& T;
+    qsizetype I = 0;   // the character being read
+    QString Slowo;
+    bool SlowoSpacji = false;
+    int16_t LicznikLinkow = 0;
+
+    void Czytaj();
+    // "[[" and "{{", or either bracket as the last character: the bracket itself.
+    bool Doslowny(QChar c) const
+    {
+        return (c == u'[' || c == u'{') && (I + 1 == T.size() || T.at(I + 1) == c);
+    }
+    void ZamknijSlowo()
+    {
+        if (SlowoSpacji)
+            U.DodajSpacje(S, Slowo);
+        else
+            U.DodajSlowo(S, Slowo);
+        Slowo.truncate(0);
+        SlowoSpacji = false;
+    }
+    void ZamknijPrzebieg()
+    {
+        ZamknijSlowo();
+        U.DodajElement(S);
+    }
+    // A character that is only itself wherever it stands.
+    static bool Zwykly(QChar c)
+    {
+        switch (c.unicode()) {
+        case u' ':
+        case u',':
+        case u'[':
+        case u'{':
+        case u'|':
+        case u'}':
+            return false;
+        default:
+            return c.unicode() >= 32;
+        }
+    }
+    // An ordinary character (or a literal bracket): it ends a word of spaces.
+    void ZwyklyZnak(QChar c)
+    {
+        if (SlowoSpacji)
+            ZamknijSlowo();
+        Slowo += c;
+    }
+    void Spacja()
+    {
+        if (!Slowo.isEmpty() && !SlowoSpacji)
+            ZamknijSlowo();
+        Slowo += u' ';
+        SlowoSpacji = true;
+    }
+    // The comma stays with its word, and the line may break after it.
+    void Przecinek()
+    {
+        ZwyklyZnak(u',');
+        ZamknijSlowo();
+    }
+    // "[" up to the next "]", or to the end: the new style.
+    void Znacznik()
+    {
+        ZamknijPrzebieg();
+        qsizetype koniec = T.indexOf(u']', I + 1);
+        if (koniec < 0)
+            koniec = T.size();
+        S.Styl = U.ParsujZnacznikCzcionki(T.mid(I + 1, koniec - I - 1));
+        I = koniec;
+    }
+    void PoczatekLinku()
+    {
+        ZamknijPrzebieg();
+        if (LicznikLinkow < INT16_MAX)
+            ++LicznikLinkow;
+        S.Link = LicznikLinkow;
+    }
+    // "|" up to the next "}", or to the end, without escapes: the open link's target.
+    void CelLinku()
+    {
+        ZamknijPrzebieg();
+        qsizetype koniec = T.indexOf(u'}', I + 1);
+        if (koniec < 0)
+            koniec = T.size();
+        UzupelnijCele();
+        U.TresciLinkow[S.Link - 1] = T.mid(I + 1, koniec - I - 1);
+        I = koniec - 1;   // the "}" closes the link
+    }
+    void KoniecLinku()
+    {
+        ZamknijPrzebieg();
+        UzupelnijCele();
+        S.Link = 0;
+    }
+    // Target n is item n - 1; links without one have an empty item.
+    void UzupelnijCele()
+    {
+        while (U.TresciLinkow.size() < S.Link)
+            U.TresciLinkow.append(QString());
+    }
+};
+
+void TUkladPodpowiedzi::TCzytnik::Czytaj()
+{
+    const qsizetype n = T.size();
+    for (I = 0; I < n; ++I) {
+        const QChar c = T.at(I);
+        if (Doslowny(c)) {
+            I += I + 1 < n ? 1 : 0;
+            ZwyklyZnak(c);
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'\r':
+            ZamknijSlowo();
+            U.NowaLinia(S);
+            continue;
+        case u' ':
+            Spacja();
+            continue;
+        case u',':
+            Przecinek();
+            continue;
+        case u'[':
+            Znacznik();
+            continue;
+        case u'{':
+            PoczatekLinku();
+            continue;
+        case u'|':
+            if (S.Link == 0)
+                break;
+            CelLinku();
+            continue;
+        case u'}':
+            if (S.Link == 0)
+                break;
+            KoniecLinku();
+            continue;
+        default:
+            if (c.unicode() < 32)
+                continue;   // line feeds and other control characters
+            // Ordinary characters up to the next one that may mean more go in at once.
+            if (SlowoSpacji)
+                ZamknijSlowo();
+            qsizetype k = I + 1;
+            while (k < n && Zwykly(T.at(k)))
+                ++k;
+            Slowo.append(T.constData() + I, k - I);
+            I = k - 1;
+            continue;
+        }
+        ZwyklyZnak(c);
+    }
+    ZamknijPrzebieg();
+}
+
 void TUkladPodpowiedzi::UlozTekstPodpowiedzi(const QString& Podpowiedz, int32_t MaxSzer, bool& MaZnaczniki,
                                              QRect& Rozmiar)
 {
+    // 1. The text without its trailing blanks, and the width.
     FOrygTresc = Podpowiedz;
     FMaxSzerOkna = MaxSzer;
     Tresc = BezKoncowychBialych(Podpowiedz);
-
-    UstawCzcionkePlotna(FCzcionkaOkna);
-    FKontur = false;
-    MaZnaczniki = Tresc.contains(QLatin1Char('{')) || Tresc.contains(QLatin1Char('['));
-    if (!MaZnaczniki) {
-        QString linie = Tresc;
-        linie.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QRect zmierzony = FMetryki->boundingRect(QRect(0, 0, std::max(MaxSzer, 0), 0x3FFFFFFF),
-                                                       Qt::TextWordWrap, linie);
-        MaZnaczniki = zmierzony.width() > MaxSzer;
-    }
-
-    ListaStylow.clear();
-    ParsujZnacznikCzcionki(QStringLiteral("%1,Name=%2,Size=%3")
-                               .arg(NazwaKoloru(FKolorOkna), FCzcionkaOkna.family(),
-                                    QString::number(PikseleNaPunkty(FCzcionkaOkna.pixelSize()))));
+    // 2. Whether the runs are painted, or the text as word-wrapped plain text.
+    MaZnaczniki = ElementyDoMalowania(MaxSzer);
+    // 3. The style table, with the window's font as its base.
+    UstawStylBazowy();
+    // 4. No runs yet; the pass starts at the top left in the base style.
     ZwolnijListy();
-
     TStan s;
     s.W = MaxSzer;
     s.WysLiniiBiez = WysLinii;
     s.AscLiniiBiez = AscLinii;
     s.Znaczniki = MaZnaczniki;
-    int16_t licznikLinkow = 0;
-    QString slowo;
-    const qsizetype n = Tresc.size();
-    auto zamknijSlowo = [&] {
-        DodajSlowo(s, slowo);
-        slowo.clear();
-    };
-    auto uzupelnijCele = [&](int16_t p_Link) {
-        while (TresciLinkow.size() < p_Link)
-            TresciLinkow.append(QString());
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Tresc.at(i);
-        // "[[" and "{{", or either bracket as the last character: the bracket itself.
-        const bool doslowny = (c == u'[' || c == u'{') && (i + 1 == n || Tresc.at(i + 1) == c);
-        if (doslowny) {
-            i += i + 1 < n ? 1 : 0;
-        } else {
-            switch (c.unicode()) {
-            case u'\r':
-                zamknijSlowo();
-                DodajSlowo(s, QStringLiteral("\r"));
-                continue;
-            case u' ':
-                if (!slowo.isEmpty() && !SameSpacje(slowo))
-                    zamknijSlowo();
-                slowo += c;
-                continue;
-            case u',':
-                if (SameSpacje(slowo))
-                    zamknijSlowo();
-                slowo += c;
-                zamknijSlowo();
-                continue;
-            case u'[':
-                zamknijSlowo();
-                DodajElement(s);
-                {
-                    qsizetype koniec = Tresc.indexOf(QLatin1Char(']'), i + 1);
-                    if (koniec < 0)
-                        koniec = n;
-                    s.Styl = ParsujZnacznikCzcionki(Tresc.mid(i + 1, koniec - i - 1));
-                    i = koniec;
-                }
-                continue;
-            case u'{':
-                zamknijSlowo();
-                DodajElement(s);
-                if (licznikLinkow < INT16_MAX)
-                    ++licznikLinkow;
-                s.Link = licznikLinkow;
-                continue;
-            case u'|':
-                if (s.Link == 0)
-                    break;
-                zamknijSlowo();
-                DodajElement(s);
-                {
-                    qsizetype koniec = Tresc.indexOf(QLatin1Char('}'), i + 1);
-                    if (koniec < 0)
-                        koniec = n;
-                    uzupelnijCele(s.Link);
-                    TresciLinkow[s.Link - 1] = Tresc.mid(i + 1, koniec - i - 1);
-                    i = koniec - 1;   // the "}" closes the link
-                }
-                continue;
-            case u'}':
-                if (s.Link == 0)
-                    break;
-                zamknijSlowo();
-                DodajElement(s);
-                uzupelnijCele(s.Link);
-                s.Link = 0;
-                continue;
-            default:
-                if (c.unicode() < 32)
-                    continue;   // line feeds and other control characters
-                break;
-            }
-        }
-        // An ordinary character (or a literal bracket): it ends a word of spaces.
-        if (SameSpacje(slowo))
-            zamknijSlowo();
-        slowo += c;
-    }
-    zamknijSlowo();
-    DodajElement(s);
+    // 5. The text by the grammar, placed word by word.
+    TCzytnik(*this, s, Tresc).Czytaj();
+    // 6. The size the runs take.
+    Rozmiar = RozmiarElementow();
+}
 
-    if (DispLista.empty()) {
-        Rozmiar = QRect(0, 0, 0, 0);
-        return;
-    }
+bool TUkladPodpowiedzi::ElementyDoMalowania(int32_t MaxSzer)
+{
+    UstawCzcionkePlotna(FCzcionkaOkna);
+    FKontur = false;
+    if (Tresc.contains(QLatin1Char('{')) || Tresc.contains(QLatin1Char('[')))
+        return true;
+    if (Tresc.size() > NajdluzszyTekstZwykly)
+        return true;
+    // Plain text goes through the runs only when a word of it is too long for the line.
+    QString linie = Tresc;
+    linie.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QRect zmierzony =
+        FMetryki->boundingRect(QRect(0, 0, std::max(MaxSzer, 0), 0x3FFFFFFF), Qt::TextWordWrap, linie);
+    return zmierzony.width() > MaxSzer;
+}
+
+void TUkladPodpowiedzi::UstawStylBazowy()
+{
+    ListaStylow.clear();
+    FStylZnacznika.clear();
+    FPlotnaStylow.clear();
+    ParsujZnacznikCzcionki(QStringLiteral("%1,Name=%2,Size=%3")
+                               .arg(NazwaKoloru(FKolorOkna), FCzcionkaOkna.family(),
+                                    QString::number(PikseleNaPunkty(FCzcionkaOkna.pixelSize()))));
+}
+
+QRect TUkladPodpowiedzi::RozmiarElementow() const
+{
+    if (DispLista.empty())
+        return QRect(0, 0, 0, 0);
     int32_t prawa = 0;
     for (const auto& e : DispLista)
         prawa = std::max(prawa, e->XKon);
     // (0, 0, right, bottom) with right and bottom just outside, as a window rectangle.
-    Rozmiar = QRect(0, 0, prawa, DispLista.back()->YKon);
+    return QRect(0, 0, prawa, DispLista.back()->YKon);
 }
 
-void TUkladPodpowiedzi::DodajSlowo(TStan& s, QString p_Slowo)
+void TUkladPodpowiedzi::DodajSpacje(TStan& s, QStringView p_Spacje)
 {
-    // A loop rather than recursion: a long word is placed again line by line.
-    while (!p_Slowo.isEmpty()) {
-        if (p_Slowo == QLatin1String("\r")) {
-            NowaLinia(s);
-            return;
-        }
-        if (SameSpacje(p_Slowo)) {
-            const int32_t w = SzerokoscTekstu(p_Slowo);
-            if (s.XKonca + w <= s.W) {
-                // Spaces at the start of a run only move it on.
-                if (s.Przebieg.isEmpty())
-                    s.X += w;
-                else
-                    s.Przebieg += p_Slowo;
-                s.XKonca += w;
-            } else {
-                // The line is full: the spaces end it and go.
-                NowaLinia(s);
-            }
-            return;
-        }
-        // Exact when it is no wider than a line; a long word that is wider need not be
-        // measured whole.
-        const int32_t w = SzerokoscDo(p_Slowo, s.W);
+    if (p_Spacje.isEmpty())
+        return;
+    const int32_t w = SzerokoscTekstu(p_Spacje);
+    if (s.XKonca + w > s.W) {
+        // The line is full: the spaces end it and go.
+        NowaLinia(s);
+        return;
+    }
+    // Spaces at the start of a run only move it on.
+    if (s.Przebieg.isEmpty())
+        s.X += w;
+    else
+        s.Przebieg += p_Spacje;
+    s.XKonca += w;
+}
+
+void TUkladPodpowiedzi::DodajSlowo(TStan& s, QStringView p_Slowo)
+{
+    // The word is never copied or measured whole while it is split: each line measures
+    // and takes only what it holds, so a long word costs in proportion to its length.
+    const qsizetype koniecCzcionki = KoniecPomiaruCzcionki(p_Slowo);
+    qsizetype pocz = 0;
+    while (pocz < p_Slowo.size()) {
+        const QStringView reszta = p_Slowo.mid(pocz);
+        const bool zaliczki = pocz >= koniecCzcionki;
+        const int32_t w = SzerokoscDo(reszta, s.W, zaliczki);
         if (w <= s.W - s.XKonca) {
-            s.Przebieg += p_Slowo;
+            s.Przebieg += reszta;
             s.XKonca += w;
             return;
         }
@@ -474,46 +624,64 @@ void TUkladPodpowiedzi::DodajSlowo(TStan& s, QString p_Slowo)
         }
         if (!s.Przebieg.isEmpty())
             NowaLinia(s);
-        const qsizetype dl = PodzielSlowo(p_Slowo, s.W);
+        const qsizetype dl = PodzielSlowo(reszta, s.W, zaliczki);
         // Not one character fits: the whole word stands on a line of its own.
-        s.Przebieg = dl == 0 ? p_Slowo : p_Slowo.left(dl);
+        const qsizetype wziete = dl == 0 ? reszta.size() : dl;
+        s.Przebieg = reszta.left(wziete).toString();
         UsunSpacjeKoncowe(s.Przebieg);
         s.XKonca = s.X + SzerokoscTekstu(s.Przebieg);
         NowaLinia(s);
-        p_Slowo.remove(0, dl == 0 ? p_Slowo.size() : dl);
+        pocz += wziete;
     }
 }
 
-int32_t TUkladPodpowiedzi::SzerokoscDo(const QString& p_Slowo, int32_t p_Limit) const
+qsizetype TUkladPodpowiedzi::KoniecPomiaruCzcionki(QStringView p_Slowo) const
 {
-    // A long word the font measures itself (another script) is wider than the limit as
-    // soon as a prefix of it is: a 2 KB word is not measured whole on every line it is
-    // split over.
-    if (p_Slowo.size() > 64 && !SzerokoscZZaliczek(p_Slowo))
+    if (!FMiara)
+        return p_Slowo.size();
+    for (qsizetype i = p_Slowo.size(); i > 0; --i)
+        if (p_Slowo.at(i - 1).unicode() >= GranicaZaliczek)
+            return i;
+    return 0;
+}
+
+int32_t TUkladPodpowiedzi::SzerokoscDo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const
+{
+    if (p_Zaliczki) {
+        // The advances one by one until the word is known to be wider than the limit.
+        const int64_t ponad = SumaPonad(p_Limit);
+        int64_t suma = 0;
+        for (QChar c : p_Slowo) {
+            suma += Krok(c);
+            if (suma >= ponad)
+                break;
+        }
+        return SzerokoscZeSumy(suma);
+    }
+    // A word the font measures itself (another script) is wider than the limit as soon as
+    // a prefix of it is: prefixes of doubling length, each measured as a text of its own.
+    if (p_Slowo.size() > 64)
         for (qsizetype n = 64; n < p_Slowo.size(); n *= 2) {
             const qsizetype m = p_Slowo.at(n - 1).isHighSurrogate() ? n + 1 : n;
-            if (SzerokoscTekstu(p_Slowo.left(m)) > p_Limit)
-                return p_Limit + 1;
+            const int32_t szer = SzerokoscTekstu(p_Slowo.left(m));
+            if (szer > p_Limit)
+                return szer;
         }
     return SzerokoscTekstu(p_Slowo);
 }
 
-qsizetype TUkladPodpowiedzi::PodzielSlowo(const QString& p_Slowo, int32_t p_Limit) const
+qsizetype TUkladPodpowiedzi::PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const
 {
     const qsizetype dl = p_Slowo.size();
-    if (SzerokoscZZaliczek(p_Slowo)) {
-        // Every prefix's width from one pass over the advances, then halving over them.
-        std::vector<int32_t> szerokosci(size_t(dl) + 1, 0);
+    if (p_Zaliczki) {
+        // Every prefix is wider than the one before: the first that no longer fits ends it.
+        const int64_t ponad = SumaPonad(p_Limit);
         int64_t suma = 0;
-        for (qsizetype i = 0; i < dl; ++i) {
-            suma += FMiara->Zaliczki[p_Slowo.at(i).unicode()];
-            szerokosci[size_t(i) + 1] = int32_t(std::min<int64_t>((suma + 32) >> 6, INT32_MAX)) +
-                                        (FKontur ? int32_t(i) + 1 : 0);
-        }
-        qsizetype dobra = 0, zla = dl + 1;
-        while (zla - dobra > 1) {
-            const qsizetype srodek = dobra + (zla - dobra) / 2;
-            (szerokosci[size_t(srodek)] <= p_Limit ? dobra : zla) = srodek;
+        qsizetype dobra = 0;
+        for (; dobra < dl; ++dobra) {
+            suma += Krok(p_Slowo.at(dobra));
+            if (suma >= ponad)
+                break;
         }
         return dobra;
     }

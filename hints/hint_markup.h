@@ -31,6 +31,10 @@ constexpr TFontStyleEx fsOutline = 1, fsShadow = 2;
 
 // Sizes a tag may ask for, in points: anything beyond is brought back to the nearest end.
 constexpr int32_t NajwiekszyRozmiarZnacznika = 144;
+// Styles one text may use, the base style included; a tag that asks for a new one
+// beyond these gets the base style. Every new style may be a new font to find and
+// measure, and no notice needs more.
+constexpr size_t NajwiecejStylow = 256;
 
 // One style of the table; entry 0 is the base style, whose values stand in for the
 // "take the base's" marks of the others (no colour, empty face, size 0).
@@ -92,7 +96,7 @@ public:
     void UstawCzcionke(TColor Kolor, TFontStyles Styl, bool LiczMetryki, int32_t Rozm, const QString& Kroj,
                        TFontStyleEx StylEx);
     // The canvas width of the text, one pixel more per character with fsOutline.
-    int32_t SzerokoscTekstu(const QString& p_Tekst) const;
+    int32_t SzerokoscTekstu(QStringView p_Tekst) const;
 
     // The font and colour of a style of the table (the base's values filled in).
     QFont CzcionkaStylu(int16_t p_NrStylu) const;
@@ -114,20 +118,53 @@ public:
 
 private:
     struct TStan;
+    // Reads the text by the markup's grammar and places what it reads.
+    struct TCzytnik;
     // The advances of one font's characters, measured once per layout.
     struct TMiara;
-    void DodajSlowo(TStan& s, QString p_Slowo);
+
+    // The steps of the layout.
+    bool ElementyDoMalowania(int32_t MaxSzer);
+    void UstawStylBazowy();
+    QRect RozmiarElementow() const;
+
+    // Places a word (no spaces in it) or a word of spaces on the current line; a word too
+    // long for a line is split over as many lines as it takes.
+    void DodajSlowo(TStan& s, QStringView p_Slowo);
+    void DodajSpacje(TStan& s, QStringView p_Spacje);
     void DodajElement(TStan& s);
     void NowaLinia(TStan& s);
     // The longest prefix of the word no wider than p_Limit (0 when not one character fits).
-    qsizetype PodzielSlowo(const QString& p_Slowo, int32_t p_Limit) const;
-    // The word's width, or any width above p_Limit when it is wider than that.
-    int32_t SzerokoscDo(const QString& p_Slowo, int32_t p_Limit) const;
+    // p_Zaliczki: the whole word is measured from the advances.
+    qsizetype PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const;
+    // The word's width, or a width above p_Limit when it is wider than that: only as much
+    // of the word is measured as it takes to know.
+    int32_t SzerokoscDo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const;
+    // Where the word's last character that only the font itself measures ends (0 when
+    // there is none): every part of the word from there on is measured from the advances.
+    qsizetype KoniecPomiaruCzcionki(QStringView p_Slowo) const;
     // The text's width in 1/64 pixel without the outline's pixels, from the advances;
     // nothing for a text of a script whose characters change each other's shape.
     std::optional<int64_t> SzerokoscZZaliczek(QStringView p_Tekst) const;
+    // One character's advance in 1/64 pixel (the character is below the advances' limit),
+    // measured on first use.
+    int32_t Zaliczka(QChar p_Znak) const;
+    int32_t ZmierzZaliczke(QChar p_Znak) const;
+    // What one character adds to a width in 1/64 pixel: its advance, and the outline's
+    // pixel when there is one.
+    int32_t Krok(QChar p_Znak) const;
+    // The width of steps that sum up to p_Suma, rounded as the font's own measure rounds
+    // its sum.
+    static int32_t SzerokoscZeSumy(int64_t p_Suma);
+    // The smallest sum of steps that is wider than p_Limit.
+    static int64_t SumaPonad(int32_t p_Limit) { return (int64_t(p_Limit) + 1) * 64 - 32; }
     QFont CzcionkaZDanych(const TDaneStylu& p_Styl) const;
     void UstawCzcionkePlotna(const QFont& p_Czcionka);
+    // The style table's index for a tag's text: read by its items, added when new.
+    int16_t StylZnacznika(const QString& Znacznik);
+    // Puts a style of the table on the canvas (as UstawCzcionke with LiczMetryki), from
+    // what it was the first time.
+    void UstawStylTabeli(int16_t p_NrStylu);
 
     QFont FCzcionkaOkna;
     TColor FKolorOkna = clWindowText;
@@ -137,6 +174,17 @@ private:
     bool FKontur = false;
     QHash<QString, std::shared_ptr<TMiara>> FMiary;
     TMiara* FMiara = nullptr;
+    // For the text being laid out: the style of each tag's text met, and the canvas of
+    // each style of the table once it has been put on it.
+    struct TPlotnoStylu {
+        QFont Czcionka;
+        std::optional<QFontMetrics> Metryki;
+        TMiara* Miara = nullptr;
+        bool Kontur = false;
+        int16_t WysLinii = 0, AscLinii = 0;
+    };
+    QHash<QString, int16_t> FStylZnacznika;
+    std::vector<TPlotnoStylu> FPlotnaStylow;
 };
 
 // The colours a run is painted with, by the window's type.

@@ -30,6 +30,21 @@ namespace {
 constexpr int32_t SzerPrzycisku = 60, WysPrzycisku = 20;
 constexpr int32_t SzerPola = 17, WysPola = 13;
 constexpr int32_t RozmIkony = 32;
+// Inner margins, and the small ones a request may ask for.
+constexpr int32_t MarginesX = 12, MarginesY = 12;
+constexpr int32_t MalyMarginesX = 8, MalyMarginesY = 6;
+// The text keeps this much more room before the right margin.
+constexpr int32_t ZapasTekstu = 8;
+// Between the check box's sentence and the button when they share the bottom line.
+constexpr int32_t OdstepOdPrzycisku = 8;
+// The check box's labels: one line of them, both lines, and where they stand beside it.
+constexpr int32_t WysLiniiEtykiety = 11;
+constexpr int32_t WysDwochLiniiEtykiet = 23;
+constexpr int32_t EtykietaOdPolaX = 18, EtykietaOdPolaY = 1;
+// The corners are cut by ellipses this wide.
+constexpr double SrednicaNaroznika = 19;
+// The work area when there is no screen at all.
+constexpr QRect ObszarBezEkranu(0, 0, 1024, 768);
 constexpr TColor KolorObramowania = 0x7EA4;
 constexpr TColor KolorObramowaniaBledu = 0x80;
 
@@ -210,141 +225,241 @@ void TOknoPodpowiedzi::UstawTyp(int32_t p_Flagi)
     }
 }
 
-void TOknoPodpowiedzi::RozpakujDane(const QString& Podpowiedz, int32_t MaxSzerOkna, const QString& KodGUIDPodp,
-                                    int32_t PozX, int32_t PozY, int32_t MaxCzasWSek, int32_t Flagi,
-                                    const TProcLinkOnClick& p_ProcLinkOnClick)
+struct TOknoPodpowiedzi::TRozpakowanie {
+    explicit TRozpakowanie(TOknoPodpowiedzi& p_Okno) : O(p_Okno) {}
+
+    TOknoPodpowiedzi& O;
+    QWidget* Aktywna = nullptr;
+    QScreen* Ekran = nullptr;
+    QRect Obszar;                         // the work area
+    int32_t MaxSzer = 0, MaxWys = 0;      // the largest window
+    int32_t MinSzer = 0;
+    bool Ikona = false;
+    int32_t UdzialIkony = 0;              // the icon and the margin after it
+    bool Pole = false;                    // the check box is shown
+    bool JednaLinia = false;              // with its sentence on one line
+    int32_t SzerEtykiety1 = 0, SzerEtykiety2 = 0;
+    int32_t SzerTekstu = 0;
+    int32_t W = 0, H = 0;                 // the text's size, then the content's
+    int32_t SzerOkna = 0, WysOkna = 0;
+
+    void ObszarRoboczy();
+    void SzerokoscNajmniejsza(int32_t Flagi);
+    void UlozTekst(const QString& Podpowiedz, int32_t MaxSzerOkna);
+    void MiejsceNaPrzycisk();
+    void MiejsceNaPole();
+    void PrzesunTekst();
+    void Rozmiar();
+    QPoint Polozenie(int32_t PozX, int32_t PozY) const;
+    void UstawPrzyciskIPole();
+    void UstawKsztalt() const;
+};
+
+// The work area of the active window's monitor (else the primary one) and the largest
+// window it holds.
+void TOknoPodpowiedzi::TRozpakowanie::ObszarRoboczy()
 {
-    FProcLinkOnClick = p_ProcLinkOnClick;
-    if (MaxSzerOkna == -1)
-        MaxSzerOkna = DomyslnaSzerokosc;
-    if (Flagi == -1)
-        Flagi = 0;
-    if (Flagi & FlagaMaleMarginesy) {
-        FMarginX = 8;
-        FMarginY = 6;
-    } else {
-        FMarginX = 12;
-        FMarginY = 12;
-    }
-    FFlagiOkna = Flagi;
-    FKlawiszOk = !(Flagi & FlagaBezOk);
-    FKodGUID = KodGUIDPodp;
+    Aktywna = QApplication::activeWindow();
+    Ekran = EkranOkna(Aktywna);
+    Obszar = Ekran ? Ekran->availableGeometry() : ObszarBezEkranu;
+    MaxSzer = Obszar.width() - 2 * O.FMarginX;
+    MaxWys = Obszar.height() - 2 * O.FMarginY;
+}
 
-    QWidget* aktywna = QApplication::activeWindow();
-    QScreen* ekran = EkranOkna(aktywna);
-    const QRect obszar = ekran ? ekran->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int32_t W = obszar.width(), H = obszar.height();
-    const int32_t maxSzer = W - 2 * FMarginX, maxWys = H - 2 * FMarginY;
+// The margins and the button; the type with its colours and icon; the check box and its
+// sentence, or the icon.
+void TOknoPodpowiedzi::TRozpakowanie::SzerokoscNajmniejsza(int32_t Flagi)
+{
+    MinSzer = 2 * O.FMarginX;
+    if (O.FKlawiszOk)
+        MinSzer += SzerPrzycisku;
+    O.butOk->setVisible(O.FKlawiszOk);
 
-    int32_t minSzer = 2 * FMarginX;
-    if (FKlawiszOk)
-        minSzer += SzerPrzycisku;
-    butOk->setVisible(FKlawiszOk);
+    O.UstawTyp(Flagi);
+    Ikona = O.FObrazek != nullptr;
+    UdzialIkony = Ikona ? RozmIkony + O.FMarginX : 0;
 
-    UstawTyp(Flagi);
-    const bool ikona = FObrazek != nullptr;
-    const int32_t udzialIkony = ikona ? RozmIkony + FMarginX : 0;
+    Pole = !O.FKodGUID.isEmpty() && !(Flagi & FlagaBezNiePokazuj);
+    SzerEtykiety1 = O.labNiePokazujWiecej->fontMetrics().horizontalAdvance(O.labNiePokazujWiecej->text());
+    SzerEtykiety2 = O.labTegoKomunikatu->fontMetrics().horizontalAdvance(O.labTegoKomunikatu->text());
+    if (Pole)
+        MinSzer += SzerPola + O.FMarginX + SzerEtykiety1;
+    else if (Ikona)
+        MinSzer += UdzialIkony;
+}
 
-    const bool poleWidoczne = !FKodGUID.isEmpty() && !(Flagi & FlagaBezNiePokazuj);
-    const int32_t szerEtykiety1 = labNiePokazujWiecej->fontMetrics().horizontalAdvance(labNiePokazujWiecej->text());
-    const int32_t szerEtykiety2 = labTegoKomunikatu->fontMetrics().horizontalAdvance(labTegoKomunikatu->text());
-    if (poleWidoczne)
-        minSzer += SzerPola + FMarginX + szerEtykiety1;
-    else if (ikona)
-        minSzer += udzialIkony;
-
-    const int32_t szer = std::min(std::max(MaxSzerOkna, minSzer), maxSzer);
-    const int32_t szerTekstu = szer - 2 * FMarginX - 8 - udzialIkony;
+// The window as wide as asked, within the smallest and the largest; the text laid out in
+// what is left of it beside the icon.
+void TOknoPodpowiedzi::TRozpakowanie::UlozTekst(const QString& Podpowiedz, int32_t MaxSzerOkna)
+{
+    const int32_t szer = std::min(std::max(MaxSzerOkna, MinSzer), MaxSzer);
+    SzerTekstu = szer - 2 * O.FMarginX - ZapasTekstu - UdzialIkony;
     QRect rozmiar;
-    FUklad.UlozTekstPodpowiedzi(Podpowiedz, szerTekstu, FMaZnaczniki, rozmiar);
-    int32_t w = rozmiar.width();
-    int32_t h = rozmiar.height();
-    if (ikona)
-        h = std::max(h, RozmIkony);
+    O.FUklad.UlozTekstPodpowiedzi(Podpowiedz, SzerTekstu, O.FMaZnaczniki, rozmiar);
+    W = rozmiar.width();
+    H = rozmiar.height();
+    if (Ikona)
+        H = std::max(H, RozmIkony);
+}
 
-    if (FKlawiszOk) {
-        if (!poleWidoczne && FMaZnaczniki) {
-            // The button may stand beside the last lines when they leave room for it.
-            int32_t y = FMarginY;
-            for (auto it = FUklad.DispLista.rbegin(); it != FUklad.DispLista.rend(); ++it)
-                if ((*it)->XKon > szerTekstu - SzerPrzycisku - FMarginX) {
-                    y = (*it)->YKon;
-                    break;
-                }
-            h = std::max(h, y + FMarginY + WysPrzycisku);
-        } else {
-            h += WysPrzycisku + FMarginY;
-        }
+// The button stands beside the last lines when they leave it room (every text is laid
+// out in runs, painted through them or not), else below the text.
+void TOknoPodpowiedzi::TRozpakowanie::MiejsceNaPrzycisk()
+{
+    if (!O.FKlawiszOk)
+        return;
+    const auto& elementy = O.FUklad.DispLista;
+    if (Pole || elementy.empty()) {
+        H += WysPrzycisku + O.FMarginY;
+        return;
     }
-    if (ikona)
-        w += udzialIkony;
-    bool jednaLinia = false;
-    if (poleWidoczne)
-        jednaLinia = SzerPola + szerEtykiety1 + szerEtykiety2 <= w - (FKlawiszOk ? SzerPrzycisku + 8 : 0);
+    int32_t y = O.FMarginY;
+    for (auto it = elementy.rbegin(); it != elementy.rend(); ++it)
+        if ((*it)->XKon > SzerTekstu - SzerPrzycisku - O.FMarginX) {
+            y = (*it)->YKon;
+            break;
+        }
+    H = std::max(H, y + O.FMarginY + WysPrzycisku);
+}
 
-    if (FMaZnaczniki)
-        FUklad.PrzesunElementy(udzialIkony + FMarginX, FMarginY);
+// Whether the check box's sentence fits on one line beside the button.
+void TOknoPodpowiedzi::TRozpakowanie::MiejsceNaPole()
+{
+    if (Ikona)
+        W += UdzialIkony;
+    if (Pole)
+        JednaLinia =
+            SzerPola + SzerEtykiety1 + SzerEtykiety2 <= W - (O.FKlawiszOk ? SzerPrzycisku + OdstepOdPrzycisku : 0);
+}
+
+// Runs that are painted go beside the icon and below the top margin; a text painted
+// plain needs none. Without the button the check box takes a line of its own.
+void TOknoPodpowiedzi::TRozpakowanie::PrzesunTekst()
+{
+    if (O.FMaZnaczniki)
+        O.FUklad.PrzesunElementy(UdzialIkony + O.FMarginX, O.FMarginY);
     else
-        FUklad.ZwolnijListy();
-    if (!FKlawiszOk && poleWidoczne)
-        h += FMarginY + (jednaLinia ? 11 : 23);
+        O.FUklad.ZwolnijListy();
+    if (!O.FKlawiszOk && Pole)
+        H += O.FMarginY + (JednaLinia ? WysLiniiEtykiety : WysDwochLiniiEtykiet);
+}
 
-    const int32_t szerOkna = std::max(minSzer, w + 2 * FMarginX);
-    const int32_t wysOkna = std::min(h + 2 * FMarginY, maxWys);
+void TOknoPodpowiedzi::TRozpakowanie::Rozmiar()
+{
+    SzerOkna = std::max(MinSzer, W + 2 * O.FMarginX);
+    WysOkna = std::min(H + 2 * O.FMarginY, MaxWys);
+}
 
-    int32_t x = 0, y = 0;
+// The position in the work area: the standard one (-2, -2) clear of the other notices,
+// else per axis.
+QPoint TOknoPodpowiedzi::TRozpakowanie::Polozenie(int32_t PozX, int32_t PozY) const
+{
+    const int32_t szerObszaru = Obszar.width(), wysObszaru = Obszar.height();
     if (PozX == -2 && PozY == -2) {
-        x = W - FMarginX - szerOkna;
-        y = H - FMarginY - wysOkna;
-        DajNowaPozycjeOkna(x, y, QSize(szerOkna, wysOkna), QSize(W, H), ZajeteNaObszarze(obszar, this));
-    } else {
-        const TGranice g = aktywna ? GraniceOkna(aktywna) : TGranice{};
-        const QRect ramka(g.Left, g.Top, g.Width, g.Height);
-        const QRect monitor = ekran ? ekran->geometry() : obszar;
-        x = PozycjaNaOsi(PozX, W, FMarginX, szerOkna, aktywna, ramka.left() - monitor.left(), ramka.width());
-        y = PozycjaNaOsi(PozY, H, FMarginY, wysOkna, aktywna, ramka.top() - monitor.top(), ramka.height());
+        int32_t x = szerObszaru - O.FMarginX - SzerOkna;
+        int32_t y = wysObszaru - O.FMarginY - WysOkna;
+        DajNowaPozycjeOkna(x, y, QSize(SzerOkna, WysOkna), QSize(szerObszaru, wysObszaru),
+                           ZajeteNaObszarze(Obszar, &O));
+        return QPoint(x, y);
     }
-    setGeometry(obszar.left() + x, obszar.top() + y, szerOkna, wysOkna);
-    butOk->move(szerOkna - FMarginX - SzerPrzycisku, wysOkna - FMarginY - WysPrzycisku);
+    const TGranice g = Aktywna ? GraniceOkna(Aktywna) : TGranice{};
+    const QRect ramka(g.Left, g.Top, g.Width, g.Height);
+    const QRect monitor = Ekran ? Ekran->geometry() : Obszar;
+    return QPoint(PozycjaNaOsi(PozX, szerObszaru, O.FMarginX, SzerOkna, Aktywna, ramka.left() - monitor.left(),
+                               ramka.width()),
+                  PozycjaNaOsi(PozY, wysObszaru, O.FMarginY, WysOkna, Aktywna, ramka.top() - monitor.top(),
+                               ramka.height()));
+}
 
-    labTegoKomunikatu->hide();
-    labNiePokazujWiecej->setText(QStringLiteral("Nie pokazuj więcej "));
-    if (poleWidoczne) {
-        int32_t gora = 0;
-        if (jednaLinia) {
-            gora = FKlawiszOk ? butOk->y() + (WysPrzycisku - WysPola) / 2 : wysOkna - FMarginY - WysPola;
-            labNiePokazujWiecej->setText(labNiePokazujWiecej->text() + labTegoKomunikatu->text());
-        } else {
-            gora = FKlawiszOk ? butOk->y() : wysOkna - FMarginY - 23;
-            labTegoKomunikatu->move(FMarginX + 18, gora + 11);
-            labTegoKomunikatu->adjustSize();
-            labTegoKomunikatu->show();
-        }
-        chbNiePokazujWiecej->move(FMarginX, gora);
-        chbNiePokazujWiecej->show();
-        labNiePokazujWiecej->move(FMarginX + 18, gora + 1);
-        labNiePokazujWiecej->adjustSize();
-        labNiePokazujWiecej->show();
-    } else {
-        chbNiePokazujWiecej->hide();
-        labNiePokazujWiecej->hide();
+// The button in the bottom right corner; the check box at the left, beside the button
+// or at the bottom, with its sentence on one line or two.
+void TOknoPodpowiedzi::TRozpakowanie::UstawPrzyciskIPole()
+{
+    O.butOk->move(SzerOkna - O.FMarginX - SzerPrzycisku, WysOkna - O.FMarginY - WysPrzycisku);
+    O.labTegoKomunikatu->hide();
+    O.labNiePokazujWiecej->setText(QStringLiteral("Nie pokazuj więcej "));
+    if (!Pole) {
+        O.chbNiePokazujWiecej->hide();
+        O.labNiePokazujWiecej->hide();
+        return;
     }
+    int32_t gora = 0;
+    if (JednaLinia) {
+        gora = O.FKlawiszOk ? O.butOk->y() + (WysPrzycisku - WysPola) / 2 : WysOkna - O.FMarginY - WysPola;
+        O.labNiePokazujWiecej->setText(O.labNiePokazujWiecej->text() + O.labTegoKomunikatu->text());
+    } else {
+        gora = O.FKlawiszOk ? O.butOk->y() : WysOkna - O.FMarginY - WysDwochLiniiEtykiet;
+        O.labTegoKomunikatu->move(O.FMarginX + EtykietaOdPolaX, gora + WysLiniiEtykiety);
+        O.labTegoKomunikatu->adjustSize();
+        O.labTegoKomunikatu->show();
+    }
+    O.chbNiePokazujWiecej->move(O.FMarginX, gora);
+    O.chbNiePokazujWiecej->show();
+    O.labNiePokazujWiecej->move(O.FMarginX + EtykietaOdPolaX, gora + EtykietaOdPolaY);
+    O.labNiePokazujWiecej->adjustSize();
+    O.labNiePokazujWiecej->show();
+}
 
-    // Corners cut by 19 x 19 ellipses.
-    QBitmap maska(szerOkna, wysOkna);
+// The window's shape: its rectangle with the corners cut.
+void TOknoPodpowiedzi::TRozpakowanie::UstawKsztalt() const
+{
+    QBitmap maska(SzerOkna, WysOkna);
     maska.fill(Qt::color0);
     {
         QPainter p(&maska);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::color1);
-        p.drawRoundedRect(QRectF(0, 0, szerOkna, wysOkna), 9.5, 9.5);
+        p.drawRoundedRect(QRectF(0, 0, SzerOkna, WysOkna), SrednicaNaroznika / 2, SrednicaNaroznika / 2);
     }
-    setMask(maska);
+    O.setMask(maska);
+}
 
+void TOknoPodpowiedzi::RozpakujDane(const QString& Podpowiedz, int32_t MaxSzerOkna, const QString& KodGUIDPodp,
+                                    int32_t PozX, int32_t PozY, int32_t MaxCzasWSek, int32_t Flagi,
+                                    const TProcLinkOnClick& p_ProcLinkOnClick)
+{
+    // 1. The request: its procedure, the width (-1: the default) and the flags (-1: none).
+    FProcLinkOnClick = p_ProcLinkOnClick;
+    if (MaxSzerOkna == -1)
+        MaxSzerOkna = DomyslnaSzerokosc;
+    if (Flagi == -1)
+        Flagi = 0;
+    // 2. Margins, the button and the identifier.
+    const bool maleMarginesy = Flagi & FlagaMaleMarginesy;
+    FMarginX = maleMarginesy ? MalyMarginesX : MarginesX;
+    FMarginY = maleMarginesy ? MalyMarginesY : MarginesY;
+    FFlagiOkna = Flagi;
+    FKlawiszOk = !(Flagi & FlagaBezOk);
+    FKodGUID = KodGUIDPodp;
+
+    TRozpakowanie r(*this);
+    // 3. The work area and the largest window.
+    r.ObszarRoboczy();
+    // 4 - 6. The smallest width: the margins, the button, the check box or the icon.
+    r.SzerokoscNajmniejsza(Flagi);
+    // 7. The text laid out in the width asked for.
+    r.UlozTekst(Podpowiedz, MaxSzerOkna);
+    // 8. Room for the button.
+    r.MiejsceNaPrzycisk();
+    // 9. The icon's share, and the check box's sentence on one line or two.
+    r.MiejsceNaPole();
+    // 10. The runs beside the icon; the check box's own line.
+    r.PrzesunTekst();
+    // 11. The window's size.
+    r.Rozmiar();
+    // 12 - 13. Its place on the work area.
+    const QPoint pozycja = r.Polozenie(PozX, PozY);
+    setGeometry(r.Obszar.left() + pozycja.x(), r.Obszar.top() + pozycja.y(), r.SzerOkna, r.WysOkna);
+    // 14. The button and the check box.
+    r.UstawPrzyciskIPole();
+    // 15. The corners cut.
+    r.UstawKsztalt();
+    // 16. Fully transparent until the fade-in, where there is one.
     if (WarstwyDostepne && CzasPojawiania > 0 && !(Flagi & FlagaBezPojawiania)) {
         UstawWarstwowe(this, true);
         UstawPrzezroczystosc(this, 0);
     }
+    // 17. The display time.
     if (MaxCzasWSek != std::numeric_limits<int32_t>::max())
         FMaxCzas = CzasWyswietlania(MaxCzasWSek);
 }

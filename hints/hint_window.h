@@ -132,6 +132,9 @@ protected:
     void leaveEvent(QEvent* p_Event) override;
 
 private:
+    // The sizes and places RozpakujDane works out, step by step.
+    struct TRozpakowanie;
+
     void FormCloseQuery(bool& CanClose);
     void FormClose(TCloseAction& Action);
     void FormPaint();

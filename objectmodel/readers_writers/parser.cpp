@@ -61,6 +61,29 @@ int WartoscHex(char c)
     return c - 'a' + 10;
 }
 
+// Eight bytes at a time, for long runs of blanks.
+constexpr uint64_t KazdyBajt(uint8_t b)
+{
+    return 0x0101010101010101ull * b;
+}
+
+// Whether each of the eight bytes is a blank (1..32).
+bool SameBiale(uint64_t x)
+{
+    const uint64_t zero = (x - KazdyBajt(1)) & ~x & KazdyBajt(0x80);
+    const uint64_t ponad = ((x + KazdyBajt(127 - 32)) | x) & KazdyBajt(0x80);
+    return (zero | ponad) == 0;
+}
+
+// How many of the eight bytes equal b: one bit per such byte, summed by the product into
+// the top byte.
+int IleBajtow(uint64_t x, uint8_t b)
+{
+    const uint64_t t = x ^ KazdyBajt(b);
+    const uint64_t rowne = ~(((t & KazdyBajt(0x7F)) + KazdyBajt(0x7F)) | t | KazdyBajt(0x7F));
+    return static_cast<int>(((rowne >> 7) * KazdyBajt(1)) >> 56);
+}
+
 bool JestGornyZnak(char c)
 {
     const uint8_t b = static_cast<uint8_t>(c);
@@ -132,12 +155,8 @@ void TQVParser::ReadBuffer(bool AllowEOF)
             najstarsza = poz;
     if (najstarsza > 0) {
         // The last line break among the bytes dropped still places the columns.
-        for (int64_t i = najstarsza; i-- > 0;) {
-            if (At(i) == '\n') {
-                FOstatniLF = FOrigin + i;
-                break;
-            }
-        }
+        if (const void* lf = ::memrchr(FBuffer.data(), '\n', static_cast<size_t>(najstarsza)))
+            FOstatniLF = FOrigin + (static_cast<const char*>(lf) - FBuffer.data());
         FOrigin += najstarsza;
         std::memmove(FBuffer.data(), FBuffer.data() + najstarsza, static_cast<size_t>(FSourceEnd - najstarsza));
         for (int64_t* poz : {&FSourcePtr, &FSourceEnd, &FTokenPtr, &FStringPtr, &P, &S, &Pocz})
@@ -163,28 +182,56 @@ void TQVParser::ReadBuffer(bool AllowEOF)
 void TQVParser::ZeroByteAt(int64_t pos, bool AllowEOF)
 {
     // Bytes read end in a zero byte; one before that end came from the input.
-    if (FXMLMode && pos < FSourceEnd)
-        Error(QStringLiteral("Niedozwolony znak o kodzie 0"));
+    if (pos < FSourceEnd) {
+        if (FXMLMode)
+            Error(QStringLiteral("Niedozwolony znak o kodzie 0"));
+        // In the ordinary mode it ends the text: nothing after it is ever read, so the
+        // rest of the stream is not read either (a file of zeros would be read whole).
+        FEndOfFile = true;
+        if (!AllowEOF)
+            Error(QStringLiteral("Nieoczekiwany koniec pliku"));
+        return;
+    }
     ReadBuffer(AllowEOF);
+}
+
+void TQVParser::DodajLinie(int32_t p_Ile)
+{
+    // What is skipped is not kept, so a file may hold more lines than the count holds.
+    FSourceLine = p_Ile > INT32_MAX - FSourceLine ? INT32_MAX : FSourceLine + p_Ile;
 }
 
 void TQVParser::SkipBlanks()
 {
     for (;;) {
-        const char c = At(FSourcePtr);
-        if (c == 0) {
-            if (FXMLMode && FSourcePtr < FSourceEnd)
-                FTokenPtr = FSourcePtr;   // the error names the zero byte's place
-            else if (FEndOfFile)
-                return;
-            ZeroByteAt(FSourcePtr, true);
-            continue;
+        // Blanks are the bytes 1..32; a file may hold nothing else.
+        const char* const poczatek = FBuffer.data();
+        const char* const koniec = poczatek + FSourceEnd;
+        const char* p = poczatek + FSourcePtr;
+        int32_t linie = 0;
+        uint64_t osiem;
+        while (koniec - p >= 8 && (std::memcpy(&osiem, p, 8), SameBiale(osiem))) {
+            linie += IleBajtow(osiem, '\n');
+            p += 8;
         }
-        if (static_cast<uint8_t>(c) > 32)
+        while (static_cast<uint8_t>(*p - 1) < 32) {
+            linie += *p == '\n';
+            ++p;
+        }
+        DodajLinie(linie);
+        FSourcePtr = p - poczatek;
+        if (*p != 0)
             return;
-        if (c == '\n')
-            ++FSourceLine;
-        ++FSourcePtr;
+        if (FXMLMode && FSourcePtr < FSourceEnd) {
+            FTokenPtr = FSourcePtr;   // the error names the zero byte's place
+        } else if (FEndOfFile) {
+            return;
+        } else {
+            // The blanks skipped belong to no token: the refill need not keep them (a
+            // file of nothing but blanks would otherwise be kept whole).
+            FTokenPtr = FSourcePtr;
+        }
+        ZeroByteAt(FSourcePtr, true);
     }
 }
 
@@ -246,7 +293,7 @@ char TQVParser::NextToken()
 char TQVParser::ScanNumber()
 {
     if (At(P) == '-') {
-        if (At(P + 1) == 0 && !FEndOfFile)
+        if (At(P + 1) == 0 && P + 1 == FSourceEnd && !FEndOfFile)
             ReadBuffer(true);
         if (!JestCyfra(At(P + 1))) {
             ++P;
@@ -291,7 +338,7 @@ void TQVParser::ScanString()
                     kod = (kod * 10 + static_cast<uint32_t>(d - '0')) & 0xFF;
                     ++P;
                 } else if (d == 0 && !FEndOfFile) {
-                    ReadBuffer(true);
+                    ZeroByteAt(P, true);
                 } else {
                     break;
                 }
@@ -312,7 +359,7 @@ void TQVParser::ScanString()
             for (;;) {
                 const char d = At(P);
                 if (d == 0) {
-                    ReadBuffer(false);
+                    ZeroByteAt(P, false);
                     continue;
                 }
                 if (d == '\r' || d == '\n')
@@ -332,7 +379,7 @@ void TQVParser::ScanString()
                 ++P;
             }
         } else if (c == 0 && !FEndOfFile) {
-            ReadBuffer(true);
+            ZeroByteAt(P, true);
         } else {
             break;
         }
@@ -461,7 +508,8 @@ int32_t TQVParser::TokenColumn() const
         --i;
     if (i > 0)
         return static_cast<int32_t>(FTokenPtr - i + 1);
-    return static_cast<int32_t>(FOrigin + FTokenPtr - FOstatniLF);
+    // A line longer than the count holds (blanks are read without being kept) stays at it.
+    return static_cast<int32_t>(std::min<int64_t>(FOrigin + FTokenPtr - FOstatniLF, INT32_MAX));
 }
 
 QString TQVParser::FormatErrStr(const QString& Message) const
@@ -526,7 +574,37 @@ QByteArray TQVParser::ReadTextUpTo(char Delimiter)
 
 void TQVParser::SkipTextUpTo(char Delimiter)
 {
-    ReadTextUpTo(Delimiter);
+    SkipTextUpToAny(std::string_view(&Delimiter, 1));
+}
+
+void TQVParser::SkipTextUpToAny(std::string_view Delimiters)
+{
+    FToken = toSymbol;
+    FStringPtr = Nil;
+    FTokenPtr = FSourcePtr;
+    if (FEndOfFile && At(FSourcePtr) == 0)
+        return;
+    P = FSourcePtr;
+    for (;;) {
+        const char c = At(P);
+        if (c == 0) {
+            // What has been skipped need not stay in the buffer; an error names the place.
+            FTokenPtr = P;
+            ZeroByteAt(P, false);
+            continue;
+        }
+        if (Delimiters.find(c) != std::string_view::npos)
+            break;
+        if (c == '\n') {
+            DodajLinie(1);
+            FWasEndOfLine = true;
+        } else if (c == '\r') {
+            FWasEndOfLine = true;
+        }
+        ++P;
+    }
+    FSourcePtr = FTokenPtr = P;
+    P = Nil;
 }
 
 void TQVParser::HexToBinary(TStream* Stream)

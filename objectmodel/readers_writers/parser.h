@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 class TStream;
@@ -76,7 +77,7 @@ public:
     // XML mode: symbols take '-', '.', ':' and bytes 0x80..0xFD; ',' makes a float; texts
     // in double quotes; every other character is a token of its own. A zero byte of the
     // input, which XML allows nowhere, is the parser error "Niedozwolony znak o kodzie 0"
-    // (in the ordinary mode it ends the text).
+    // (in the ordinary mode it ends the text, and nothing after it is read).
     bool XMLMode() const { return FXMLMode; }
     void SetXMLMode(bool p_XML) { FXMLMode = p_XML; }
     // A line break occurred inside the last text.
@@ -86,7 +87,11 @@ public:
     // Character-level reading for the XML reader.
     char ReadNextChar();
     QByteArray ReadTextUpTo(char Delimiter);
+    // Up to the delimiter (the first of the delimiters), which is the next character
+    // then; nothing skipped is kept. The end of input raises "Nieoczekiwany koniec
+    // pliku" unless it had been met already.
     void SkipTextUpTo(char Delimiter);
+    void SkipTextUpToAny(std::string_view Delimiters);
     // Hexadecimal digit pairs up to '}' into Stream, then NextToken.
     void HexToBinary(TStream* Stream);
 
@@ -98,6 +103,8 @@ private:
     // At a zero byte at pos: refills, unless it is one of the input's own in XML mode.
     void ZeroByteAt(int64_t pos, bool AllowEOF);
     void SkipBlanks();
+    // Counts lines up to the largest count (then stays there).
+    void DodajLinie(int32_t p_Ile);
     int32_t TokenColumn() const;
     char At(int64_t pos) const { return FBuffer[static_cast<size_t>(pos)]; }
     void ScanString();

@@ -155,61 +155,148 @@ void TOdczytywaczXML::PominKomentarzLubDOCTYPE()
 {
     SprawdzKoniec();
     if (Parser->Token() == toSymbol && Parser->TokenString() == "DOCTYPE") {
-        Parser->NextToken();
-        SprawdzKoniec();
-        Parser->CheckToken(toSymbol);
-        Parser->NextToken();
-        SprawdzKoniec();
-        if (Parser->Token() != '[') {
-            // SYSTEM or PUBLIC, one or two double-quoted literals
-            Parser->CheckToken(toSymbol);
-            Parser->NextToken();
-            SprawdzKoniec();
-            Parser->CheckToken(toString);
-            Parser->NextToken();
-            if (Parser->Token() == toString)
-                Parser->NextToken();
-        }
-        if (Parser->Token() == '[') {
-            Parser->SkipTextUpTo(']');
-            Parser->NextToken();
-            Wymagaj(']');
-        }
-        Wymagaj('>');
+        PominDOCTYPE();
         return;
     }
     Parser->CheckToken('-');
     if (Parser->ReadNextChar() != '-')
         Parser->ErrorFmt(QStringLiteral("Spodziewany znak %x"), {int32_t('-')});
-    // Up to "--" followed by '>'; ReadNextChar raises at the end of input.
-    int32_t kreski = 0;
-    for (;;) {
-        const char c = Parser->ReadNextChar();
-        if (c == '>' && kreski >= 2)
-            break;
-        kreski = c == '-' ? kreski + 1 : 0;
-    }
+    PominDoKoncaKomentarza();
     Parser->NextToken();
+}
+
+void TOdczytywaczXML::PominDoKoncaKomentarza()
+{
+    // Up to "--" followed by '>'; the end of input raises.
+    for (;;) {
+        Parser->SkipTextUpTo('-');
+        int32_t kreski = 0;
+        char c;
+        while ((c = Parser->ReadNextChar()) == '-')
+            ++kreski;
+        if (c == '>' && kreski >= 2)
+            return;
+    }
+}
+
+void TOdczytywaczXML::PominDoKoncaInstrukcji()
+{
+    // Up to the first '?' followed by '>': a '?' alone belongs to the instruction.
+    for (;;) {
+        Parser->SkipTextUpTo('?');
+        char c;
+        while ((c = Parser->ReadNextChar()) == '?') {
+        }
+        if (c == '>')
+            return;
+    }
+}
+
+void TOdczytywaczXML::PominLiteralDTD()
+{
+    // Read by characters: a literal may hold anything but its own quote, '<' and '>'
+    // included, which the tokenizer's text would stop at.
+    char c;
+    do {
+        c = Parser->ReadNextChar();
+    } while (c != 0 && uint8_t(c) <= 32);
+    if (c != '"' && c != '\'')
+        Parser->Error(QStringLiteral("Spodziewany tekst"));
+    Parser->SkipTextUpTo(c);
+    Parser->ReadNextChar();
+}
+
+void TOdczytywaczXML::PominDOCTYPE()
+{
+    // The name, an optional external identifier (SYSTEM and a literal, or PUBLIC and two
+    // literals, in either quotes), an optional internal subset, then '>'.
+    Parser->NextToken();
+    SprawdzKoniec();
+    Parser->CheckToken(toSymbol);
+    Parser->NextToken();
+    SprawdzKoniec();
+    if (Parser->Token() == toSymbol) {
+        int32_t literaly = 0;
+        if (Parser->TokenString() == "SYSTEM")
+            literaly = 1;
+        else if (Parser->TokenString() == "PUBLIC")
+            literaly = 2;
+        else
+            Parser->ErrorFmt(QStringLiteral("Spodziewany symbol %s"), {QByteArrayLiteral("SYSTEM")});
+        for (int32_t i = 0; i < literaly; ++i)
+            PominLiteralDTD();
+        Parser->NextToken();
+        SprawdzKoniec();
+    }
+    if (Parser->Token() == '[') {
+        PominPodzbiorDTD();
+        Parser->NextToken();
+    }
+    Wymagaj('>');
+}
+
+void TOdczytywaczXML::PominPodzbiorDTD()
+{
+    // Up to the ']' that closes it. A ']' in a literal, a comment or a processing
+    // instruction belongs to them.
+    for (;;) {
+        Parser->SkipTextUpToAny("]\"'<");
+        char c = Parser->ReadNextChar();
+        if (c == ']')
+            return;
+        if (c == '"' || c == '\'') {
+            Parser->SkipTextUpTo(c);
+            Parser->ReadNextChar();
+            continue;
+        }
+        // '<': a declaration (whose literals the loop passes over), a comment or an
+        // instruction.
+        c = Parser->ReadNextChar();
+        if (c == '?') {
+            PominDoKoncaInstrukcji();
+        } else if (c == '!') {
+            if (Parser->ReadNextChar() == '-') {
+                if (Parser->ReadNextChar() != '-')
+                    Parser->ErrorFmt(QStringLiteral("Spodziewany znak %x"), {int32_t('-')});
+                PominDoKoncaKomentarza();
+            }
+        } else if (c == ']') {
+            return;
+        } else if (c == '"' || c == '\'') {
+            Parser->SkipTextUpTo(c);
+            Parser->ReadNextChar();
+        }
+    }
 }
 
 QByteArray TOdczytywaczXML::WczytajInstrPrzetwarzania()
 {
     SprawdzKoniec();
     QByteArray tekst = Parser->TokenString();
-    tekst += Parser->ReadTextUpTo('?');
+    // Up to the first "?>": a '?' alone belongs to the text.
+    for (;;) {
+        tekst += Parser->ReadTextUpTo('?');
+        int32_t pytajniki = 0;
+        char c;
+        while ((c = Parser->ReadNextChar()) == '?')
+            ++pytajniki;
+        if (c == '>') {
+            tekst.append(pytajniki - 1, '?');
+            break;
+        }
+        tekst.append(pytajniki, '?');
+        tekst.append(c);
+    }
     Parser->NextToken();
-    Wymagaj('?');
-    Wymagaj('>');
     return tekst;
 }
 
 void TOdczytywaczXML::PominInstrPrzetwarzania()
 {
     SprawdzKoniec();
-    Parser->SkipTextUpTo('?');
+    Parser->CheckToken(toSymbol);
+    PominDoKoncaInstrukcji();
     Parser->NextToken();
-    Wymagaj('?');
-    Wymagaj('>');
 }
 
 // ---- values -------------------------------------------------------------------------

@@ -51,7 +51,8 @@ public:
     void WczytajNaglowekXML();
     // After "<!": a comment or a DOCTYPE (external identifier and internal subset).
     void PominKomentarzLubDOCTYPE();
-    // After "<?" and the target: the text up to "?>" / skipped. The next token is read.
+    // After "<?" and the target: the text up to the first "?>" / skipped (the target
+    // must be a name). The next token is read.
     QByteArray WczytajInstrPrzetwarzania();
     void PominInstrPrzetwarzania();
 
@@ -127,6 +128,15 @@ public:
 protected:
     // The declaration's attributes up to "?>".
     void WczytajTypKodowaniaTekstu();
+    // After "<!" on "DOCTYPE": up to its '>' (read as the current token's successor).
+    void PominDOCTYPE();
+    // Character by character, nothing kept: the internal subset after its '[' up to its
+    // ']'; a quoted literal after blanks; the rest of a comment after "<!--" up to
+    // "-->"; the rest of an instruction up to "?>".
+    void PominPodzbiorDTD();
+    void PominLiteralDTD();
+    void PominDoKoncaKomentarza();
+    void PominDoKoncaInstrukcji();
     // One item; p_Wide: the content and values of a WideString list.
     void WczytajElementListy(TStringList* p_Lista, const QByteArray& p_NazwaListy, bool p_Wide);
     // An item of a list in tzxCelina / tzxOSOZ / tzxECS: the position and "Txt".

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -357,6 +358,23 @@ bool OsIsPrivateFolder(const QString& folder)
 {
     const TOsFileInfo info = OsFileInfo(folder, false);
     return info.Exists && info.IsFolder && info.Owner == OsUserId() && info.Mode == 0700;
+}
+
+QString OsCreateUniquePrivateFolder(const QString& prefix)
+{
+    QByteArray name = NativePath(prefix) + "XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        SetError(errno);
+        return QString();
+    }
+    return QFile::decodeName(name);
+}
+
+bool OsRemoveEmptyFolder(const QString& folder)
+{
+    // rmdir neither follows a link nor removes one (ENOTDIR), and leaves a folder that
+    // holds anything (ENOTEMPTY).
+    return ::rmdir(NativePath(folder).constData()) == 0 || SetError(errno);
 }
 
 // Hands a descriptor opened here to a TOsFile.

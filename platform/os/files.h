@@ -98,6 +98,12 @@ uint32_t OsUserId();
 bool OsCreatePrivateFolder(const QString& folder);
 // A real folder (not a link) of this user with mode 0700.
 bool OsIsPrivateFolder(const QString& folder);
+// Creates a new folder with mode 0700 whose name is prefix followed by six characters
+// that no other entry of its folder bears (mkdtemp): its path without a trailing '/',
+// or empty when none could be made.
+QString OsCreateUniquePrivateFolder(const QString& prefix);
+// Removes the folder when it is empty; a link in its place is neither followed nor removed.
+bool OsRemoveEmptyFolder(const QString& folder);
 
 // Writes the whole file: the bytes go to a new file in the target's folder that is written,
 // flushed to disk and closed, each step checked, and only then put in the target's place

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <mutex>
 
 namespace {
@@ -27,7 +28,37 @@ bool HasScheme(const QString& target)
     return scheme.match(target).hasMatch();
 }
 
+bool IsWebScheme(QStringView scheme)
+{
+    for (const char* web : {"http", "https", "ftp"})
+        if (scheme.compare(QLatin1String(web), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The scheme is the text before the first ':'.
+bool HasWebScheme(const QString& target)
+{
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    return colon > 0 && IsWebScheme(QStringView(target).left(colon));
+}
+
+int32_t StartDesktopOpener(const QString& argument)
+{
+    return LaunchDetached(QStringLiteral("xdg-open"), {argument}) ? SHELL_EXECUTE_OK : SE_ERR_NOASSOC;
+}
+
 } // namespace
+
+int32_t ShellOpenWebAddress(const QString& address)
+{
+    // What the opener gets is what was checked here: the parsed address written out
+    // again, so no other reading of the text can make a file of it.
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || !IsWebScheme(url.scheme()) || url.host().isEmpty())
+        return ERROR_FILE_NOT_FOUND;
+    return StartDesktopOpener(url.toString(QUrl::FullyEncoded));
+}
 
 int32_t ShellExecute(const QString& verb, const QString& target, int32_t showCmd)
 {
@@ -35,6 +66,8 @@ int32_t ShellExecute(const QString& verb, const QString& target, int32_t showCmd
         return SE_ERR_NOASSOC;
     if (target.isEmpty())
         return ERROR_FILE_NOT_FOUND;
+    if (HasWebScheme(target))
+        return ShellOpenWebAddress(target);
     QString argument;
     const QFileInfo file(target);
     if (file.exists())
@@ -44,7 +77,7 @@ int32_t ShellExecute(const QString& verb, const QString& target, int32_t showCmd
     else
         return ERROR_FILE_NOT_FOUND;
 
-    return LaunchDetached(QStringLiteral("xdg-open"), {argument}) ? SHELL_EXECUTE_OK : SE_ERR_NOASSOC;
+    return StartDesktopOpener(argument);
 }
 
 bool LaunchDetached(const QString& program, const QStringList& arguments)

@@ -459,20 +459,28 @@ protected:
 
 TEST_F(ShellTest, OpenUrlAddsTheSchemeOnlyWhenMissing)
 {
+    // The opener gets the address in its encoded form, or nothing when it is no web
+    // address (a file of that name is never opened instead).
     struct Case {
         const char* Address;
-        const char* Launched;
+        const char* Launched;   // nullptr: refused
     };
     const Case cases[] = {
-        {"www.varnok.pl/a?b=c d", "http://www.varnok.pl/a?b=c d"},
+        {"www.varnok.pl/a?b=c d", "http://www.varnok.pl/a?b=c%20d"},
         {"https://varnok.pl", "https://varnok.pl"},
-        {"HTTPS://varnok.pl", "HTTPS://varnok.pl"},
-        {"Http://varnok.pl", "Http://varnok.pl"},
-        {"-n evil", "http://-n evil"},
+        {"HTTPS://varnok.pl", "https://varnok.pl"},
+        {"Http://varnok.pl", "http://varnok.pl"},
+        {"-n evil", nullptr},
+        {"http:evil.desktop", nullptr},
+        {"httpx://varnok.pl", nullptr},
     };
     for (const Case& c : cases) {
         FLaunched.clear();
-        EXPECT_TRUE(OpenUrl(QString::fromUtf8(c.Address))) << c.Address;
+        EXPECT_EQ(OpenUrl(QString::fromUtf8(c.Address)), c.Launched != nullptr) << c.Address;
+        if (!c.Launched) {
+            EXPECT_TRUE(FLaunched.empty()) << c.Address;
+            continue;
+        }
         ASSERT_EQ(FLaunched.size(), 1);
         EXPECT_EQ(FLaunched[0], QStringList{QString::fromUtf8(c.Launched)});
     }

@@ -3,6 +3,7 @@
 #include "environment_sandbox.h"
 #include "tests/support/file_bytes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/os/files.h"
 #include "platform/rtl/locale_compare.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -28,6 +30,12 @@ mode_t Mode(const QString& path)
     if (p.endsWith(QLatin1Char('/')))
         p.chop(1);
     return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Everything in a folder, hidden entries too.
+QStringList TempEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void SetModified(const QString& fileName, TDateTime when)
@@ -238,6 +246,51 @@ TEST_F(TempFilesTest, WithoutTheUnitNamesStartAtOneAndSkipTakenOnes)
     EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("q"), QString()), ProcessDir() + QStringLiteral("q_2.tmp"));
 }
 
+TEST_F(TempFilesTest, TheEndOfTheRunLeavesNothingBehind)
+{
+    const QString page = MakeUniqueTempFileName(QStringLiteral("PlikWynik"), QString());
+    const QString stylesheet = MakeUniqueTempFileName(QStringLiteral("SzablPodgl"), QString());
+    ASSERT_FALSE(page.isEmpty());
+    ASSERT_FALSE(stylesheet.isEmpty());
+    WriteBytes(page, "<html>the message's data</html>");
+    // As the main window does with its files when it goes.
+    ASSERT_TRUE(QFile::remove(page));
+    ASSERT_TRUE(QFile::remove(stylesheet));
+    ZakonczSrodowisko();
+    EXPECT_EQ(TempEntries(FSandbox.Path(QStringLiteral("tmp"))), QStringList());
+    // The temporary folder itself is the system's.
+    EXPECT_TRUE(QFileInfo(FSandbox.Path(QStringLiteral("tmp"))).isDir());
+
+    // A second run of the process makes its folders again.
+    InicjujSrodowisko();
+    EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("PlikWynik"), QString()), ProcessDir() + QStringLiteral("PlikWynik_1.tmp"));
+    ASSERT_TRUE(QFile::remove(ProcessDir() + QStringLiteral("PlikWynik_1.tmp")));
+    ZakonczSrodowisko();
+    EXPECT_EQ(TempEntries(FSandbox.Path(QStringLiteral("tmp"))), QStringList());
+}
+
+// The end of the run deletes no file: one its caller kept (a worker's report that a
+// notice asks the user to mail), a stale file of an earlier process with the same id,
+// and a link (not followed) all stay, and with them the folders that hold them.
+TEST_F(TempFilesTest, TheEndOfTheRunKeepsEveryFileAndItsFolders)
+{
+    const QString report = MakeUniqueTempFileName(QStringLiteral("PopZWatku"), QStringLiteral(".txt"));
+    const QString linked = MakeUniqueTempFileName(QStringLiteral("p"), QString());
+    WriteBytes(report, "the worker's report");
+    const QString stale = ProcessDir() + QStringLiteral("Raport_7.txt");
+    WriteBytes(stale, "an earlier run's");
+    const QString victim = FSandbox.Path(QStringLiteral("victim"));
+    WriteBytes(victim, "keep");
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(victim, linked));
+    ZakonczSrodowisko();
+    EXPECT_EQ(TempEntries(ProcessDir()),
+              (QStringList{QStringLiteral("PopZWatku_1.txt"), QStringLiteral("Raport_7.txt"), QStringLiteral("p_1.tmp")}));
+    EXPECT_EQ(ReadBytes(report), QByteArray("the worker's report"));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep"));
+    EXPECT_EQ(ReadBytes(stale), QByteArray("an earlier run's"));
+}
+
 TEST_F(TempFilesTest, NoSystemTempFolderRaises)
 {
     SetTempPathSource(QString());
@@ -271,38 +324,75 @@ TEST_F(SharedTempTest, FilesGoBelowAPrivateFolderOfTheUser)
     EXPECT_EQ(GetCompanyTempDir(), FBase + QStringLiteral("VarnokSoftware/"));
 }
 
-TEST_F(SharedTempTest, ABaseThatIsALinkIsRefused)
+TEST_F(SharedTempTest, TheEndOfTheRunRemovesTheBaseToo)
+{
+    const QString name = MakeUniqueTempFileName(QStringLiteral("SzablPodgl"), QString());
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(QFile::remove(name));
+    ZakonczSrodowisko();
+    EXPECT_EQ(TempEntries(FShared), QStringList());
+}
+
+// Another local user may take the predictable name "varnok-<uid>" first (a folder of
+// theirs, a link, a file) and so make every name fail: the run falls back to a private
+// base of its own, leaves the planted entry as it is, and removes its own base at the end.
+TEST_F(SharedTempTest, AForeignBaseIsLeftAloneForAPrivateOneOfTheRun)
 {
     const QString elsewhere = FSandbox.Path(QStringLiteral("elsewhere"));
-    ::mkdir(QFile::encodeName(elsewhere).constData(), 0700);
-    ASSERT_TRUE(QFile::link(elsewhere, FBase.chopped(1)));
-    EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("a"), QString()), QString());
-    EXPECT_FALSE(DeleteStaleTempFiles(QStringLiteral("a"), QString(), Now()));
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
-}
+    ASSERT_EQ(::mkdir(QFile::encodeName(elsewhere).constData(), 0700), 0);
+    const QString planted = FBase.chopped(1);
+    const QByteArray plantedPath = QFile::encodeName(planted);
+    const struct {
+        const char* Case;
+        std::function<bool()> Plant;
+        bool NeedsRoot;
+    } cases[] = {
+        {"a link to a folder of ours", [&] { return QFile::link(elsewhere, planted); }, false},
+        {"a folder others may enter",
+         [&] { return ::mkdir(plantedPath.constData(), 0700) == 0 && ::chmod(plantedPath.constData(), 0755) == 0; }, false},
+        {"a file", [&] { WriteBytes(planted, "x"); return true; }, false},
+        {"a folder of another user",
+         [&] { return ::mkdir(plantedPath.constData(), 0700) == 0 && ::chown(plantedPath.constData(), 65534, 65534) == 0; },
+         true},
+    };
+    ZakonczSrodowisko(); // each case is a run of its own
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        if (c.NeedsRoot && ::geteuid() != 0)
+            continue; // giving a folder away needs root
+        InicjujSrodowisko();
+        ASSERT_TRUE(c.Plant());
+        const TOsFileInfo before = OsFileInfo(planted, false);
 
-TEST_F(SharedTempTest, ABaseOthersMayEnterIsRefused)
-{
-    ASSERT_EQ(::mkdir(QFile::encodeName(FBase).constData(), 0700), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(FBase).constData(), 0755), 0);
-    EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("a"), QString()), QString());
-    EXPECT_TRUE(QDir(FBase).isEmpty());
-}
+        const QString name = MakeUniqueTempFileName(QStringLiteral("SzablPodgl"), QString());
+        ASSERT_FALSE(name.isEmpty());
+        const QString processDir = QFileInfo(name).path();
+        EXPECT_EQ(QFileInfo(processDir).fileName(), QStringLiteral("Proc_4242"));
+        const QString company = QFileInfo(processDir).path();
+        EXPECT_EQ(QFileInfo(company).fileName(), QStringLiteral("VarnokSoftware"));
+        const QString base = QFileInfo(company).path();
+        EXPECT_EQ(QFileInfo(base).path(), FShared);
+        EXPECT_TRUE(QFileInfo(base).fileName().startsWith(QStringLiteral("varnok-%1-").arg(::geteuid())));
+        EXPECT_TRUE(IsPrivateTempBase(base));
+        EXPECT_EQ(ReadBytes(name), QByteArray("\r\n"));
+        // The run keeps to its base.
+        EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("PlikWynik"), QString()),
+                  processDir + QStringLiteral("/PlikWynik_1.tmp"));
+        EXPECT_EQ(GetProcessTempDir(), processDir + QLatin1Char('/'));
+        EXPECT_EQ(TempEntries(elsewhere), QStringList());
 
-TEST_F(SharedTempTest, ABaseOfAnotherUserIsRefused)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs to give a folder away";
-    ASSERT_EQ(::mkdir(QFile::encodeName(FBase).constData(), 0700), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(FBase).constData(), 65534, 65534), 0);
-    EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("a"), QString()), QString());
-    EXPECT_TRUE(QDir(FBase).isEmpty());
-}
-
-TEST_F(SharedTempTest, AFileInPlaceOfTheBaseIsRefused)
-{
-    WriteBytes(FBase.chopped(1), "x");
-    EXPECT_EQ(MakeUniqueTempFileName(QStringLiteral("a"), QString()), QString());
+        QFile::remove(name);
+        QFile::remove(processDir + QStringLiteral("/PlikWynik_1.tmp"));
+        ZakonczSrodowisko();
+        EXPECT_FALSE(QFileInfo::exists(base));
+        EXPECT_EQ(TempEntries(FShared), QStringList{QFileInfo(planted).fileName()});
+        const TOsFileInfo after = OsFileInfo(planted, false);
+        EXPECT_EQ(after.Mode, before.Mode);
+        EXPECT_EQ(after.Owner, before.Owner);
+        EXPECT_EQ(after.IsLink, before.IsLink);
+        QFile::remove(planted);
+        ::rmdir(plantedPath.constData());
+    }
 }
 
 } // namespace

@@ -2,6 +2,13 @@
 // answers them), then what the viewer and the library do with a loaded document: the
 // transform, the text form, the indented copy and the attribute helpers. Loading never
 // raises; the later steps raise only the engine's EOleException or a conversion error.
+// Beside it the viewer's type test reads the prologue of the same bytes with the object
+// model's reader: it raises only parser errors, never reads past a zero byte, and on a
+// document the engine takes as well-formed (ASCII, so both read the same names) it
+// reaches the root element's name as the engine has it.
+#include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/forms/parser.h"
+#include "objectmodel/forms/xml_reader.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "viewer/transform_reports.h"
@@ -41,6 +48,46 @@ IXMLDOMDocument2 DokumentSzablonu()
     return szablon;
 }
 
+[[noreturn]] void Blad(const char* p_Co, const QByteArray& p_Tresc, const QByteArray& p_Szczegoly)
+{
+    std::fprintf(stderr, "%s\n  input: %s\n  %s\n", p_Co, p_Tresc.toHex().constData(), p_Szczegoly.constData());
+    std::abort();
+}
+
+// Bytes 1..127 after an optional UTF-8 byte-order mark.
+bool SamoASCII(const QByteArray& p_Tresc)
+{
+    const QByteArray reszta = p_Tresc.startsWith("\xEF\xBB\xBF") ? p_Tresc.mid(3) : p_Tresc;
+    for (const char c : reszta)
+        if (c <= 0)
+            return false;
+    return true;
+}
+
+// The type test's first step on the bytes: the root element's name after the prologue,
+// or the parser error's message in p_Blad.
+QByteArray KorzenWgCzytnika(const QByteArray& p_Tresc, QString& p_Blad)
+{
+    TMemoryStream strumien;
+    strumien.SetBytes(p_Tresc);
+    try {
+        TOdczytywaczXML czytnik(&strumien, tzxDomyslny, tkxDomyslny);
+        czytnik.WczytajNaglowekXML();
+        if (czytnik.Parser->Token() != toSymbol) {
+            p_Blad = QStringLiteral("no name after the prologue");
+            return QByteArray();
+        }
+        // Nothing after a zero byte is read.
+        const qsizetype zero = p_Tresc.indexOf('\0');
+        if (zero >= 0 && czytnik.Parser->SourcePos() > zero)
+            Blad("the reader went past a zero byte", p_Tresc, QByteArray::number(czytnik.Parser->SourcePos()));
+        return czytnik.Parser->TokenString();
+    } catch (const EQVParserError& e) {
+        p_Blad = e.Message();
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,8 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UstawRaportXML(&Odpowiedz);
     IntfPtr<TDokumentXML> dok(new TDokumentXML(true, true));
     const QByteArray tresc(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QString bladCzytnika;
+    const QByteArray korzenCzytnika = KorzenWgCzytnika(tresc, bladCzytnika);
     if (!dok->WczytajZeStringu(tresc, true))
         return 0;
+    if (SamoASCII(tresc)) {
+        const QByteArray wgSilnika = dok->GetDokXML()->documentElement().nodeName().toLatin1();
+        if (korzenCzytnika != wgSilnika)
+            Blad("the type test and the engine disagree on the root of a well-formed document", tresc,
+                 "reader: " + korzenCzytnika + " " + bladCzytnika.toUtf8() + "; engine: " + wgSilnika);
+    }
 
     try {
         QByteArray strona;

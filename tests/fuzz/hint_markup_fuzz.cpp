@@ -1,8 +1,9 @@
 // Fuzz target: the hint markup's parser and layout, and the painting of the runs. The
 // first two bytes give the width (-50 to 2000), the third the font (face, pixel size,
 // colour) and whether the rest is UTF-16 (lone surrogates included) or UTF-8; the rest
-// is the text. The layout must end, keep its runs and links in step, and paint them;
-// the short form and the title of the same text must end too.
+// is the text. The layout must end, keep its runs and links in step and its styles
+// within their number, and paint them; the short form and the title of the same text
+// must end too.
 #include "hints/hint_controller.h"
 #include "hints/hint_markup.h"
 #include "hints/hint_records.h"
@@ -79,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (linki != uklad.ListaLinkow.size())
         Przerwij("the link runs and the link list differ");
+    if (uklad.ListaStylow.size() > NajwiecejStylow)
+        Przerwij("more styles than a text may use");
     if (!uklad.DispLista.empty() && (rozmiar.width() != prawa || rozmiar.height() != uklad.DispLista.back()->YKon))
         Przerwij("the size does not cover the runs");
 

@@ -2,6 +2,7 @@
 // for a repeated hint, collecting, the hooks, requests from real worker threads (the
 // queue, its drain on the main thread and the cancelling pass) and the shut-down.
 #include "foundation/error_log.h"
+#include "foundation/temp_files.h"
 #include "foundation/text_files.h"
 #include "hints/hint_controller.h"
 #include "hints/hint_window.h"
@@ -271,7 +272,11 @@ TEST_F(HintController, AWorkersModalHintBecomesAnErrorReport)
     ASSERT_TRUE(WczytajTekstZPliku(zapisany, czesci[3])) << czesci[3].toStdString();
     EXPECT_EQ(zapisany, QStringLiteral("Uwaga!\rCoś z wątku"));
     EXPECT_TRUE(QFileInfo(czesci[3]).fileName().startsWith(QStringLiteral("PopZWatku_")));
-    QFile::remove(czesci[3]);
+    // The report went to the system's temporary folder; the run's end keeps it for the
+    // user, so the test takes it away and then its folders.
+    ASSERT_TRUE(QFile::remove(czesci[3]));
+    RemoveProcessTempDir();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(czesci[3]).path()));
 }
 
 TEST_F(HintController, RequestsAfterTheShutDownAreDropped)

@@ -102,25 +102,52 @@ TEST_F(HintLinks, WithoutAComposerTheBoxNamesIt)
     EXPECT_TRUE(o->ZegarDziala());   // the display time runs again
 }
 
+// Writes the bytes to a file of the folder, with the permissions added.
+QString Zasadz(const QDir& p_Katalog, const QString& p_Nazwa, const QByteArray& p_Tresc,
+               QFileDevice::Permissions p_Prawa = {})
+{
+    const QString sciezka = p_Katalog.filePath(p_Nazwa);
+    QFile f(sciezka);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p_Nazwa.toStdString();
+    f.write(p_Tresc);
+    f.close();
+    if (p_Prawa)
+        f.setPermissions(f.permissions() | p_Prawa);
+    return sciezka;
+}
+
 TEST_F(HintLinks, WhatEachTargetMayStart)
 {
-    QTemporaryDir katalog;
-    ASSERT_TRUE(katalog.isValid());
-    auto plik = [&](const QString& nazwa, QFileDevice::Permissions prawa = {}) {
-        const QString sciezka = katalog.filePath(nazwa);
-        QFile f(sciezka);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        f.close();
-        if (prawa)
-            f.setPermissions(f.permissions() | prawa);
-        return sciezka;
-    };
-    const QString dokument = plik(QStringLiteral("umowa.pdf"));
-    const QString program = plik(QStringLiteral("skrypt.sh"), QFileDevice::ExeOwner);
-    const QString uruchamiacz = plik(QStringLiteral("start.desktop"));
+    QTemporaryDir tymczasowy;
+    ASSERT_TRUE(tymczasowy.isValid());
+    const QDir katalog(tymczasowy.path());
+    QFile wlasnyProgram(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(wlasnyProgram.open(QIODevice::ReadOnly));
+    const QByteArray elf = wlasnyProgram.read(4096);
+    const QByteArray uruchamiacz = "[Desktop Entry]\nType=Application\nExec=xterm\n";
+
+    // Documents, by name and content.
+    const QString pdf = Zasadz(katalog, QStringLiteral("umowa.pdf"), "%PDF-1.4\n");
+    const QString tekst = Zasadz(katalog, QStringLiteral("uwagi.txt"), "Zwykły tekst\n");
+    const QString arkusz = Zasadz(katalog, QStringLiteral("arkusz.csv"), "a;b\n1;2\n");
+    const QString xml = Zasadz(katalog, QStringLiteral("IE529.xml"), "<?xml version=\"1.0\"?><IE529/>");
+    const QString obraz = Zasadz(katalog, QStringLiteral("pieczęć.png"), "\x89PNG\r\n\x1a\n");
+    const QString word = Zasadz(katalog, QStringLiteral("pismo.docx"), QByteArray("PK\x03\x04", 4));
+    // Programs, whatever they are called.
+    const QString skrypt = Zasadz(katalog, QStringLiteral("skrypt.sh"), "#!/bin/sh\n", QFileDevice::ExeOwner);
+    const QString zBitem = Zasadz(katalog, QStringLiteral("raport.pdf"), "%PDF-1.4\n", QFileDevice::ExeOwner);
+    const QString start = Zasadz(katalog, QStringLiteral("start.desktop"), uruchamiacz);
+    const QString elfJakoPdf = Zasadz(katalog, QStringLiteral("faktura.pdf"), elf);
+    const QString elfJakoDokument = Zasadz(katalog, QStringLiteral("lista.odt"), elf);
+    const QString skryptJakoTekst = Zasadz(katalog, QStringLiteral("notatki.txt"), "#!/bin/sh\nrm -rf ~\n");
+    const QString uruchamiaczJakoTekst = Zasadz(katalog, QStringLiteral("opis.txt"), uruchamiacz);
+    const QString exe = Zasadz(katalog, QStringLiteral("instalator.exe"), "MZ\x90\x00");
+    const QString jar = Zasadz(katalog, QStringLiteral("narzedzie.jar"), QByteArray("PK\x03\x04", 4));
+    // Documents whose viewer runs what comes with them.
+    const QString strona = Zasadz(katalog, QStringLiteral("strona.html"), "<html><script>x()</script></html>");
+    const QString svg = Zasadz(katalog, QStringLiteral("logo.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     const QString dowiazanie = katalog.filePath(QStringLiteral("niewinny.pdf"));
-    ASSERT_TRUE(QFile::link(uruchamiacz, dowiazanie));
+    ASSERT_TRUE(QFile::link(start, dowiazanie));
 
     struct Przypadek {
         QString Cel;
@@ -129,19 +156,33 @@ TEST_F(HintLinks, WhatEachTargetMayStart)
     };
     const Przypadek przypadki[] = {
         {QStringLiteral("https://ex.example/a?b=1"), {QStringLiteral("https://ex.example/a?b=1")}, 0},
-        {QStringLiteral("HTTP://ex.example/"), {QStringLiteral("HTTP://ex.example/")}, 0},
+        {QStringLiteral("HTTP://ex.example/"), {QStringLiteral("http://ex.example/")}, 0},
         {QStringLiteral("ftp://ex.example/plik"), {QStringLiteral("ftp://ex.example/plik")}, 0},
-        {dokument, {dokument}, 0},
-        {program, {}, 1},
-        {uruchamiacz, {}, 1},
+        {pdf, {pdf}, 0},
+        {tekst, {tekst}, 0},
+        {arkusz, {arkusz}, 0},
+        {xml, {xml}, 0},
+        {obraz, {obraz}, 0},
+        {word, {word}, 0},
+        {skrypt, {}, 1},
+        {zBitem, {}, 1},
+        {start, {}, 1},
+        {elfJakoPdf, {}, 1},
+        {elfJakoDokument, {}, 1},
+        {skryptJakoTekst, {}, 1},
+        {uruchamiaczJakoTekst, {}, 1},
+        {exe, {}, 1},
+        {jar, {}, 1},
+        {strona, {}, 1},
+        {svg, {}, 1},
         {dowiazanie, {}, 1},
         {katalog.path(), {}, 1},
-        {QStringLiteral("file://") + dokument, {}, 1},
+        {QStringLiteral("file://") + pdf, {}, 1},
         {QStringLiteral("javascript:alert(1)"), {}, 1},
         {katalog.filePath(QStringLiteral("brak.pdf")), {}, 1},
         {QStringLiteral("cenwiad:a|b"), {}, 1},   // no message centre in this program
         {QStringLiteral("   "), {}, 0},
-        {QStringLiteral("https:"), {QStringLiteral("https:")}, 0},
+        {QStringLiteral("https:"), {}, 1},
     };
     for (const Przypadek& p : przypadki) {
         Uruchomione.clear();
@@ -159,6 +200,57 @@ TEST_F(HintLinks, WhatEachTargetMayStart)
         delete o;
     }
     EXPECT_TRUE(Komunikaty().empty());
+}
+
+// Files planted in the current folder under the names of web links: a web link opens a
+// web address or nothing, never the file.
+TEST_F(HintLinks, AWebLinkIsOnlyEverAWebAddress)
+{
+    QTemporaryDir tymczasowy;
+    ASSERT_TRUE(tymczasowy.isValid());
+    const QDir katalog(tymczasowy.path());
+    const QByteArray uruchamiacz = "[Desktop Entry]\nType=Application\nExec=xterm\n";
+    Zasadz(katalog, QStringLiteral("http:evil.desktop"), uruchamiacz);
+    Zasadz(katalog, QStringLiteral("https:run.sh"), "#!/bin/sh\n", QFileDevice::ExeOwner);
+    Zasadz(katalog, QStringLiteral("ftp:evil.desktop"), uruchamiacz);
+    Zasadz(katalog, QStringLiteral("evil.desktop"), uruchamiacz);
+    Zasadz(katalog, QStringLiteral("http:umowa.pdf"), "%PDF-1.4\n");
+    ASSERT_TRUE(katalog.mkdir(QStringLiteral("http:")));
+    ASSERT_TRUE(katalog.mkdir(QStringLiteral("https:")));
+    Zasadz(katalog, QStringLiteral("https:/run.sh"), "#!/bin/sh\n", QFileDevice::ExeOwner);
+    const QString poprzedni = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(katalog.path()));
+
+    struct Przypadek {
+        const char* Cel;
+        const char* Otwarte;   // nullptr: nothing is started (and the beep sounds)
+    };
+    const Przypadek przypadki[] = {
+        {"http:evil.desktop", nullptr},
+        {"https:run.sh", nullptr},
+        {"http:/../evil.desktop", nullptr},
+        {"https:/run.sh", nullptr},
+        {"ftp:evil.desktop", nullptr},
+        {"HTTP:evil.desktop", nullptr},
+        {"http:umowa.pdf", nullptr},
+        {"http:///evil.desktop", nullptr},
+        {"http://evil.desktop", "http://evil.desktop"},
+        {"https://ex.example/run.sh?a=b c", "https://ex.example/run.sh?a=b%20c"},
+        {"ftp://ex.example/evil.desktop", "ftp://ex.example/evil.desktop"},
+    };
+    for (const Przypadek& p : przypadki) {
+        Uruchomione.clear();
+        Sygnaly = 0;
+        TOknoPodpowiedzi* o = Pokaz(QStringLiteral("Cel: {tu|") + QString::fromUtf8(p.Cel) + QLatin1Char('}'));
+        Kliknij(o);
+        QStringList otwarte;
+        for (const TUruchomienie& u : Uruchomione)
+            otwarte << u.Argumenty;
+        EXPECT_EQ(otwarte, p.Otwarte ? QStringList{QString::fromUtf8(p.Otwarte)} : QStringList()) << p.Cel;
+        EXPECT_EQ(Sygnaly, p.Otwarte ? 0 : 1) << p.Cel;
+        delete o;
+    }
+    QDir::setCurrent(poprzedni);
 }
 
 TEST_F(HintLinks, ProceduresAndTheMessageCentre)

@@ -3,6 +3,7 @@
 #include "hints/hint_controller.h"
 #include "hints/hint_markup.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,102 @@ TEST_F(HintMarkup, AWordTooLongForTheLineIsSplitWhereItStopsFitting)
     // Not one character fits: the word stands whole on its line.
     Uloz(QStringLiteral("[]abc"), 1);
     EXPECT_EQ(Teksty(), QStringList{QStringLiteral("abc")});
+}
+
+TEST_F(HintMarkup, LongWordsSplitLineByLine)
+{
+    // Where a long word starts, how it is styled and which script it is in: each line
+    // holds as much of it as fits, and the lines together hold the whole word.
+    const QString latin = QString(300, QLatin1Char('w'));
+    const QString cjk = QString(120, QChar(0x4E2D));
+    struct Przypadek {
+        const char* Opis;
+        QString Przed, Slowo, Po;
+        QFont Czcionka;   // what the word's runs are measured in
+        int Kontur;       // pixels per character of the outline
+    };
+    QFont pogrubiona = FCzcionka;
+    pogrubiona.setBold(true);
+    const Przypadek przypadki[] = {
+        {"a line of its own", QStringLiteral("[]"), latin, QString(), FCzcionka, 0},
+        {"after a short word", QStringLiteral("[]Ab "), latin, QStringLiteral("\rcd"), FCzcionka, 0},
+        {"bold, in a link", QStringLiteral("{[fsBold]"), latin, QStringLiteral("|https://ex.example/} x"), pogrubiona, 0},
+        {"outlined", QStringLiteral("[fsOutline]"), latin, QString(), FCzcionka, 1},
+        {"measured by the font", QStringLiteral("[]"), cjk, QString(), FCzcionka, 0},
+        {"one character the font measures at its end", QStringLiteral("[]"), latin + QChar(0x4E2D), QString(),
+         FCzcionka, 0},
+    };
+    const int w = 150;
+    for (const Przypadek& p : przypadki) {
+        Uloz(p.Przed + p.Slowo + p.Po, w);
+        QString zlozone;
+        int linii = 0;
+        for (const auto& e : U.DispLista) {
+            if (!p.Slowo.startsWith(e->Tekst.left(1)) || zlozone.size() == p.Slowo.size())
+                continue;   // the words around it
+            EXPECT_EQ(e->XPocz, 0) << p.Opis;
+            const int szer = Szer(e->Tekst, p.Czcionka) + p.Kontur * int(e->Tekst.size());
+            EXPECT_EQ(e->XKon, szer) << p.Opis;
+            EXPECT_LE(szer, w) << p.Opis;
+            zlozone += e->Tekst;
+            if (zlozone.size() < p.Slowo.size()) {   // one more character would not have fitted
+                const QString dalej = e->Tekst + p.Slowo.at(zlozone.size());
+                EXPECT_GT(Szer(dalej, p.Czcionka) + p.Kontur * int(dalej.size()), w) << p.Opis;
+            }
+            ++linii;
+        }
+        EXPECT_EQ(zlozone, p.Slowo) << p.Opis;
+        EXPECT_GE(linii, 3) << p.Opis;
+    }
+}
+
+// Texts of 1 MB that once took minutes on the GUI thread (each line of a long word
+// measured and copied the rest of it; each space of a run looked at the run again; each
+// tag searched every style before it): each is laid out within a generous limit, and
+// whole.
+TEST_F(HintMarkup, AMegabyteOfHostileMarkupIsLaidOutInSeconds)
+{
+    constexpr qsizetype MB = 1024 * 1024;
+    auto powtorz = [](const QString& kawalek) {
+        QString t;
+        t.reserve(MB + kawalek.size());
+        while (t.size() < MB)
+            t += kawalek;
+        return t;
+    };
+    QString style, kroje;
+    for (int i = 0; style.size() < MB; ++i)
+        style += QStringLiteral("[$%1]x").arg(i, 6, 16, QLatin1Char('0'));
+    for (int i = 0; kroje.size() < MB; ++i)
+        kroje += QStringLiteral("[Name=Kroj%1,Size=%2]x").arg(i).arg(i % 100);
+    struct Przypadek {
+        const char* Opis;
+        QString Tekst;
+        qsizetype Znakow;   // of the runs together
+    };
+    const Przypadek przypadki[] = {
+        {"one word", QString(MB, QLatin1Char('w')), MB},
+        {"one word with markup", QStringLiteral("[]") + QString(MB, QLatin1Char('w')), MB},
+        {"an unclosed link", QStringLiteral("{") + QString(MB, QLatin1Char('w')), MB},
+        {"spaces between two letters", QStringLiteral("[]a") + QString(MB, QLatin1Char(' ')) + QStringLiteral("b"), 2},
+        {"literal brackets", powtorz(QStringLiteral("[[{{")), MB / 2},
+        {"a new style per letter", style, -1},
+        {"a new font per letter", kroje, -1},
+    };
+    for (const Przypadek& p : przypadki) {
+        QElapsedTimer zegar;
+        zegar.start();
+        Uloz(p.Tekst, 268);
+        const double sekundy = double(zegar.nsecsElapsed()) / 1e9;
+        EXPECT_LT(sekundy, 15.0) << p.Opis;
+        qsizetype znakow = 0;
+        for (const auto& e : U.DispLista)
+            znakow += e->Tekst.size();
+        if (p.Znakow >= 0) {
+            EXPECT_EQ(znakow, p.Znakow) << p.Opis;
+        }
+        EXPECT_LE(U.ListaStylow.size(), NajwiecejStylow) << p.Opis;
+    }
 }
 
 TEST_F(HintMarkup, LinesBreakAtSpacesAfterCommasAndAtLineBreaks)

@@ -8,12 +8,14 @@
 #include "ui/qv_check_box.h"
 #include "ui/unicode_ctrls.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -51,7 +53,6 @@ TEST_F(HintWindow, AStandardNoticeIsSizedFromItsTextAndSitsBottomRight)
     QRect r;
     u.UlozTekstPodpowiedzi(tekst, 300 - 24 - 8, znaczniki, r);
     EXPECT_EQ(o->width(), std::max(24 + 60, r.width() + 24));
-    EXPECT_EQ(o->height(), r.height() + 20 + 12 + 24);
     EXPECT_EQ(o->PrzyciskOk()->geometry(), QRect(o->width() - 12 - 60, o->height() - 12 - 20, 60, 20));
     EXPECT_FALSE(o->PoleNiePokazuj()->isVisible());
     EXPECT_EQ(o->Obrazek(), nullptr);
@@ -66,6 +67,80 @@ TEST_F(HintWindow, AStandardNoticeIsSizedFromItsTextAndSitsBottomRight)
     o = Pokaz(QStringLiteral("Krótko"), QString(), FlagaMaleMarginesy);
     EXPECT_EQ(o->geometry().right() + 1, a.right() + 1 - 8);
     EXPECT_EQ(o->geometry().bottom() + 1, a.bottom() + 1 - 6);
+}
+
+// The OK button (60 x 20) stands beside the last lines when they leave it room, for
+// plain text as for markup; below the text with the check box or when the last line
+// reaches under it. Margins 12, the default text width 300 - 24 - 8.
+TEST_F(HintWindow, TheOkButtonStandsBesideTheLastLineOfAnyText)
+{
+    // What the layout of the text gives: line height, lines, the widest line and
+    // whether the last line reaches where the button stands.
+    struct TUklad {
+        int Linia = 0, Linii = 0, Szer = 0;
+        bool OstatniaPodPrzyciskiem = false;
+    };
+    const QString trzyLinie = QStringLiteral("Zgłoszenie wywozowe zostało przyjęte przez urząd celny wywozu. Tak");
+    const QString dlugaOstatnia =
+        QStringLiteral("Zgłoszenie wywozowe zostało przyjęte przez urząd celny wywozu. Towar opuścił obszar");
+    struct Przypadek {
+        const char* Opis;
+        QString Tekst;
+        int32_t Szer;   // asked for; -1: the default
+        QString Kod;
+        int32_t Flagi;
+        int Ikona;      // the icon's share of the width
+        int LiniiJest;  // what the layout must give for the case to be what it says
+        bool OstatniaPodPrzyciskiemJest;
+        std::function<QSize(const TUklad&)> Rozmiar;
+    };
+    const int pole = 60 + 17 + 12 + QFontMetrics(QFont([] {
+                                   QFont f(QStringLiteral("Arial"));
+                                   f.setPixelSize(9);
+                                   return f;
+                               }()))
+                                   .horizontalAdvance(QStringLiteral("Nie pokazuj więcej "));
+    const Przypadek przypadki[] = {
+        {"short plain text", QStringLiteral("Krótko"), -1, QString(), BezFlag, 0, 1, false,
+         [](const TUklad& u) { return QSize(84, std::max(u.Linia, 12 + 12 + 20) + 24); }},
+        {"short markup", QStringLiteral("[]Krótko"), -1, QString(), BezFlag, 0, 1, false,
+         [](const TUklad& u) { return QSize(84, std::max(u.Linia, 12 + 12 + 20) + 24); }},
+        {"plain, last line short", trzyLinie, 200, QString(), BezFlag, 0, 3, false,
+         [](const TUklad& u) { return QSize(u.Szer + 24, std::max(3 * u.Linia, 2 * u.Linia + 12 + 20) + 24); }},
+        {"markup, last line short", QStringLiteral("[]") + trzyLinie, 200, QString(), BezFlag, 0, 3, false,
+         [](const TUklad& u) { return QSize(u.Szer + 24, std::max(3 * u.Linia, 2 * u.Linia + 12 + 20) + 24); }},
+        {"plain, last line under the button", dlugaOstatnia, 200, QString(), BezFlag, 0, 3, true,
+         [](const TUklad& u) { return QSize(u.Szer + 24, 3 * u.Linia + 12 + 20 + 24); }},
+        {"with the check box", QStringLiteral("Krótko"), -1, QStringLiteral("{kod}"), BezFlag, 0, 1, false,
+         [&](const TUklad& u) { return QSize(24 + pole, u.Linia + 20 + 12 + 24); }},
+        {"without the button", QStringLiteral("Krótko"), -1, QString(), FlagaBezOk, 0, 1, false,
+         [](const TUklad& u) { return QSize(u.Szer + 24, u.Linia + 24); }},
+        {"with an icon", QStringLiteral("Krótko"), -1, QString(), 0x30000000, 32 + 12, 1, false,
+         [](const TUklad&) { return QSize(24 + 60 + 44, std::max(32, 12 + 12 + 20) + 24); }},
+    };
+    for (const Przypadek& p : przypadki) {
+        const int32_t szerTekstu = (p.Szer < 0 ? 300 : p.Szer) - 24 - 8 - p.Ikona;
+        TOknoPodpowiedzi* o = Pokaz(p.Tekst, p.Kod, p.Flagi, 20, Dolny, Dolny, nullptr, p.Szer);
+        ASSERT_NE(o, nullptr) << p.Opis;
+        TUkladPodpowiedzi uklad;
+        uklad.UstawCzcionkeOkna(o->Uklad().CzcionkaOkna(), clWindowText);
+        bool znaczniki = false;
+        QRect r;
+        uklad.UlozTekstPodpowiedzi(p.Tekst, szerTekstu, znaczniki, r);
+        TUklad u;
+        u.Linia = uklad.DispLista.front()->YKon - uklad.DispLista.front()->YPocz;
+        u.Linii = r.height() / u.Linia;
+        u.Szer = r.width();
+        u.OstatniaPodPrzyciskiem = uklad.DispLista.back()->XKon > szerTekstu - 60 - 12;
+        ASSERT_EQ(u.Linii, p.LiniiJest) << p.Opis;
+        ASSERT_EQ(u.OstatniaPodPrzyciskiem, p.OstatniaPodPrzyciskiemJest) << p.Opis;
+        EXPECT_EQ(o->size(), p.Rozmiar(u)) << p.Opis;
+        if (o->PrzyciskOk()->isVisible()) {
+            EXPECT_EQ(o->PrzyciskOk()->geometry(), QRect(o->width() - 12 - 60, o->height() - 12 - 20, 60, 20))
+                << p.Opis;
+        }
+        delete o;
+    }
 }
 
 TEST_F(HintWindow, PositionCodesAndPixels)

@@ -10,6 +10,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 #include "tests/objectmodel/test_stand_ins.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/test_paths.h"
 
 #include <QFile>
@@ -224,6 +225,112 @@ TEST(XmlHostileInput, AZeroByteInAValueIsNamedAndANameIsLimited)
               QString::fromUtf8("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 2"));
 }
 
+// The head, the pattern repeated up to the size, the tail, then the end; counts what was
+// read. Cheap at any size: nothing is held.
+class TStrumienWypelnienia : public TStream {
+public:
+    TStrumienWypelnienia(QByteArray p_Glowa, QByteArray p_Wzor, int64_t p_Rozmiar, QByteArray p_Ogon)
+        : FGlowa(std::move(p_Glowa)), FWzor(std::move(p_Wzor)), FRozmiar(p_Rozmiar), FOgon(std::move(p_Ogon))
+    {
+    }
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        auto* cel = static_cast<char*>(buffer);
+        const int64_t glowa = FGlowa.size();
+        const int64_t razem = glowa + FRozmiar + FOgon.size();
+        int32_t i = 0;
+        for (; i < count && Przeczytano < razem; ++i, ++Przeczytano) {
+            if (Przeczytano < glowa)
+                cel[i] = FGlowa[qsizetype(Przeczytano)];
+            else if (Przeczytano < glowa + FRozmiar)
+                cel[i] = FWzor[qsizetype((Przeczytano - glowa) % FWzor.size())];
+            else
+                cel[i] = FOgon[qsizetype(Przeczytano - glowa - FRozmiar)];
+        }
+        return i;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError(QStringLiteral("no seek")); }
+    int64_t Przeczytano = 0;
+
+private:
+    QByteArray FGlowa;
+    QByteArray FWzor;
+    int64_t FRozmiar;
+    QByteArray FOgon;
+};
+
+// What reading the stream as a whole document into a plain object raises ("" when
+// nothing), and the peak resident size meanwhile above the size before, in MB.
+QString CzytajCalyDokument(TStream& p_Strumien, double& p_SzczytMB)
+{
+    const bool pomiar = testsupport::ResetPeakResident();
+    const long long przed = testsupport::OwnStatusKb("VmRSS");
+    QString blad;
+    TObiekt* obiekt = NewObject<TObiekt>();
+    try {
+        obiekt->WczytajZPlikuXML(QString(), tzxDomyslny, &p_Strumien);
+    } catch (const Exception& e) {
+        blad = e.Message();
+    }
+    FreeObject(obiekt);
+    p_SzczytMB = pomiar ? double(testsupport::OwnStatusKb("VmHWM") - przed) / 1024 : 0;
+    return blad;
+}
+
+// Before the first token (and between tokens) the reader keeps no blanks: hundreds of
+// megabytes of them cost the tokenizer's buffer, not their size (they cost over three
+// times their size). Blanks before a root are still only blanks.
+TEST(XmlHostileInput, BlanksAreNotKept)
+{
+    const int64_t MB = int64_t(1) << 20;
+    const struct {
+        const char* Przypadek;
+        QByteArray Glowa, Wzor;
+        int64_t Rozmiar;
+        QByteArray Ogon;
+        const char* Blad;
+    } przypadki[] = {
+        {"spaces", {}, " ", 256 * MB, {}, "Nieoczekiwany koniec pliku w linii 1 na pozycji 268435457"},
+        {"lines of blanks", {}, " \t\r\n", 64 * MB, {}, "Nieoczekiwany koniec pliku w linii 16777217 na pozycji 1"},
+        {"blanks before a root", {}, "\r\n", 64 * MB, "<IE529/>", "Obcy typ IE529, spodziewany TObiekt"},
+        {"blanks after the declaration", "<?xml version=\"1.0\"?>", " ", 64 * MB, "<IE599/>",
+         "Obcy typ IE599, spodziewany TObiekt"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Przypadek);
+        TStrumienWypelnienia strumien(p.Glowa, p.Wzor, p.Rozmiar, p.Ogon);
+        double szczyt = 0;
+        EXPECT_EQ(CzytajCalyDokument(strumien, szczyt).toStdString(), p.Blad);
+        EXPECT_EQ(strumien.Przeczytano, p.Glowa.size() + p.Rozmiar + p.Ogon.size());
+        EXPECT_LT(szczyt, 32.0);
+    }
+}
+
+// A zero byte, which no XML holds, is the reader's error where it stands: what follows
+// is not read (a file of zeros was read whole, the first token being read before the
+// reader's XML mode applies).
+TEST(XmlHostileInput, AZeroByteIsRefusedWithoutReadingOn)
+{
+    const struct {
+        const char* Przypadek;
+        QByteArray Glowa;
+        const char* Blad;
+    } przypadki[] = {
+        {"zeros", {}, "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 1"},
+        {"blanks, then zeros", "  \r\n ", "Niedozwolony znak o kodzie 0 w linii 2 na pozycji 2"},
+        {"a byte-order mark, then zeros", "\xEF\xBB\xBF", "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 4"},
+        {"a declaration, then zeros", "<?xml version=\"1.0\"?>\n", "Niedozwolony znak o kodzie 0 w linii 2 na pozycji 1"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Przypadek);
+        TStrumienWypelnienia strumien(p.Glowa, QByteArray(1, '\0'), int64_t(64) << 20, {});
+        double szczyt = 0;
+        EXPECT_EQ(CzytajCalyDokument(strumien, szczyt).toStdString(), p.Blad);
+        EXPECT_LE(strumien.Przeczytano, 2 * QVParserBufSize);
+    }
+}
+
 // ---- prologue -------------------------------------------------------------------------
 
 TEST(XmlPrologue, SkipsWhatComesBeforeTheRoot)
@@ -242,6 +349,15 @@ TEST(XmlPrologue, SkipsWhatComesBeforeTheRoot)
         {"<!DOCTYPE r [<!ELEMENT r ANY>]><r/>", "r", tkxDomyslny},
         {"stray text <?pi data?><r/>", "r", tkxDomyslny},
         {"<?XML encoding=\"iso-8859-2\"?><r/>", "r", tkxISO88592},
+        // Well-formed, and read by the XML engine too.
+        {"<?pi a?b ?><?pi ?\?><?pi?><r/>", "r", tkxDomyslny},
+        {"<?xml-stylesheet href=\"a.xsl?x=1\"?><r/>", "r", tkxDomyslny},
+        {"<!DOCTYPE IE529 SYSTEM 'x.dtd'><IE529/>", "IE529", tkxDomyslny},
+        {"<!DOCTYPE r PUBLIC '-//X//Y' \"r.dtd\"><r/>", "r", tkxDomyslny},
+        {"<!DOCTYPE r SYSTEM \"a<b>c[]\"><r/>", "r", tkxDomyslny},
+        {"<!DOCTYPE r><r/>", "r", tkxDomyslny},
+        {"<!DOCTYPE r [<!-- ] --><!ELEMENT r ANY><?pi ]?>] ><r/>", "r", tkxDomyslny},
+        {"<!DOCTYPE r[<!NOTATION n SYSTEM ']>'><!ATTLIST r a CDATA #IMPLIED> %p; ]><r/>", "r", tkxDomyslny},
     };
     for (const auto& p : przypadki) {
         TCzytnik c(p.Dokument);
@@ -265,9 +381,17 @@ TEST(XmlPrologue, RefusesWhatItCannotRead)
         {"<", "Nieoczekiwany koniec pliku"},
         {"<!-- never closed", "Nieoczekiwany koniec pliku"},
         {"<!-x-><r/>", "Spodziewany znak 2D"},
-        {"<!DOCTYPE html><r/>", "Spodziewany identyfikator"},
-        {"<!DOCTYPE r SYSTEM 'r.dtd'><r/>", "Spodziewany tekst"},
+        {"<!DOCTYPE><r/>", "Spodziewany identyfikator"},
+        {"<!DOCTYPE r SYSTEM><r/>", "Spodziewany tekst"},
+        {"<!DOCTYPE r PUBLIC \"-//X//Y\"><r/>", "Spodziewany tekst"},
+        {"<!DOCTYPE r SYSTEM 'r.dtd><r/>", "Nieoczekiwany koniec pliku"},
+        {"<!DOCTYPE r LOCAL \"r.dtd\"><r/>", "Spodziewany symbol SYSTEM"},
+        {"<!DOCTYPE r [<!ELEMENT r ANY>] x><r/>", "Spodziewany znak 3E"},
+        {"<!DOCTYPE r [<!- c -->]><r/>", "Spodziewany znak 2D"},
         {"<!DOCTYPE r [<!ENTITY e \"v\">", "Nieoczekiwany koniec pliku"},
+        {"<!DOCTYPE r [<!-- ] --><r/>", "Nieoczekiwany koniec pliku"},
+        {"<?pi a?b <r/>", "Nieoczekiwany koniec pliku"},
+        {"<?\?><r/>", "Spodziewany identyfikator"},
         {"<?xml version=\"1.0\"", "Nieoczekiwany koniec pliku"},
         {"<?xml version=\"1.0\"?<r/>", "Spodziewany znak 3E"},
         {"<?pi never closed", "Nieoczekiwany koniec pliku"},

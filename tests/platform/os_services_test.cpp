@@ -244,12 +244,54 @@ protected:
     bool FStarts = true;
 };
 
-TEST_F(ShellOpenTest, AddressTravelsAsOneUntouchedArgument)
+TEST_F(ShellOpenTest, AddressTravelsAsOneArgumentInItsEncodedForm)
 {
     const QString address = QStringLiteral("https://example.com/a b;$(rm -rf ~)&x=`id`|\"q\"");
     EXPECT_EQ(ShellExecute(QStringLiteral("open"), address, SW_SHOWNORMAL), SHELL_EXECUTE_OK);
     EXPECT_EQ(FLaunched.Program, QStringLiteral("xdg-open"));
-    EXPECT_EQ(FLaunched.Arguments, QStringList{address});
+    EXPECT_EQ(FLaunched.Arguments,
+              QStringList{QStringLiteral("https://example.com/a%20b;$(rm%20-rf%20~)&x=%60id%60%7C%22q%22")});
+}
+
+// A web scheme is an address, never a file, even where the current folder holds a file
+// (or a folder) of that name: the opener gets a web address with a host or nothing.
+TEST_F(ShellOpenTest, WebSchemesAreAddressesNeverFiles)
+{
+    WriteBytes(FScratch->filePath(QStringLiteral("http:evil.desktop")), "[Desktop Entry]\n");
+    WriteBytes(FScratch->filePath(QStringLiteral("evil.desktop")), "[Desktop Entry]\n");
+    WriteBytes(FScratch->filePath(QStringLiteral("ftp:x.pdf")), "%PDF");
+    ASSERT_TRUE(QDir(FScratch->path()).mkdir(QStringLiteral("http:")));
+    const QString oldDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FScratch->path()));
+    struct Case {
+        const char* Target;
+        const char* Opened;   // nullptr: nothing is started
+    };
+    const Case cases[] = {
+        {"http:evil.desktop", nullptr},
+        {"HTTP:evil.desktop", nullptr},
+        {"http:/../evil.desktop", nullptr},
+        {"ftp:x.pdf", nullptr},
+        {"https:", nullptr},
+        {"http://", nullptr},
+        {"http://ex.example:99999/", nullptr},
+        {"http://evil.desktop", "http://evil.desktop"},
+        {"FTP://ex.example/x.pdf", "ftp://ex.example/x.pdf"},
+        {"https://zażółć.example/ścieżka", "https://xn--za-6ja4f8n1l.example/%C5%9Bcie%C5%BCka"},
+    };
+    for (const Case& c : cases) {
+        FLaunched = {};
+        const int32_t code = ShellExecute(QStringLiteral("open"), QString::fromUtf8(c.Target), SW_SHOWNORMAL);
+        if (c.Opened) {
+            EXPECT_EQ(code, SHELL_EXECUTE_OK) << c.Target;
+            EXPECT_EQ(FLaunched.Arguments, QStringList{QString::fromUtf8(c.Opened)}) << c.Target;
+        } else {
+            EXPECT_EQ(code, ERROR_FILE_NOT_FOUND) << c.Target;
+            EXPECT_EQ(FLaunched.Count, 0) << c.Target;
+        }
+        EXPECT_EQ(ShellOpenWebAddress(QString::fromUtf8(c.Target)), code) << c.Target;
+    }
+    QDir::setCurrent(oldDir);
 }
 
 TEST_F(ShellOpenTest, DocumentIsPassedByAbsolutePathEvenWhenItLooksLikeAnOption)

@@ -29,4 +29,23 @@ inline long long PssTree(qint64 pid)
     return kb;
 }
 
+// A figure of this process's /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
+inline long long OwnStatusKb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Sets this process's peak resident size (VmHWM) back to its present size, so that the
+// peak of one piece of work can be read; false when the system does not allow it.
+inline bool ResetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace testsupport

@@ -5,8 +5,11 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/xml/xml_engine.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/test_paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -65,6 +68,75 @@ TEST(DocumentType, RootNameAsWritten)
     }
 }
 
+// Whatever a well-formed prologue holds before the root (instructions, comments, a
+// document type with its literals and internal subset) the type test passes over to the
+// root's name; the XML engine reads each of them too. Malformed ones stay refused, by
+// the engine as well.
+TEST(DocumentType, WellFormedProloguesReachTheRoot)
+{
+    const char* const prologi[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes'?>\r\n",
+        "<?pi a?b ?>",
+        "<?pi ?\?><?pi?>\n<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl?x=1&amp;y=2\"?>",
+        "<!-- <IE599/> - > ? ] ' \" -->",
+        "<!DOCTYPE IE529>",
+        "<!DOCTYPE IE529 SYSTEM 'x.dtd'>",
+        "<!DOCTYPE IE529 SYSTEM \"a<b>c[]'.dtd\">",
+        "<!DOCTYPE IE529 PUBLIC '-//X//Y//PL' \"x.dtd\">",
+        "<!DOCTYPE IE529 PUBLIC \"-//X//Y//PL\" 'it\"s.dtd' [\n<!ELEMENT IE529 ANY>\n]>",
+        "<!DOCTYPE IE529 [<!-- ] ]]> --><!ELEMENT IE529 ANY>]>",
+        "<!DOCTYPE IE529[<?pi ]>?><!NOTATION n SYSTEM ']>'><!ATTLIST IE529 a CDATA #IMPLIED>\n] >",
+        "<?xml version='1.0'?><!-- a --><!DOCTYPE IE529 [ <!ELEMENT IE529 (#PCDATA)> ]><?pi x?><!---->",
+    };
+    auto dir = testsupport::ScratchDir();
+    int n = 0;
+    for (const char* prolog : prologi) {
+        SCOPED_TRACE(prolog);
+        const QByteArray bytes = QByteArray(prolog) + "<IE529 NrWlasny=\"1\"/>";
+        TXMLDOMDocument engine;
+        EXPECT_TRUE(engine.loadXML(bytes)) << engine.parseError().Reason.toStdString();
+        const QString path = WriteFile(*dir, QStringLiteral("p%1.xml").arg(++n), bytes);
+        try {
+            EXPECT_EQ(OdczytajTypDokumentu(path).toStdString(), "IE529");
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+
+    const struct {
+        const char* Prolog;
+        const char* Blad;
+    } zle[] = {
+        {"<!DOCTYPE>", "Spodziewany identyfikator"},
+        {"<!DOCTYPE IE529 SYSTEM>", "Spodziewany tekst"},
+        {"<!DOCTYPE IE529 PUBLIC \"-//X//Y\">", "Spodziewany tekst"},
+        {"<!DOCTYPE IE529 LOCAL \"x.dtd\">", "Spodziewany symbol SYSTEM"},
+        {"<!DOCTYPE IE529 [<!ELEMENT IE529 ANY>] x>", "Spodziewany znak 3E"},
+        {"<!DOCTYPE IE529 [<!- c -->]>", "Spodziewany znak 2D"},
+        {"<!DOCTYPE IE529 [<!-- ] -->", "Nieoczekiwany koniec pliku"},
+        {"<?pi a?b ", "Nieoczekiwany koniec pliku"},
+        {"<?\?>", "Spodziewany identyfikator"},
+        {"<!-x->", "Spodziewany znak 2D"},
+    };
+    for (const auto& z : zle) {
+        SCOPED_TRACE(z.Prolog);
+        const QByteArray bytes = QByteArray(z.Prolog) + "<IE529/>";
+        TXMLDOMDocument engine;
+        EXPECT_FALSE(engine.loadXML(bytes));
+        const QString path = WriteFile(*dir, QStringLiteral("z%1.xml").arg(++n), bytes);
+        try {
+            const QString type = OdczytajTypDokumentu(path);
+            ADD_FAILURE() << "read as " << type.toStdString();
+        } catch (const EQVObcyTypError& e) {
+            ADD_FAILURE() << "foreign type " << e.Message().toStdString();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + path + QStringLiteral(":\r") +
+                                               QString::fromUtf8(z.Blad) + QStringLiteral(" w linii ")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(DocumentType, ReaderErrorsPassOn)
 {
     auto dir = testsupport::ScratchDir();
@@ -104,6 +176,57 @@ TEST(DocumentType, ARootNameBeyondTheLimitIsTheReadersError)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Błąd odczytu pliku ") + dluga)) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Nazwa dłuższa niż 50000 bajtów w linii 2 na pozycji 2")))
             << e.Message().toStdString();
+    }
+}
+
+// A big file of zeros (a sparse one here), or of blanks that end in zeros, named .xml is
+// refused at once with the reader's own error, reading little of it: it used to be read
+// whole, taking 17 s and 1.6 GB for 512 MB of zeros. Goal: refused within 1 s and
+// 100 MB; the time bound here is ten times that.
+TEST(DocumentType, AFileOfZerosOrBlanksIsRefusedAtOnce)
+{
+    const int64_t MB = int64_t(1) << 20;
+    const struct {
+        const char* Case;
+        int64_t Blanks;
+        int64_t Size;
+        const char* Error;
+    } cases[] = {
+        {"zeros", 0, 512 * MB, "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 1 at "},
+        {"blanks, then zeros", 32 * MB, 512 * MB, "Niedozwolony znak o kodzie 0 w linii 1 na pozycji 33554433 at "},
+    };
+    auto dir = testsupport::ScratchDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString path = dir->filePath(QStringLiteral("m.xml"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray blanks(1 << 20, ' ');
+            for (int64_t written = 0; written < c.Blanks; written += blanks.size())
+                ASSERT_EQ(file.write(blanks), blanks.size());
+            ASSERT_TRUE(file.resize(c.Size)); // the rest is a hole: zeros that cost no disk
+        }
+        const bool measured = testsupport::ResetPeakResident();
+        const long long before = testsupport::OwnStatusKb("VmRSS");
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            OdczytajTypDokumentu(path);
+        } catch (const EQVObcyTypError& e) {
+            error = QStringLiteral("foreign type ") + e.Message();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        const qint64 ms = clock.elapsed();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Błąd odczytu pliku ") + path + QStringLiteral(":\r") +
+                                     QString::fromUtf8(c.Error)))
+            << error.toStdString();
+        EXPECT_LT(ms, 10000);
+        if (measured) {
+            EXPECT_LT(testsupport::OwnStatusKb("VmHWM") - before, 100 * 1024);
+        }
     }
 }
 

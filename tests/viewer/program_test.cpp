@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,6 +48,12 @@ QStringList FilesEndingIn(const QString& folder, const QStringList& suffixes)
                 found << f;
     }
     return found;
+}
+
+// Everything in a folder, hidden entries too.
+QStringList LeftEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
@@ -94,7 +102,38 @@ TEST(Program, EndsOnTerminationSignalsAndLeavesNoPage)
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp"), QStringLiteral(".html"), QStringLiteral(".pdf")}),
                   QStringList());
+        // Nor any folder of its own in the temporary folder.
+        EXPECT_EQ(LeftEntries(scratch->filePath(QStringLiteral("tmp"))), QStringList());
     }
+}
+
+// Another local user who takes the program's foreseeable folder name in the shared
+// temporary folder first does not stop it: the page is shown from a private folder of
+// the run, which goes with it, and the planted entry is left as it was.
+TEST(Program, AForeignFolderInTheTemporaryFolderDoesNotStopIt)
+{
+    auto scratch = testsupport::ScratchDir();
+    QProcessEnvironment env = Environment(*scratch);
+    const QString tmp = scratch->filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+    const QString elsewhere = scratch->filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    const QString planted = tmp + QStringLiteral("/varnok-%1").arg(::geteuid());
+    ASSERT_TRUE(QFile::link(elsewhere, planted));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE529.xml")), QStringLiteral("-p")});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(WaitFor([&] { return !FilesEndingIn(tmp, {QStringLiteral(".html")}).isEmpty(); }, 60000));
+    EXPECT_EQ(FilesEndingIn(tmp, {QStringLiteral(".tmp")}).size(), 2);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(LeftEntries(tmp), QStringList{QFileInfo(planted).fileName()});
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_EQ(LeftEntries(elsewhere), QStringList());
 }
 
 // Without -p the start-up notice is up (fading in or shown) when the signal comes: a

@@ -1,8 +1,9 @@
 // The built-in stylesheets against the sample, minimal, long and 999-item messages:
 // the messages are valid, and the pages carry the labels in order, the values where
 // they belong, no label without a value and no amount without its currency; declared
-// and actual goods codes are written by one rule, and a long list of documents goes
-// on in rows that say which item they continue.
+// and actual goods codes are written by one rule, declared additional codes stand
+// with the declared code, and a long list of documents goes on in rows that say
+// which item they continue.
 #include "tests/support/test_paths.h"
 #include "tests/viewer/ecs_messages.h"
 
@@ -88,9 +89,10 @@ const std::set<QString> kHeadings = {"Daty:", "Podsumowanie zgłoszenia:", "Pozy
                                      "Wyniki kontroli:", "Masa brutto:", "Masa netto:", "znaki:",
                                      "Liczba pozycji towarowych:", "Liczba opakowań:",
                                      "Urząd celny wyprowadzenia:", "Opłaty (PLN):"};
-// Labels that open the value part of a row under a label of its own.
+// Labels that open the value part of a row under a label of its own (a declared goods
+// code may be its additional codes alone).
 const std::set<QString> kSubLabels = {"deklarowana:", "deklarowany:", "faktyczna:", "faktyczny:",
-                                      "rodzaj:", "urząd:", "liczba:"};
+                                      "rodzaj:", "urząd:", "liczba:", "UE:", "PL:"};
 
 // Labels followed by no value, and values with no text.
 QStringList EmptyEntries(const HtmlPage& page)
@@ -563,6 +565,57 @@ TEST_P(GoodsCodes, AreWrittenByOneRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Declared, GoodsCodes, ::testing::ValuesIn(kCodes),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The declared additional codes (UE, PL) beside the code found at the office of exit:
+// they belong to what was declared, so they stand under "deklarowany:".
+struct AdditionalCodesCase {
+    const char* Name;
+    const char* Actual;   // KodTowarowyGr of item 1, none when null
+    bool Declared;        // whether item 1 keeps its KodTowarowy
+    const char* Shown;    // the text of the code column
+};
+
+void PrintTo(const AdditionalCodesCase& c, std::ostream* os) { *os << c.Name; }
+
+const AdditionalCodesCase kAdditionalCodes[] = {
+    {"NothingFound", nullptr, true, "04022118 00 UE: Y900 PL: U002"},
+    {"OtherCode", "0402211900", true, "deklarowany: 04022118 00 UE: Y900 PL: U002 faktyczny: 04022119 00"},
+    {"OtherAdditionalCodes", "0402211800Y920U001", true,
+     "deklarowany: 04022118 00 UE: Y900 PL: U002 faktyczny: 04022118 00 Y920 U001"},
+    {"OnlyAdditionalCodesDeclared", "0402211900", false, "deklarowany: UE: Y900 PL: U002 faktyczny: 04022119 00"},
+};
+
+class AdditionalCodes : public ::testing::TestWithParam<AdditionalCodesCase> {};
+
+TEST_P(AdditionalCodes, StandUnderTheDeclaredCode)
+{
+    const AdditionalCodesCase& c = GetParam();
+    DocPtr doc = ReadXml(SourceFile("examples/IE599.xml"));
+    ASSERT_TRUE(doc);
+    if (c.Actual) {
+        ASSERT_EQ(SetAttribute(doc.get(), "//ecs:Towar[@Nr='1']", "KodTowarowyGr", c.Actual), 1);
+    }
+    if (!c.Declared) {
+        xmlXPathContext* context = xmlXPathNewContext(doc.get());
+        xmlXPathRegisterNs(context, BAD_CAST "ecs", xmlDocGetRootElement(doc.get())->ns->href);
+        xmlXPathObject* item = xmlXPathEvalExpression(BAD_CAST "//ecs:Towar[@Nr='1']", context);
+        ASSERT_EQ(xmlUnsetProp(item->nodesetval->nodeTab[0], BAD_CAST "KodTowarowy"), 0);
+        xmlXPathFreeObject(item);
+        xmlXPathFreeContext(context);
+    }
+    EXPECT_EQ(SchemaErrors(Schema("IE599"), doc.get()), QStringList());
+    const HtmlPage page = PageOf("IE599", doc.get());
+    EXPECT_EQ(ItemOf(page, 1).Codes, QString::fromUtf8(c.Shown));
+    // Declared values are written alike: the additional codes as the declared code.
+    if (c.Actual) {
+        const QStringList declared = page.Texts(RowOf(1) + "/td[2]//span[contains(@class, 'WartoscStara')]");
+        EXPECT_TRUE(declared.contains("Y900") && declared.contains("U002")) << declared.join(u'|').toStdString();
+    }
+    EXPECT_EQ(EmptyEntries(page), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Item1, AdditionalCodes, ::testing::ValuesIn(kAdditionalCodes),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class ManyDocuments : public ::testing::TestWithParam<const char*> {};

@@ -1,14 +1,18 @@
 // The pages as a user sees them in the web view: at the panel's designed width of
 // 579 px, at 800 and at 1280 px nothing scrolls sideways or is cut, no number,
-// identifier, label or legal form is split across lines and no label parts from its
-// value; the code column leaves the description the room; printed to A4, no page
-// ends with a heading or a bare table header, every page after the first carries the
-// MRN, a note stays on its section's page, a continued item says which item it
-// continues, and tables and labels have the print sizes in quirks mode.
+// identifier, label, legal form or found state is split across lines and no label
+// parts from its value; the code column leaves the description the room, and at
+// 1280 px the control results the room the numbers do not use; printed to A4, no
+// page ends with a heading or a bare table header, every page after the first
+// carries the MRN, a note stays on its section's page, a continued item says which
+// item it continues, and tables and labels have the print sizes in quirks mode;
+// invented messages of 1 to 240 items leave no page but the last nearly empty and
+// part no item.
 //
 // Set TAVRIX_RENDER_KEEP to a folder to keep the pictures and PDFs for a look.
 #include "tests/support/test_paths.h"
 #include "tests/viewer/ecs_messages.h"
+#include "tests/viewer/invented_messages.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -31,7 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 using namespace ecstest;
+using testsupport::DataFile;
 using testsupport::ScratchDir;
 using testsupport::SourceFile;
 
@@ -120,6 +128,8 @@ const Message kPrintedMessages[] = {
     {"Items42of599", "IE599", "examples/IE599.xml", "24PL581020E0009254", 42},
 };
 
+void PrintTo(const Message& m, std::ostream* os) { *os << m.Name; }
+
 QString KeepFolder()
 {
     const QString keep = qEnvironmentVariable("TAVRIX_RENDER_KEEP");
@@ -133,12 +143,17 @@ class LoadedPage {
 public:
     bool Load(const Message& message, int width)
     {
-        StylesheetPtr style = LoadStylesheet(SourceFile(QStringLiteral("viewer/stylesheets/%1.xsl").arg(message.Type)));
         DocPtr data = message.Items ? MakeLargeMessage(SourceFile(message.File), message.Items)
                                     : ReadXml(SourceFile(message.File));
-        if (!style || !data)
+        return data && Load(QString::fromLatin1(message.Type), data.get(), width);
+    }
+
+    bool Load(const QString& type, xmlDoc* data, int width)
+    {
+        StylesheetPtr style = LoadStylesheet(SourceFile(QStringLiteral("viewer/stylesheets/%1.xsl").arg(type)));
+        if (!style)
             return false;
-        const QByteArray html = Transform(style.get(), data.get());
+        const QByteArray html = Transform(style.get(), data);
         Dir = ScratchDir();
         PagePath = Dir->filePath(QStringLiteral("page.html"));
         QFile file(PagePath);
@@ -226,6 +241,9 @@ const char* kNothingSplit = R"JS(
           if (lines(words) > 1) out.push('label split: ' + textOf(label));
         }
       }
+      // What the office of exit found ("nowy dokument", "brak opakowania") is one mark.
+      for (const mark of document.querySelectorAll('span.Wartosc.alarm'))
+        if (lines(mark) > 1) out.push('mark split: ' + textOf(mark));
       const forms = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
       for (let node = forms.nextNode(); node; node = forms.nextNode()) {
         for (const m of node.textContent.matchAll(/[Ss]p\.[ \u00a0](?:z[ \u00a0]o\.o\.|[jkp]\.)/g)) {
@@ -369,6 +387,38 @@ INSTANTIATE_TEST_SUITE_P(Pages, ScreenWidths,
                          ::testing::Combine(::testing::ValuesIn(kPrintedMessages), ::testing::Values(579, 800, 1280)),
                          ScreenName);
 
+class WideWindow : public ::testing::TestWithParam<Message> {};
+
+TEST_P(WideWindow, GivesTheControlResultsTheRoomTheNumbersDoNotUse)
+{
+    // At 1280 px the identification block has room for every control result on a
+    // line or two beside the numbers and the dates; the numbers' column is as wide
+    // as they need.
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(GetParam(), 1280)) << GetParam().File;
+    EXPECT_EQ(Problems(loaded.Page(), R"JS(
+      const out = [];
+      const results = document.querySelector('table.blok td.wyniki');
+      const numbers = document.querySelector('table.blok td.lewagora');
+      if (!results || !numbers) return JSON.stringify(['no control results or numbers']);
+      for (const value of results.querySelectorAll('span.Wartosc'))
+        if (lines(value) > 2) out.push(lines(value) + ' lines: ' + textOf(value));
+      for (const note of results.querySelectorAll('span.Komentarz'))
+        if (lines(note) > 1) out.push(lines(note) + ' lines: ' + textOf(note));
+      let used = 0;
+      for (const el of numbers.querySelectorAll('span')) used = Math.max(used, box(el).right);
+      const free = box(numbers).right - parseFloat(getComputedStyle(numbers).paddingRight) - used;
+      if (free > 60)
+        out.push('the numbers leave ' + Math.round(free) + ' px of their column free beside results ' +
+                 Math.round(box(results).width) + ' px wide');
+      return JSON.stringify(out);
+    )JS"), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WideWindow,
+                         ::testing::Values(kPrintedMessages[0], kPrintedMessages[1], kPrintedMessages[5], kPrintedMessages[7]),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // The text of each page of a PDF, through pdftotext (poppler-utils).
 QStringList PdfPages(const QString& pdf)
 {
@@ -432,7 +482,7 @@ void ShowAsOnScreen(QWebEnginePage* page)
 }
 
 // The page printed to a PDF file, and the text of its pages.
-QStringList Print(QWebEnginePage* page, const QString& pdf)
+QStringList Print(QWebEnginePage* page, const QString& pdf, const QPageLayout& layout = A4Layout())
 {
     bool finished = false, ok = false;
     QMetaObject::Connection connection =
@@ -440,7 +490,7 @@ QStringList Print(QWebEnginePage* page, const QString& pdf)
             ok = success;
             finished = true;
         });
-    page->printToPdf(pdf, A4Layout());
+    page->printToPdf(pdf, layout);
     const bool done = WaitFor(finished);
     QObject::disconnect(connection);
     EXPECT_TRUE(done) << "printing did not finish";
@@ -615,5 +665,152 @@ TEST_P(NotesPrinted, StayOnTheirSectionsPage)
 INSTANTIATE_TEST_SUITE_P(Pages, NotesPrinted,
                          ::testing::Values(kPrintedMessages[0], kPrintedMessages[1], kPrintedMessages[6], kPrintedMessages[7]),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Sixteen invented messages from one item to a few hundred, as an office prints them:
+// on A4 with the margins the program prints with.
+struct InventedCase {
+    const char* Type;
+    int Number;
+    int Items;
+};
+
+void PrintTo(const InventedCase& c, std::ostream* os) { *os << c.Type << " no. " << c.Number << ", " << c.Items << " items"; }
+
+const InventedCase kInvented[] = {
+    {"IE529", 1, 1},   {"IE599", 2, 1},   {"IE529", 3, 2},   {"IE599", 4, 3},   {"IE529", 5, 4},   {"IE599", 6, 5},
+    {"IE529", 7, 6},   {"IE599", 8, 8},   {"IE529", 9, 10},  {"IE599", 10, 12}, {"IE529", 11, 15}, {"IE599", 12, 20},
+    {"IE529", 13, 30}, {"IE599", 14, 45}, {"IE529", 15, 90}, {"IE599", 16, 240},
+};
+
+// A page may end early only where the next item, or the goods heading with the first
+// item, did not fit; the items of these messages take less than half a page.
+constexpr double kLeastFill = 0.5;
+
+QPageLayout ProgramA4Layout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 12), QPageLayout::Millimeter);
+}
+
+// A word of a printed page and where it stands, in points from the page's top.
+struct PrintedWord {
+    QString Text;
+    double Top = 0, Bottom = 0;
+};
+
+// The words of each page of a PDF, through pdftotext -bbox (poppler-utils).
+std::vector<std::vector<PrintedWord>> PdfWords(const QString& pdf)
+{
+    std::vector<std::vector<PrintedWord>> pages;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return pages;
+    QProcess process;
+    process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return pages;
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto it = item.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty())
+            continue;
+        QString word = m.captured(3);
+        word.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pages.back().push_back({word, m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return pages;
+}
+
+// The pages on which a word stands.
+std::set<int> PagesOf(const std::vector<std::vector<PrintedWord>>& pages, const QString& word)
+{
+    std::set<int> found;
+    for (int i = 0; i < int(pages.size()); ++i)
+        for (const PrintedWord& w : pages[i])
+            if (w.Text == word)
+                found.insert(i);
+    return found;
+}
+
+class InventedPrinted : public ::testing::TestWithParam<InventedCase> {};
+
+TEST_P(InventedPrinted, FillsEveryPageButTheLastAndKeepsItemsWhole)
+{
+    // When a page ends, the next item did not fit: no page but the last is left
+    // nearly empty, the goods begin where their heading and first item fit, and an
+    // item (its lot on its first line, its container on its last) is never parted.
+    const InventedCase& c = GetParam();
+    const QString type = QString::fromLatin1(c.Type);
+    const QByteArray xml = InventedMessage(type, c.Number, c.Items);
+    DocPtr doc(xmlReadMemory(xml.constData(), int(xml.size()), "invented.xml", nullptr, XML_PARSE_NONET));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(SchemaErrors(DataFile(QStringLiteral("xsd/%1_v1-0.xsd").arg(type)), doc.get()), QStringList());
+
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(type, doc.get(), 800));
+    std::unique_ptr<QTemporaryDir> scratch = ScratchDir();
+    const QString keep = KeepFolder();
+    const QString pdf = keep.isEmpty() ? scratch->filePath(QStringLiteral("page.pdf"))
+                                       : QDir(keep).filePath(QStringLiteral("Invented%1_%2.pdf").arg(c.Number).arg(c.Items));
+    const QPageLayout layout = ProgramA4Layout();
+    ASSERT_FALSE(Print(loaded.Page(), pdf, layout).isEmpty());
+    const auto pages = PdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+
+    // How far down its printable area each page is filled.
+    const QRectF area = layout.paintRect(QPageLayout::Point);
+    QStringList fills;
+    std::vector<double> filled;
+    for (const auto& page : pages) {
+        double bottom = area.top();
+        for (const PrintedWord& w : page)
+            bottom = std::max(bottom, w.Bottom);
+        filled.push_back((bottom - area.top()) / area.height());
+        fills.append(QString::number(qRound(filled.back() * 100)) + QLatin1Char('%'));
+    }
+    for (std::size_t i = 0; i + 1 < filled.size(); ++i)
+        EXPECT_GE(filled[i], kLeastFill) << "page " << i + 1 << " of " << filled.size() << " is nearly empty; pages filled: "
+                                         << fills.join(u' ').toStdString();
+
+    for (int nr = 1; nr <= c.Items; ++nr) {
+        const std::set<int> first = PagesOf(pages, InventedLot(c.Number, nr));
+        const std::set<int> last = PagesOf(pages, InventedContainer(c.Number, nr));
+        ASSERT_EQ(first.size(), 1u) << "item " << nr << ": its first line is on " << first.size() << " pages";
+        ASSERT_EQ(last.size(), 1u) << "item " << nr << ": its last line is on " << last.size() << " pages";
+        EXPECT_EQ(*first.begin(), *last.begin()) << "item " << nr << " parted between pages " << *first.begin() + 1
+                                                 << " and " << *last.begin() + 1;
+    }
+
+    // The goods heading stands first above the first item, on its page, and wherever
+    // it stands, an item follows it on the same page.
+    int headings = 0;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const auto& words = pages[i];
+        for (std::size_t w = 0; w + 1 < words.size(); ++w) {
+            if (words[w].Text != u"Pozycje" || words[w + 1].Text != u"towarowe:")
+                continue;
+            const int wanted = headings++ ? 0 : 1;
+            int below = 0;
+            for (const PrintedWord& lot : words)
+                for (int nr = 1; nr <= c.Items && !below; ++nr)
+                    if (lot.Text == InventedLot(c.Number, nr) && lot.Top > words[w].Bottom && (!wanted || nr == wanted))
+                        below = nr;
+            EXPECT_NE(below, 0) << "the goods heading alone on page " << i + 1
+                                << (wanted ? ", without the first item under it" : "");
+        }
+    }
+    EXPECT_GE(headings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, InventedPrinted, ::testing::ValuesIn(kInvented),
+                         [](const auto& info) {
+                             return std::string(info.param.Type) + "_" + std::to_string(info.param.Items) + "items";
+                         });
 
 } // namespace

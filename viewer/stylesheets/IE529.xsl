@@ -58,13 +58,15 @@ span.liczba, span.kod, span.para, span.OpisWart, span.forma { white-space: nowra
 span.OpisWart.dalej { white-space: normal; }
 /* Identification block: three columns where they fit, the third below the others
    in a narrow window. A rule parts columns that stand side by side; a column that
-   begins a line keeps its rule just outside the block, where it is cut off. */
+   begins a line keeps its rule just outside the block, where it is cut off. The
+   numbers are short and keep their width; the dates and the control results, long
+   texts both, share what a wide window adds. */
 table.blok, table.blok > tbody { display: block; }
 table.blok tr { display: flex; flex-wrap: wrap; overflow: hidden; }
 table.blok td { display: block; box-sizing: border-box; border-left: 1px solid #d0d0d0; margin-left: -1px; }
-table.blok td.lewagora { flex: 1 1 240px; width: auto; }
-table.blok td.prawagora { flex: 2 1 320px; width: auto; }
-table.blok td.wyniki { flex: 1 1 180px; }
+table.blok td.lewagora { flex: 0 1 240px; width: auto; }
+table.blok td.prawagora { flex: 1 1 320px; width: auto; }
+table.blok td.wyniki { flex: 1 1 260px; }
 div.pole { margin-bottom: 5px; }
 table.lista td.lewagora { text-align: right; }
 table.lista tr, table.podmioty tr { page-break-inside: avoid; break-inside: avoid; }
@@ -98,6 +100,7 @@ table.towary div.reszta:empty { display: none; }
 /* A grid rather than columns: columns inside a table row lose their balance on paper. */
 div.dokumenty { display: grid; grid-template-columns: repeat(auto-fit, minmax(20em, 1fr)); column-gap: 1.5em; }
 span.ciag { font-size: 80%; font-style: italic; white-space: nowrap; }
+div.druk { display: none; }
 @media screen and (min-width: 900px) {
 	div.reszta { column-width: 24em; column-gap: 2em; }
 	div.reszta div { break-inside: avoid; }
@@ -128,9 +131,25 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	table.blok td.prawagora { flex-basis: 300px; }
 	table.blok td.wyniki { flex-basis: 180px; }
 	table.towary tbody:nth-of-type(even) td { background: none; }
-	/* Goods that do not fit what is left of a page begin on a new one: the browser
-	   would leave their repeated heading alone at the foot of the page otherwise. */
-	table.towary { page-break-inside: avoid; break-inside: avoid; }
+	/* The goods begin on the page where their heading, column heads and first item fit
+	   together: these open the first item's row, which pages never part (as a header
+	   of their own they could be left alone at the foot of a page: the browser moves
+	   no header with the row under it), and later pages carry the running line only.
+	   The texts come from the marks' data-napis and data-prawa; fixed heights keep the
+	   heads level across the row's cells. */
+	table.towary thead { display: none; }
+	table.towary div.druk { display: block; margin: 0 -4px; padding: 3px 4px; font-size: 8.5pt; font-style: italic; line-height: 14px; text-align: left; white-space: nowrap; }
+	table.towary div.druk::before, table.towary div.druk-wiersz::before { content: attr(data-napis); }
+	table.towary div.druk-wiersz::after { content: attr(data-prawa); }
+	table.towary div.pasek { box-sizing: border-box; height: 36px; margin-top: -3px; border-top: 5px dashed #b0b0b0; border-bottom: 5px dashed #b0b0b0; font-size: 11.2pt; line-height: 20px; }
+	table.towary div.glowka { box-sizing: border-box; height: 64px; margin-bottom: 3px; border-bottom: 2px solid #808080; }
+	table.towary td.nr div.glowka { text-align: center; }
+	/* The heading runs on over the columns beside it without widening its own. */
+	table.towary div.pasek { position: relative; }
+	table.towary div.pasek::before { position: absolute; left: 4px; top: 3px; }
+	table.towary div.wiersze { padding: 0; }
+	table.towary div.druk-wiersz { display: flex; justify-content: space-between; height: 21px; box-sizing: border-box; margin: 0; padding: 3px 4px; border-bottom: 1px solid #c0c0c0; }
+	table.towary div.druk-wiersz:last-child { height: 20px; border-bottom: none; }
 }
 				</style>
 			</head>
@@ -749,7 +768,8 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 							</xsl:for-each>
 						</table>
 
-						<!-- Goods items: the heading and the column heads repeat on every printed page -->
+						<!-- Goods items: on the screen under the heading and the column heads; printed,
+						     the first item's row carries them (see the print rules). -->
 						<table class="towary">
 							<colgroup>
 								<col class="waska"/>
@@ -776,6 +796,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 							</thead>
 							<xsl:for-each select="ecs:Towar">
 								<xsl:variable name="Towar" select="."/>
+								<xsl:variable name="PierwszyTowar" select="position() = 1"/>
 								<xsl:variable name="Dokumenty" select="ecs:DokumentPoprzedni | ecs:DokumentPoprzedniProcGosp | ecs:DokumentWymagany"/>
 								<tbody>
 								<!-- The item's row, and a row for each further batch of its documents -->
@@ -786,9 +807,17 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 									<tr>
 										<xsl:if test="$Wiersz &gt; 1"><xsl:attribute name="class">ciag</xsl:attribute></xsl:if>
 										<td class="iloscszczeg nr">
+											<xsl:if test="$PierwszyTowar and $Wiersz = 1">
+												<div class="druk pasek" data-napis="Pozycje towarowe:"></div>
+												<div class="druk glowka" data-napis="Nr"></div>
+											</xsl:if>
 											<xsl:if test="$Wiersz = 1"><span class="Wartosc kod"><xsl:value-of select="$Towar/@Nr"/></span></xsl:if>
 										</td>
 										<td class="kody">
+											<xsl:if test="$PierwszyTowar and $Wiersz = 1">
+												<div class="druk pasek"></div>
+												<div class="druk glowka" data-napis="Kod CN"></div>
+											</xsl:if>
 											<xsl:for-each select="$Towar">
 												<xsl:choose>
 													<xsl:when test="$Wiersz = 1">
@@ -821,6 +850,14 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 											</xsl:for-each>
 										</td>
 										<td class="glowna" colspan="2">
+											<xsl:if test="$PierwszyTowar and $Wiersz = 1">
+												<div class="druk pasek"></div>
+												<div class="druk glowka wiersze">
+													<div class="druk-wiersz" data-napis="Opis towaru" data-prawa="Wart. stat."></div>
+													<div class="druk-wiersz" data-napis="Dokumenty"></div>
+													<div class="druk-wiersz" data-napis="Inne"></div>
+												</div>
+											</xsl:if>
 											<xsl:for-each select="$Towar[$Wiersz = 1]">
 												<div class="opis">
 													<div class="tekst">
