@@ -52,8 +52,7 @@ T* Child(QWidget* dialog, const char* name)
 
 // Pages 3 and 4 of a longer message, reversed, two copies not collated, chosen in the
 // platform's print dialog: the file holds 4, 4, 3, 3, each numbered in the whole
-// document, and bears the message's title. The next message's dialog starts from the
-// whole document again.
+// document, and bears the message's title.
 TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
 {
     TOknoECS& w = Open({LongMessage(20), QStringLiteral("-p")});
@@ -89,6 +88,24 @@ TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
     EXPECT_EQ(PdfTitle(pdf), QStringLiteral("IE529 PL591010-529-004713"));
     if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/printed-pages-3-4.pdf"));
+}
+
+// The range chosen for one message does not come back in the next message's dialog.
+TEST_F(WindowPrintTest, TheNextMessagesDialogStartsFromTheWholeDocument)
+{
+    TOknoECS& w = Open({Sample("examples/IE529.xml"), QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    const QString pdf = Sandbox->Path(QStringLiteral("strona.pdf"));
+    auto first = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        Child<QLineEdit>(d, "filename")->setText(pdf);
+        Child<QAbstractButton>(d, "printRange")->setChecked(true);
+        Child<QSpinBox>(d, "from")->setValue(1);
+        Child<QSpinBox>(d, "to")->setValue(1);
+        d->accept();
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return !first->isActive() && !w.browser->Printing(); }));
+    ASSERT_EQ(PageNumbers(pdf).size(), 1u);
 
     Enter(Sample("examples/IE599.xml"));
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE599")));
@@ -105,7 +122,8 @@ TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
 }
 
 // While a long print runs the cursor says so and Print waits; a message shown meanwhile
-// does not change what prints, nor bring Print back before the end.
+// comes at once, changes nothing of what prints and does not bring Print back before
+// the end.
 TEST_F(WindowPrintTest, ALongPrintShowsThatItIsUnderWay)
 {
     TOknoECS& w = Open({LongMessage(100), QStringLiteral("-p")});
