@@ -91,10 +91,13 @@ TEST_F(WindowTest, ThePrintDialogSpeaksPolish)
         texts << Text(d, "printerGroup") << Text(d, "properties") << Text(d, "printAll") << Text(d, "printRange")
               << Text(d, "reverse") << Text(d, "collate") << Text(d, "colorMode") << Text(d, "duplex")
               << Text(d, "noDuplex") << Text(d, "pagesRadioButton");
-        if (auto* t = d->findChild<QTabWidget*>(QStringLiteral("tabs")))
+        Shot(d, "print-dialog.png");
+        if (auto* t = d->findChild<QTabWidget*>(QStringLiteral("tabs"))) {
             for (int i = 0; i < t->count(); ++i)
                 tabs << t->tabText(i);
-        Shot(d, "print-dialog.png");
+            t->setCurrentIndex(t->count() - 1);
+            Shot(d, "print-dialog-options.png");
+        }
         d->reject();
     });
     w.butDrukuj->click();
