@@ -112,10 +112,10 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
 
 TWebBrowser::~TWebBrowser()
 {
-    // The engine wants the pages gone before their profile.
+    // The engine wants the pages gone before their profile: the shown page, a print's
+    // page and one whose deletion is still pending.
     delete FView;
-    delete FPage;
-    delete FPrintPage;
+    qDeleteAll(findChildren<QWebEnginePage*>(QString(), Qt::FindDirectChildrenOnly));
     delete FProfile;
     if (!FPdf.isEmpty())
         OsRemoveFile(FPdf);
@@ -205,10 +205,10 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
         return true;
     }
     FPrintUrl = QUrl::fromLocalFile(QFileInfo(FPrintCopy).absoluteFilePath());
-    FPrintPage = new TDocumentPage(FProfile, this, &FPrintUrl);
+    QWebEnginePage* page = FPrintPage = new TDocumentPage(FProfile, this, &FPrintUrl);
     connect(FPrintPage, &QWebEnginePage::pdfPrintingFinished, this, &TWebBrowser::PdfFinished);
-    connect(FPrintPage, &QWebEnginePage::loadFinished, this, [this, layout](bool ok) {
-        if (!FPrinting || !FPrintPage || FPrintPage != sender())
+    connect(FPrintPage, &QWebEnginePage::loadFinished, this, [this, layout, page](bool ok) {
+        if (!FPrinting || FPrintPage != page)
             return;
         disconnect(FPrintPage, &QWebEnginePage::loadFinished, this, nullptr);
         if (!ok) {
