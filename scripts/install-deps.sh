@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+  # Qt's own Polish texts for the standard file and print dialogs
+  qt6-translations-l10n
   libxml2-dev libxslt1-dev xsltproc zlib1g-dev libicu-dev libssl-dev
   xvfb xauth fonts-dejavu-core
   # printing: the print system's client library and the PDF library that numbers pages

@@ -5,8 +5,15 @@
 #include "platform/rtl/string_list.h"
 #include "ui/save_formats.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -15,6 +22,60 @@ QString RozszerzeniePliku(const QString& p_Nazwa)
 {
     const qsizetype kropka = p_Nazwa.lastIndexOf(QLatin1Char('.'));
     return kropka > p_Nazwa.lastIndexOf(QLatin1Char('/')) ? p_Nazwa.mid(kropka) : QString();
+}
+
+// Qt opens its file dialog at the smallest size its English texts need, with columns
+// sized for English sample texts: beside a main window the Polish labels, types, dates
+// and the side bar's places came out cut. The dialog opens at a size of its own, within
+// the screen, and its columns widen to what they hold.
+constexpr int SzerDialoguPlikow = 900;
+constexpr int WysDialoguPlikow = 560;
+
+QSize RozmiarDialoguPlikow(const QFileDialog* p_Dialog, const QWidget* p_Wlasciciel)
+{
+    const QScreen* ekran = p_Wlasciciel && p_Wlasciciel->screen() ? p_Wlasciciel->screen() : p_Dialog->screen();
+    QSize rozmiar(SzerDialoguPlikow, WysDialoguPlikow);
+    if (ekran) {
+        const QRect dostepne = ekran->availableGeometry();
+        rozmiar = rozmiar.boundedTo(QSize(dostepne.width() * 9 / 10, dostepne.height() * 9 / 10));
+    }
+    return rozmiar.expandedTo(p_Dialog->minimumSizeHint());
+}
+
+// Only widens: a column the user made wider stays so.
+void PoszerzKolumnyDialogu(QFileDialog* p_Dialog)
+{
+    if (auto* podzial = p_Dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        const auto* miejsca = p_Dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        QList<int> czesci = podzial->sizes();
+        if (miejsca && czesci.size() == 2) {
+            const int potrzeba = miejsca->sizeHintForColumn(0) + 2 * miejsca->frameWidth() + 4;
+            if (czesci[0] < potrzeba && czesci[1] > potrzeba) {
+                czesci[1] -= potrzeba - czesci[0];
+                czesci[0] = potrzeba;
+                podzial->setSizes(czesci);
+            }
+        }
+    }
+    auto* widok = p_Dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!widok)
+        return;
+    const QAbstractItemView* lista = widok;
+    QHeaderView* naglowek = widok->header();
+    int inne = 0;
+    for (int k = 1; k < naglowek->count(); ++k) {
+        if (naglowek->isSectionHidden(k))
+            continue;
+        const int potrzeba = qMax(lista->sizeHintForColumn(k), naglowek->sectionSizeHint(k));
+        if (naglowek->sectionSize(k) < potrzeba)
+            naglowek->resizeSection(k, potrzeba);
+        inne += naglowek->sectionSize(k);
+    }
+    // The names take what the other columns leave, as far as they need it.
+    const int nazwy = qMin(qMax(lista->sizeHintForColumn(0), naglowek->sectionSizeHint(0)),
+                           widok->viewport()->width() - inne);
+    if (naglowek->sectionSize(0) < nazwy)
+        naglowek->resizeSection(0, nazwy);
 }
 
 IntfPtr<ICentrumWiad> CentrumWiad()
@@ -91,6 +152,13 @@ QFileDialog* TQVOpenDialog::PrzygotujDialog(QWidget* p_Wlasciciel)
     }
     if (!FileName.isEmpty())
         FDialog->selectFile(FileName);
+    FDialog->resize(RozmiarDialoguPlikow(FDialog, p_Wlasciciel));
+    // Once shown (the view has its width) and whenever a folder has been read.
+    QPointer<QFileDialog> dialog = FDialog;
+    QTimer::singleShot(0, FDialog, [dialog] { PoszerzKolumnyDialogu(dialog); });
+    if (auto* model = FDialog->findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, FDialog,
+                         [dialog] { PoszerzKolumnyDialogu(dialog); }, Qt::QueuedConnection);
     return FDialog;
 }
 
@@ -111,7 +179,12 @@ int TQVOpenDialog::PokazDialog(QFileDialog* p_Dialog) { return p_Dialog->exec();
 bool TQVOpenDialog::WykonajDialog(QWidget* p_Wlasciciel)
 {
     PokazDialog(PrzygotujDialog(p_Wlasciciel));
-    return PrzejmijWynik();
+    const bool wynik = PrzejmijWynik();
+    // The dialog goes at once, and with it the name box's list of suggestions: a name
+    // typed and confirmed with Enter left that list over the window below until the
+    // next click.
+    delete FDialog;
+    return wynik;
 }
 
 bool TQVOpenDialog::Execute(QWidget* p_Wlasciciel)

@@ -14,6 +14,7 @@
 #include "ui/open_dialog.h"
 #include "ui/parameters.h"
 #include "ui/placement.h"
+#include "ui/qt_translations.h"
 #include "ui/qv_bit_btn.h"
 #include "ui/qv_check_box.h"
 #include "ui/qv_edit.h"

@@ -10,6 +10,7 @@
 #include "ui/gui_functions.h"
 #include "ui/header_bar.h"
 #include "ui/message_boxes.h"
+#include "ui/qt_translations.h"
 #include "ui/screen_events.h"
 #include "ui/transparency.h"
 
@@ -47,6 +48,7 @@ void InicjujKomunikatyJadra()
 // toolkit stops: the kernel's own shut-down (a lower layer, stopped later, while the
 // application still exists) warns in a box, and once the application is gone they log.
 constinit const TUnitStep Kroki[] = {
+    {"Qt translations", &InicjujTlumaczeniaQt, &ZakonczTlumaczeniaQt},
     {"message boxes", &InicjujKomunikaty, nullptr},
     {"cursors", &InicjujKursory, &ZakonczKursory},
     {"clipboard", &InicjujSchowek, &ZakonczSchowek},

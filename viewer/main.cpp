@@ -13,6 +13,7 @@
 #include "viewer/window/window_units.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -54,6 +55,10 @@ int main(int argc, char** argv)
 
     // The page view shares its drawing context with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine reports its graphics set-up on stderr at every start (some twenty
+    // lines, as information); its warnings and errors still come through, and
+    // QT_LOGGING_RULES can bring the report back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     TAplikacjaTavrix aplikacja(argcQt, argvQt);
     QCoreApplication::setApplicationName(QStringLiteral("Tavrix"));
     aplikacja.setQuitOnLastWindowClosed(false);

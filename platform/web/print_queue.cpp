@@ -24,6 +24,10 @@ bool SendToCups(const TPrintJob& job, QString& error)
 {
     cups_option_t* options = nullptr;
     int count = 0;
+    // The dialog's own options first: the ones below, which the job states itself, win.
+    for (qsizetype i = 0; i + 1 < job.Options.size(); i += 2)
+        count = cupsAddOption(job.Options[i].toUtf8().constData(), job.Options[i + 1].toUtf8().constData(), count,
+                              &options);
     count = cupsAddOption("copies", QByteArray::number(qMax(1, job.Copies)).constData(), count, &options);
     count = cupsAddOption("collate", job.Collate ? "true" : "false", count, &options);
     const char* sides = job.Sides == TPrintJob::LongEdge    ? "two-sided-long-edge"

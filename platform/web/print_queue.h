@@ -2,6 +2,7 @@
 // Hands a finished PDF to a printer queue of the print system (CUPS, whose native input
 // is PDF). Tests put a sink in its place.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct TPrintJob {
@@ -11,6 +12,8 @@ struct TPrintJob {
     int Copies = 1;
     bool Collate = true;
     enum { OneSided, LongEdge, ShortEdge } Sides = OneSided;
+    // Further job options of the print dialog: name, value, name, value, ...
+    QStringList Options;
 };
 
 // True once the queue has taken the job; else false with the print system's reason.

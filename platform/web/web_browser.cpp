@@ -2,9 +2,10 @@
 
 #include "platform/os/files.h"
 #include "platform/web/page_link.h"
-#include "platform/web/pdf_page_numbers.h"
+#include "platform/web/print_pdf.h"
 #include "platform/web/print_queue.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -48,11 +49,39 @@ private:
     const QUrl* FAllowed;
 };
 
+// A private copy of the page file as it is now.
+bool CopyPageFile(const QString& from, const QString& to, QString& error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    OsRemoveFile(to);
+    TOsFile copy;
+    if (!OsCreateFileExclusive(to, copy, 0600) || !copy.WriteAll(bytes) || !copy.Close()) {
+        error = OsErrorText(OsLastError());
+        OsRemoveFile(to);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TWebBrowser::SetPrintDialogSource(TPrintDialogSource source)
 {
     DialogSource() = std::move(source);
+}
+
+void TWebBrowser::OfferOnlyWhatPrints(QPrintDialog& dialog)
+{
+    // A file gets the page as the engine renders it, in colour: no grey scale. (For a
+    // printer the dialog hides this choice and offers the printer's own colour modes,
+    // which go to the print system with the job.)
+    if (auto* grey = dialog.findChild<QAbstractButton*>(QStringLiteral("grayscale")))
+        grey->setEnabled(false);
 }
 
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
@@ -79,17 +108,19 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
     layout->addWidget(FView);
 
     connect(FPage, &QWebEnginePage::loadFinished, this, &TWebBrowser::LoadFinished);
-    connect(FPage, &QWebEnginePage::pdfPrintingFinished, this, &TWebBrowser::PdfFinished);
 }
 
 TWebBrowser::~TWebBrowser()
 {
-    // The engine wants the page gone before its profile.
+    // The engine wants the pages gone before their profile: the shown page, a print's
+    // page and one whose deletion is still pending.
     delete FView;
-    delete FPage;
+    qDeleteAll(findChildren<QWebEnginePage*>(QString(), Qt::FindDirectChildrenOnly));
     delete FProfile;
     if (!FPdf.isEmpty())
         OsRemoveFile(FPdf);
+    if (!FPrintCopy.isEmpty())
+        OsRemoveFile(FPrintCopy);
 }
 
 bool TWebBrowser::NavigateToFile(const QString& pageFile, QString& error)
@@ -121,6 +152,8 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
         return false;
     if (!FPrinter)
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ForgetPageChoices(*FPrinter);
+    FPrinter->setColorMode(QPrinter::Color);
     FPrinter->setDocName(Title());
     const TPrintDialogSource& source = DialogSource();
     bool confirmed;
@@ -128,6 +161,7 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
         confirmed = source(*FPrinter, window());
     } else {
         QPrintDialog dialog(FPrinter.get(), window());
+        OfferOnlyWhatPrints(dialog);
         confirmed = dialog.exec() == QDialog::Accepted;
     }
     if (!confirmed) {
@@ -145,17 +179,49 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
         layout.setMinimumMargins(QMarginsF());
         layout.setMargins(margins);
     }
-    FBottomMarginPt = layout.margins(QPageLayout::Point).bottom();
-    FNumberMask = pageNumberMask;
+    const bool toFile = FPrinter->outputFormat() == QPrinter::PdfFormat && !FPrinter->outputFileName().isEmpty();
+    FPrint = std::make_unique<TPrintPdf>();
+    FPrint->NumberMask = pageNumberMask;
+    FPrint->BottomMarginPt = layout.margins(QPageLayout::Point).bottom();
+    FPrint->Title = Title();
+    // A file gets its copies in itself; a printer queue makes them.
+    FPrint->Selection = PrintSelectionOf(*FPrinter, toFile);
+    FQueueOptions = toFile ? QStringList() : PrintQueueOptionsOf(*FPrinter);
     FPrintDone = std::move(done);
     FPrinting = true;
-    // Beside the page, in its private folder.
-    FPdf = QFileInfo(FLinkName).path() + QLatin1Char('/') + QFileInfo(FLinkName).completeBaseName() +
-           QStringLiteral("_druk.pdf");
+
+    // The print works on a page of its own, loaded from a copy of the page file: the
+    // shown page stays free to show the next message meanwhile (the engine would print
+    // a page that navigates during the print as one empty sheet), and a message shown
+    // meanwhile, which rewrites the page file, changes nothing of the print. Both beside
+    // the page, in its private folder.
+    const QString base = QFileInfo(FLinkName).path() + QLatin1Char('/') + QFileInfo(FLinkName).completeBaseName();
+    FPdf = base + QStringLiteral("_druk.pdf");
+    FPrintCopy = base + QStringLiteral("_druk.html");
     OsRemoveFile(FPdf);
-    const QPageRanges ranges =
-        FPrinter->printRange() == QPrinter::PageRange ? FPrinter->pageRanges() : QPageRanges();
-    FPage->printToPdf(FPdf, layout, ranges);
+    QString error;
+    if (!CopyPageFile(FLinkName, FPrintCopy, error)) {
+        EndPrint(error);
+        return true;
+    }
+    FPrintUrl = QUrl::fromLocalFile(QFileInfo(FPrintCopy).absoluteFilePath());
+    QWebEnginePage* page = FPrintPage = new TDocumentPage(FProfile, this, &FPrintUrl);
+    connect(FPrintPage, &QWebEnginePage::pdfPrintingFinished, this, &TWebBrowser::PdfFinished);
+    connect(FPrintPage, &QWebEnginePage::loadFinished, this, [this, layout, page](bool ok) {
+        if (!FPrinting || FPrintPage != page)
+            return;
+        disconnect(FPrintPage, &QWebEnginePage::loadFinished, this, nullptr);
+        if (!ok) {
+            EndPrint(QStringLiteral("The page could not be loaded for printing."));
+            return;
+        }
+        // The title of what prints.
+        if (!FPrintPage->title().isEmpty())
+            FPrint->Title = FPrintPage->title();
+        // The whole document, so that the chosen pages keep their numbers in it.
+        FPrintPage->printToPdf(FPdf, layout);
+    });
+    FPrintPage->load(FPrintUrl);
     return true;
 }
 
@@ -170,7 +236,7 @@ void TWebBrowser::PdfFinished(const QString& filePath, bool success)
     QString error;
     const QString numbered = QFileInfo(FPdf).path() + QLatin1Char('/') + QFileInfo(FPdf).completeBaseName() +
                              QStringLiteral("_nr.pdf");
-    bool ok = StampPageNumbers(FPdf, numbered, FNumberMask, FBottomMarginPt, error);
+    bool ok = MakePrintPdf(FPdf, numbered, *FPrint, error);
     if (ok) {
         const QString target = FPrinter->outputFileName();
         if (FPrinter->outputFormat() == QPrinter::PdfFormat && !target.isEmpty()) {
@@ -186,12 +252,13 @@ void TWebBrowser::PdfFinished(const QString& filePath, bool success)
             TPrintJob job;
             job.Printer = FPrinter->printerName();
             job.File = numbered;
-            job.Title = Title();
+            job.Title = FPrint->Title;
             job.Copies = FPrinter->copyCount();
             job.Collate = FPrinter->collateCopies();
             job.Sides = FPrinter->duplex() == QPrinter::DuplexLongSide    ? TPrintJob::LongEdge
                         : FPrinter->duplex() == QPrinter::DuplexShortSide ? TPrintJob::ShortEdge
                                                                           : TPrintJob::OneSided;
+            job.Options = FQueueOptions;
             ok = SendToPrinter(job, error);
         }
     }
@@ -203,6 +270,15 @@ void TWebBrowser::EndPrint(const QString& error)
 {
     OsRemoveFile(FPdf);
     FPdf.clear();
+    if (FPrintPage) {
+        // This may run inside one of the page's own signals.
+        FPrintPage->deleteLater();
+        FPrintPage = nullptr;
+    }
+    if (!FPrintCopy.isEmpty())
+        OsRemoveFile(FPrintCopy);
+    FPrintCopy.clear();
+    FPrintUrl.clear();
     FPrinting = false;
     if (auto done = std::move(FPrintDone))
         done(error);

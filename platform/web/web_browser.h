@@ -8,12 +8,14 @@
 // windows, and an off-the-record profile that keeps nothing on disk.
 //
 // Printing: the print dialog chooses printer, copies and pages; the engine renders the
-// page into a vector PDF with the printer's page layout (the engine's own print to a
-// printer draws pictures of the pages without text); every page gets its number in the
-// bottom margin; the PDF then goes to the chosen printer queue (print_queue.h) or, when
-// the dialog chose a file, becomes that file.
+// whole page into a vector PDF with the printer's page layout (the engine's own print to
+// a printer draws pictures of the pages without text); every page gets its number in the
+// whole document in the bottom margin, the chosen pages stay in their order and the PDF
+// bears the page's title (print_pdf.h); it then goes to the chosen printer queue
+// (print_queue.h) or, when the dialog chose a file, becomes that file.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -21,9 +23,11 @@
 #include <memory>
 
 class QPrinter;
+class QPrintDialog;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
+struct TPrintPdf;
 
 class TWebBrowser : public QWidget {
     Q_OBJECT
@@ -41,9 +45,11 @@ public:
     QWebEngineView* View() const { return FView; }
 
     // The print dialog, then the PDF, its page numbers (pageNumberMask: "%1" the page,
-    // "%2" the count) and the hand-off. done(error) once it ends: an empty error when the
-    // job went out or the dialog was cancelled. While a print runs, another is ignored
-    // (false).
+    // "%2" the document's page count) and the hand-off. done(error) once it ends: an empty
+    // error when the job went out or the dialog was cancelled. While a print runs,
+    // another is ignored (false). The dialog offers only what the print carries out, and
+    // each dialog starts from the whole document. What a print puts out is settled when
+    // it starts: a page shown meanwhile changes nothing of it.
     bool PrintWithPrompt(const QString& pageNumberMask, std::function<void(const QString& error)> done);
     bool Printing() const { return FPrinting; }
 
@@ -51,6 +57,8 @@ public:
     // choices. Empty: the platform's print dialog.
     using TPrintDialogSource = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void SetPrintDialogSource(TPrintDialogSource source);
+    // Takes out of the platform's print dialog what the print would not carry out.
+    static void OfferOnlyWhatPrints(QPrintDialog& dialog);
 
 signals:
     void LoadFinished(bool ok);
@@ -68,7 +76,11 @@ private:
     std::unique_ptr<QPrinter> FPrinter;
     bool FPrinting = false;
     QString FPdf;
-    QString FNumberMask;
-    double FBottomMarginPt = 0;
+    // The print under way, as settled when it started, and its own page.
+    std::unique_ptr<TPrintPdf> FPrint;
+    QWebEnginePage* FPrintPage = nullptr;
+    QString FPrintCopy;
+    QUrl FPrintUrl;
+    QStringList FQueueOptions;
     std::function<void(const QString&)> FPrintDone;
 };

@@ -7,9 +7,16 @@
 // and the number of every page.
 #include "window_fixture.h"
 
+#include "tests/viewer/ecs_messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -178,6 +185,7 @@ public:
 struct Job {
     int State = 0;
     QString Title;
+    int Priority = 0;
 };
 
 std::vector<Job> Jobs()
@@ -186,7 +194,7 @@ std::vector<Job> Jobs()
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     std::vector<Job> found;
     for (int i = 0; i < n; ++i)
-        found.push_back({int(jobs[i].state), QString::fromUtf8(jobs[i].title)});
+        found.push_back({int(jobs[i].state), QString::fromUtf8(jobs[i].title), jobs[i].priority});
     cupsFreeJobs(n, jobs);
     return found;
 }
@@ -246,6 +254,95 @@ TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
     // Nothing of the print stays beside the page.
     EXPECT_EQ(QDir(QFileInfo(w.NazwaPlikuHTML).path()).entryList({QStringLiteral("*.pdf")}, QDir::Files),
               QStringList());
+}
+
+// The platform's print dialog on the private queue: pages 2 to 5, odd pages only, in
+// reverse order, with a job priority from the job options. The dialog expects a program
+// to print a range alone and, for one that starts on an even page, swaps odd and even;
+// the pages that arrive are the document's odd pages 5 and 3, numbered in the whole
+// document, and the job carries its priority.
+TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
+{
+    PrivateScheduler cups;
+    if (const QString why = cups.Start(); !why.isEmpty())
+        GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
+    QString out;
+    ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                          QStringLiteral("-P"), CupsPdfPpd, QStringLiteral("-E")},
+                         out))
+        << out.toStdString();
+    ClientServer client(cups.Socket());
+
+    const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
+    {
+        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample("examples/IE529.xml"), 40);
+        ASSERT_TRUE(doc);
+        ASSERT_GE(xmlSaveFormatFileEnc(QFile::encodeName(message).constData(), doc.get(), "UTF-8", 0), 0);
+    }
+    TOknoECS& w = Open({message, QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+
+    QString problem;
+    bool propertiesSet = false;
+    // The job options sit in the dialog's printer properties, a dialog of their own.
+    QTimer properties;
+    QObject::connect(&properties, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* priority = top->findChild<QSpinBox*>(QStringLiteral("jobPrioritySpinBox"));
+                priority && priority->window()->isVisible()) {
+                properties.stop();
+                priority->setValue(80);
+                propertiesSet = true;
+                static_cast<QDialog*>(priority->window())->accept();
+                return;
+            }
+    });
+    auto watch = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        const int queue = printers ? printers->findText(Queue) : -1;
+        if (queue < 0) {
+            problem = QStringLiteral("the dialog does not list the queue");
+            d->reject();
+            return;
+        }
+        printers->setCurrentIndex(queue);
+        auto* pageSet = d->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+        if (!pageSet || !pageSet->isEnabled() || pageSet->count() != 3) {
+            problem = QStringLiteral("no page set offered for the queue");
+            d->reject();
+            return;
+        }
+        d->findChild<QAbstractButton*>(QStringLiteral("printRange"))->setChecked(true);
+        d->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+        d->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(5);
+        pageSet->setCurrentIndex(1);   // odd pages
+        d->findChild<QAbstractButton*>(QStringLiteral("reverse"))->setChecked(true);
+        properties.start(20);
+        d->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+        d->accept();
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return !watch->isActive() && !w.browser->Printing(); }));
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_TRUE(propertiesSet);
+    ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
+
+    std::vector<Job> jobs;
+    ASSERT_TRUE(WaitFor([&] {
+        jobs = Jobs();
+        return jobs.size() == 1 && jobs[0].State >= IPP_JSTATE_CANCELED;
+    }, 120000)) << cups.Log().toStdString();
+    EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << cups.Log().toStdString();
+    EXPECT_EQ(jobs[0].Priority, 80);
+    const QStringList pdfs = QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << cups.Log().toStdString();
+    const QStringList pages = PdfText(QDir(cups.Output()).filePath(pdfs[0])).split(u'\f', Qt::SkipEmptyParts);
+    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
+    QStringList numbers;
+    for (const QString& page : pages)
+        numbers << stamp.match(page).captured(1);
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("5"), QStringLiteral("3")}));
 }
 
 } // namespace

@@ -174,33 +174,35 @@ TEST(Program, EndsOnSIGTERMWhileAStartUpBoxIsOpen)
     EXPECT_EQ(FilesEndingIn(scratch->path(), {QStringLiteral(".tmp")}), QStringList());
 }
 
-// On a real X server (Xvfb) the window manager's title is the caption.
-TEST(Program, WindowTitleOnAnXServer)
+// A virtual X server (Xvfb) on a display no other server holds; it ends with the test
+// program, even when that is killed. Empty when it could not start.
+QString StartXServer(QProcess& server)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
-    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
-        GTEST_SKIP() << "Xvfb, xwininfo or xprop is not installed (scripts/install-deps.sh installs them)";
-    // -displayfd: a display no other server holds. -noreset: the server would reset each
-    // time its last client leaves (the first look for the window comes before the program
-    // connects) and turn away a client that connects meanwhile.
-    QProcess server;
-    // The server ends with the test program, even when it is killed.
+    if (xvfb.isEmpty())
+        return QString();
+    // -displayfd: a free display. -noreset: the server would reset each time its last
+    // client leaves (a first look for the window can come before the program connects)
+    // and turn away a client that connects meanwhile.
     server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    if (!server.waitForStarted(10000))
+        return QString();
     QByteArray number;
-    ASSERT_TRUE(WaitFor([&] {
-        server.waitForReadyRead(100);
-        number += server.readAllStandardOutput();
-        return number.contains('\n');
-    }, 20000));
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (!WaitFor([&] {
+            server.waitForReadyRead(100);
+            number += server.readAllStandardOutput();
+            return number.contains('\n');
+        }, 20000))
+        return QString();
+    return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
 
-    auto scratch = testsupport::ScratchDir();
-    QProcessEnvironment env = Environment(*scratch);
+// The program's environment on that display.
+QProcessEnvironment XEnvironment(const QTemporaryDir& scratch, const QString& display)
+{
+    QProcessEnvironment env = Environment(scratch);
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 #ifdef TAVRIX_ADDRESS_SANITIZER
@@ -216,8 +218,22 @@ TEST(Program, WindowTitleOnAnXServer)
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     }
 #endif
+    return env;
+}
+
+// On a real X server (Xvfb) the window manager's title is the caption.
+TEST(Program, WindowTitleOnAnXServer)
+{
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    QProcess server;
+    const QString display = xwininfo.isEmpty() || xprop.isEmpty() ? QString() : StartXServer(server);
+    if (display.isEmpty())
+        GTEST_SKIP() << "no Xvfb, xwininfo or xprop (scripts/install-deps.sh installs them)";
+
+    auto scratch = testsupport::ScratchDir();
     QProcess program;
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(XEnvironment(*scratch, display));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE599.xml")), QStringLiteral("-p")});
     ASSERT_TRUE(program.waitForStarted(30000));
@@ -251,6 +267,46 @@ TEST(Program, WindowTitleOnAnXServer)
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
+    server.terminate();
+    server.waitForFinished(10000);
+}
+
+// A normal start on an X server, the message shown, says nothing on stderr (the web
+// engine used to report its graphics set-up there, some twenty lines).
+TEST(Program, ANormalStartIsQuietOnStderr)
+{
+    QProcess server;
+    const QString display = StartXServer(server);
+    if (display.isEmpty())
+        GTEST_SKIP() << "no Xvfb (scripts/install-deps.sh installs it)";
+    auto scratch = testsupport::ScratchDir();
+    QProcessEnvironment env = XEnvironment(*scratch, display);
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(Program(), {testsupport::SourceFile(QStringLiteral("examples/IE529.xml"))});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(WaitFor([&] { return !FilesEndingIn(scratch->path(), {QStringLiteral(".html")}).isEmpty(); },
+                        60000));
+    // The page is drawn and the start-up notice up.
+    QThread::msleep(2000);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    QStringList said = QString::fromLocal8Bit(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    // As root (the tests here) the engine's sandbox cannot run and must be turned off,
+    // which the engine states; a user's start has the sandbox.
+    if (env.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
+        said.removeAll(QStringLiteral("Sandboxing disabled by user."));
+    // On a loaded machine the engine now and then notes that its graphics channel was
+    // not ready yet and tries again, as an error line; it cannot be left out without
+    // losing the engine's real errors with it.
+    said.removeIf([](const QString& line) {
+        return line.contains(QStringLiteral("ContextResult::kTransientFailure"));
+    });
+    EXPECT_EQ(said, QStringList());
     server.terminate();
     server.waitForFinished(10000);
 }

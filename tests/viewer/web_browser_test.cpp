@@ -1,9 +1,9 @@
 // The browser control: the page file's ".html" link, what the page may not do, and the
-// page numbers of a printout.
+// printout made from the engine's PDF: page numbers, chosen pages and title.
 #include "window_fixture.h"
 
 #include "platform/web/page_link.h"
-#include "platform/web/pdf_page_numbers.h"
+#include "platform/web/print_pdf.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -110,23 +110,30 @@ TEST(WebBrowserPage, ScriptsLinksAndOtherFilesAreRefused)
     browser.RemovePageLink();
 }
 
+// A PDF of `count` pages, each saying which it is.
+void WritePages(const QString& path, int count)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            writer.newPage();
+        painter.drawText(QPointF(200, 400), QStringLiteral("Tresc strony %1").arg(i));
+    }
+}
+
 TEST(PageNumbers, EveryPageGetsItsNumberAndKeepsItsText)
 {
     auto scratch = testsupport::ScratchDir();
     const QString in = scratch->filePath(QStringLiteral("we.pdf"));
     const QString out = scratch->filePath(QStringLiteral("wy.pdf"));
-    {
-        QPdfWriter writer(in);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        for (int i = 1; i <= 3; ++i) {
-            if (i > 1)
-                writer.newPage();
-            painter.drawText(QPointF(200, 400), QStringLiteral("Tresc strony %1").arg(i));
-        }
-    }
+    WritePages(in, 3);
     QString error;
-    ASSERT_TRUE(StampPageNumbers(in, out, QStringLiteral("Strona %1 z %2"), 34, error)) << error.toStdString();
+    TPrintPdf print;
+    print.NumberMask = QStringLiteral("Strona %1 z %2");
+    print.BottomMarginPt = 34;
+    ASSERT_TRUE(MakePrintPdf(in, out, print, error)) << error.toStdString();
     const QStringList pages = PdfText(out).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -138,8 +145,71 @@ TEST(PageNumbers, EveryPageGetsItsNumberAndKeepsItsText)
     const QString bad = scratch->filePath(QStringLiteral("zly.pdf"));
     WriteFile(bad, "to nie jest PDF");
     const QString none = scratch->filePath(QStringLiteral("brak.pdf"));
-    EXPECT_FALSE(StampPageNumbers(bad, none, QStringLiteral("%1/%2"), 34, error));
+    EXPECT_FALSE(MakePrintPdf(bad, none, print, error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+// The chosen pages go out in their order and keep their numbers in the whole document;
+// the PDF bears the title.
+TEST(PrintPdf, ChosenPagesKeepTheirNumbersInTheWholeDocument)
+{
+    auto scratch = testsupport::ScratchDir();
+    const QString in = scratch->filePath(QStringLiteral("dokument.pdf"));
+    WritePages(in, 6);
+    using S = TPrintSelection;
+    const struct {
+        const char* Ranges;
+        S::TPageSet Set;
+        bool Reverse;
+        int Copies;
+        bool Collate;
+        std::vector<int> Pages;
+    } cases[] = {
+        {"", S::AllPages, false, 1, true, {1, 2, 3, 4, 5, 6}},
+        {"4-5", S::AllPages, false, 1, true, {4, 5}},
+        {"1,3,5-6", S::AllPages, false, 1, true, {1, 3, 5, 6}},
+        {"2-5", S::OddPages, false, 1, true, {3, 5}},
+        {"2-5", S::EvenPages, true, 1, true, {4, 2}},
+        {"", S::EvenPages, false, 1, true, {2, 4, 6}},
+        {"5-9", S::AllPages, true, 1, true, {6, 5}},
+        {"2-3", S::AllPages, false, 2, true, {2, 3, 2, 3}},
+        {"2-3", S::AllPages, true, 2, false, {3, 3, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Ranges) + " set " + std::to_string(c.Set) + (c.Reverse ? " reverse" : "") +
+                     " copies " + std::to_string(c.Copies));
+        TPrintPdf print;
+        print.NumberMask = QStringLiteral("Strona %1 z %2");
+        print.BottomMarginPt = 34;
+        print.Title = QStringLiteral("IE529 25PL żółć (kopia)");
+        print.Selection.Ranges = QPageRanges::fromString(QString::fromLatin1(c.Ranges));
+        print.Selection.Set = c.Set;
+        print.Selection.Reverse = c.Reverse;
+        print.Selection.Copies = c.Copies;
+        print.Selection.Collate = c.Collate;
+        const QString out = scratch->filePath(QStringLiteral("wydruk.pdf"));
+        QFile::remove(out);
+        QString error;
+        ASSERT_TRUE(MakePrintPdf(in, out, print, error)) << error.toStdString();
+        const QStringList pages = PdfText(out).split(u'\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), qsizetype(c.Pages.size()));
+        for (size_t i = 0; i < c.Pages.size(); ++i) {
+            EXPECT_TRUE(pages[qsizetype(i)].contains(QStringLiteral("Tresc strony %1").arg(c.Pages[i]))) << i;
+            EXPECT_TRUE(pages[qsizetype(i)].contains(QStringLiteral("Strona %1 z 6").arg(c.Pages[i])))
+                << pages[qsizetype(i)].toStdString();
+        }
+        EXPECT_EQ(PdfTitle(out), QStringLiteral("IE529 25PL żółć (kopia)"));
+    }
+
+    // None of the chosen pages in the document: the reason, and no output.
+    TPrintPdf print;
+    print.NumberMask = QStringLiteral("%1/%2");
+    print.Selection.Ranges = QPageRanges::fromString(QStringLiteral("7-9"));
+    const QString none = scratch->filePath(QStringLiteral("brak.pdf"));
+    QString error;
+    EXPECT_FALSE(MakePrintPdf(in, none, print, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("6 pages"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(none));
 }
 

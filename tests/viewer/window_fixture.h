@@ -178,4 +178,15 @@ inline QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The title in a PDF file's document information, as pdfinfo reads it.
+inline QString PdfTitle(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    p.waitForFinished(60000);
+    const QString info = QLatin1Char('\n') + QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype at = info.indexOf(QStringLiteral("\nTitle:"));
+    return at < 0 ? QString() : info.mid(at + 7).section(u'\n', 0, 0).trimmed();
+}
+
 } // namespace windowtest

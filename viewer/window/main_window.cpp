@@ -233,6 +233,7 @@ void TOknoECS::FormDestroy(QObject*)
     if (FZniszczone)
         return;
     FZniszczone = true;
+    KoniecDrukowania();
     // The page and the stylesheet hold the message's data: nothing of them stays.
     browser->RemovePageLink();
     if (!NazwaPlikuSzabl.isEmpty())
@@ -276,10 +277,28 @@ void TOknoECS::butWybierzClick(QObject*)
 void TOknoECS::butDrukujClick(QObject*)
 {
     // A second Print while one runs is ignored.
-    browser->PrintWithPrompt(QStringLiteral("Strona %1 z %2"), [](const QString& blad) {
+    browser->PrintWithPrompt(QStringLiteral("Strona %1 z %2"), [this](const QString& blad) {
+        KoniecDrukowania();
         if (!blad.isEmpty())
             Blad(QStringLiteral("Nie udało się wydrukować strony:\r") + blad);
     });
+    // A long document takes a while to print: the user sees that it is under way and
+    // cannot start it again meanwhile. The window stays usable.
+    if (browser->Printing() && !FDrukowanie) {
+        FDrukowanie = true;
+        butDrukuj->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+}
+
+void TOknoECS::KoniecDrukowania()
+{
+    if (!FDrukowanie)
+        return;
+    FDrukowanie = false;
+    QApplication::restoreOverrideCursor();
+    // Only a shown page can have been printing.
+    butDrukuj->setEnabled(true);
 }
 
 void TOknoECS::WczytajPlik(const QString& NazwaPliku)
@@ -337,5 +356,6 @@ void TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
         Blad(QString::fromUtf8(TekstNieprzygotowano));
         return;
     }
-    butDrukuj->setEnabled(true);
+    // A page shown while a print runs waits with Print for the print's end.
+    butDrukuj->setEnabled(!FDrukowanie);
 }

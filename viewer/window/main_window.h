@@ -62,8 +62,11 @@ private:
     void OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu);
     void PokazPodpowiedzStartowa();
     void UlozKontrolki();
+    // Ends what a running print changed: the busy cursor, Print disabled.
+    void KoniecDrukowania();
 
     bool FZniszczone = false;
+    bool FDrukowanie = false;
 };
 
 // Whether the name is a regular file, links followed: what the window loads. A folder,

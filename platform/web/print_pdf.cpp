@@ -1,4 +1,4 @@
-#include "platform/web/pdf_page_numbers.h"
+#include "platform/web/print_pdf.h"
 
 #include "platform/os/files.h"
 
@@ -58,22 +58,27 @@ std::string Number(double v)
 
 } // namespace
 
-bool StampPageNumbers(const QString& in, const QString& out, const QString& mask, double bottomMarginPt,
-                      QString& error)
+bool MakePrintPdf(const QString& in, const QString& out, const TPrintPdf& print, QString& error)
 {
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(in).constData());
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        QPDFPageDocumentHelper document(pdf);
+        std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
         const int count = static_cast<int>(pages.size());
+        const std::vector<int> order = PrintedPages(count, print.Selection);
+        if (order.empty()) {
+            error = QStringLiteral("None of the chosen pages is in the document, which has %1 pages.").arg(count);
+            return false;
+        }
         QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
         for (int i = 0; i < count; ++i) {
             QPDFPageObjectHelper& page = pages[static_cast<size_t>(i)];
             const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-            const QByteArray text = mask.arg(i + 1).arg(count).toLatin1();
+            const QByteArray text = print.NumberMask.arg(i + 1).arg(count).toLatin1();
             const double x = box.llx + (box.urx - box.llx - TextWidth(text)) / 2;
-            const double y = box.lly + qMax(4.0, bottomMarginPt / 2 - FontSize / 3);
+            const double y = box.lly + qMax(4.0, print.BottomMarginPt / 2 - FontSize / 3);
 
             QPDFObjectHandle resources = page.getAttribute("/Resources", true);
             if (!resources.isDictionary()) {
@@ -96,6 +101,29 @@ bool StampPageNumbers(const QString& in, const QString& out, const QString& mask
                                                                        " Tj ET Q\n"),
                                  false);
         }
+
+        // The chosen pages in their order; a page that goes out more than once (copies)
+        // is added again as a copy that shares its content.
+        bool whole = order.size() == pages.size();
+        for (size_t i = 0; whole && i < order.size(); ++i)
+            whole = order[i] == static_cast<int>(i) + 1;
+        if (!whole) {
+            for (QPDFPageObjectHelper& page : pages)
+                document.removePage(page);
+            for (const int number : order)
+                document.addPage(pages[static_cast<size_t>(number - 1)], false);
+        }
+
+        if (!print.Title.isEmpty()) {
+            QPDFObjectHandle trailer = pdf.getTrailer();
+            QPDFObjectHandle info = trailer.getKey("/Info");
+            if (!info.isDictionary()) {
+                info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+                trailer.replaceKey("/Info", info);
+            }
+            info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(print.Title.toStdString()));
+        }
+
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();

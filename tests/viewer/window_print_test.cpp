@@ -1,0 +1,163 @@
+// The main window's Print as a user meets it: the platform's print dialog with its page
+// range, reverse order and copies, the printout's page numbers and title, and what the
+// window shows while a long print runs.
+#include "window_fixture.h"
+
+#include "tests/viewer/ecs_messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+using namespace windowtest;
+
+namespace {
+
+// The document's page number of each printed page ("Strona N z M").
+std::vector<std::pair<int, int>> PageNumbers(const QString& pdf)
+{
+    std::vector<std::pair<int, int>> numbers;
+    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
+    for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = stamp.match(page);
+        numbers.emplace_back(m.hasMatch() ? m.captured(1).toInt() : 0, m.hasMatch() ? m.captured(2).toInt() : 0);
+    }
+    return numbers;
+}
+
+class WindowPrintTest : public WindowTest {
+protected:
+    // The sample with `items` goods items: a message of several pages.
+    QString LongMessage(int items)
+    {
+        const QString path = Sandbox->Path(QStringLiteral("IE529_%1.xml").arg(items));
+        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample("examples/IE529.xml"), items);
+        EXPECT_TRUE(doc);
+        EXPECT_GE(xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0), 0);
+        return path;
+    }
+};
+
+template <class T>
+T* Child(QWidget* dialog, const char* name)
+{
+    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(child) << name;
+    return child;
+}
+
+// Pages 3 and 4 of a longer message, reversed, two copies not collated, chosen in the
+// platform's print dialog: the file holds 4, 4, 3, 3, each numbered in the whole
+// document, and bears the message's title.
+TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
+{
+    TOknoECS& w = Open({LongMessage(20), QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+
+    const QString pdf = Sandbox->Path(QStringLiteral("strony.pdf"));
+    bool greyOffered = true, pageSetOffered = true, shown = false;
+    auto watch = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        shown = true;
+        Child<QLineEdit>(d, "filename")->setText(pdf);
+        Child<QAbstractButton>(d, "printRange")->setChecked(true);
+        Child<QSpinBox>(d, "from")->setValue(3);
+        Child<QSpinBox>(d, "to")->setValue(4);
+        Child<QAbstractButton>(d, "reverse")->setChecked(true);
+        Child<QSpinBox>(d, "copies")->setValue(2);
+        Child<QAbstractButton>(d, "collate")->setChecked(false);
+        // A file gets the page in colour, and odd or even pages are a printer's.
+        greyOffered = Child<QAbstractButton>(d, "grayscale")->isEnabled();
+        pageSetOffered = Child<QComboBox>(d, "pageSetCombo")->isEnabled();
+        d->accept();
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return shown && !w.browser->Printing(); }));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
+    EXPECT_FALSE(greyOffered);
+    EXPECT_FALSE(pageSetOffered);
+    const std::vector<std::pair<int, int>> printed = PageNumbers(pdf);
+    ASSERT_EQ(printed.size(), 4u);
+    const int total = printed[0].second;
+    EXPECT_GT(total, 4);
+    const std::vector<std::pair<int, int>> expected = {{4, total}, {4, total}, {3, total}, {3, total}};
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(PdfTitle(pdf), QStringLiteral("IE529 PL591010-529-004713"));
+    if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/printed-pages-3-4.pdf"));
+}
+
+// The range chosen for one message does not come back in the next message's dialog.
+TEST_F(WindowPrintTest, TheNextMessagesDialogStartsFromTheWholeDocument)
+{
+    TOknoECS& w = Open({Sample("examples/IE529.xml"), QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    const QString pdf = Sandbox->Path(QStringLiteral("strona.pdf"));
+    auto first = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        Child<QLineEdit>(d, "filename")->setText(pdf);
+        Child<QAbstractButton>(d, "printRange")->setChecked(true);
+        Child<QSpinBox>(d, "from")->setValue(1);
+        Child<QSpinBox>(d, "to")->setValue(1);
+        d->accept();
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return !first->isActive() && !w.browser->Printing(); }));
+    ASSERT_EQ(PageNumbers(pdf).size(), 1u);
+
+    Enter(Sample("examples/IE599.xml"));
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE599")));
+    bool all = false, range = true;
+    auto again = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+        all = Child<QAbstractButton>(d, "printAll")->isChecked();
+        range = Child<QAbstractButton>(d, "printRange")->isChecked();
+        d->reject();
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return !again->isActive(); }));
+    EXPECT_TRUE(all);
+    EXPECT_FALSE(range);
+}
+
+// While a long print runs the cursor says so and Print waits; a message shown meanwhile
+// comes at once, changes nothing of what prints and does not bring Print back before
+// the end.
+TEST_F(WindowPrintTest, ALongPrintShowsThatItIsUnderWay)
+{
+    TOknoECS& w = Open({LongMessage(100), QStringLiteral("-p")});
+    w.show();
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    const QString pdf = Sandbox->Path(QStringLiteral("dlugi.pdf"));
+    int dialogs = 0;
+    TWebBrowser::SetPrintDialogSource([&](QPrinter& printer, QWidget*) {
+        ++dialogs;
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(w.browser->Printing());
+    EXPECT_FALSE(w.butDrukuj->isEnabled());
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // A second press does nothing.
+    QTest::mouseClick(w.butDrukuj, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+
+    // Another message shown meanwhile: at once, and Print still waits.
+    Enter(Sample("examples/IE599.xml"));
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE599")));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(w.browser->Printing());
+    EXPECT_FALSE(w.butDrukuj->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !w.browser->Printing(); }));
+    EXPECT_TRUE(w.butDrukuj->isEnabled());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(PdfTitle(pdf), QStringLiteral("IE529 PL591010-529-004713"));
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Zwolnienie do procedury wywozu")));
+    EXPECT_EQ(w.browser->Title(), QStringLiteral("IE599 PL592020-599-001288"));
+}
+
+} // namespace
