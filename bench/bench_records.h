@@ -3,7 +3,7 @@
 // dozen mixed fields (texts with Polish letters, integers, a Boolean, a floating
 // number, dates, a nested address and, when the string-list field class is linked in,
 // a list of lines). One benchmark per program includes it.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/string_list.h"
 

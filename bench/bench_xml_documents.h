@@ -6,7 +6,7 @@
 // includes it.
 #include "bench/bench_records.h"
 #include "objectmodel/core/value_text.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/streams.h"
 

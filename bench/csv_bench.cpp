@@ -29,7 +29,7 @@
 // line breaks (one empty item each, by the format's rule) and for one huge unterminated
 // quoted field. Goal: the reader's own memory at most 2x its input.
 #include "bench/bench_timing.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/forms/list_csv.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/objectmodel_units.h"

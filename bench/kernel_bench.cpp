@@ -13,7 +13,7 @@
 //                      10^6 times with no kernel / with the kernel wired, on one thread
 //                      and split over 8 threads at once (no kernel lock on this path)
 #include "bench/bench_timing.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/kernel/class_descriptions.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include "platform/rtl/ascii_text.h"

@@ -22,7 +22,7 @@
 // the forms have no reference (their growth with n is the figure to watch).
 #include "bench/bench_timing.h"
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 #include "platform/rtl/streams.h"

@@ -12,8 +12,8 @@
 // median of its rounds. Goal: ours >= 0.5 x libxml2.
 #include "bench/bench_timing.h"
 #include "bench/bench_xml_documents.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "platform/rtl/streams.h"
 
 #include <libxml/xmlreader.h>

@@ -1,7 +1,7 @@
 #include "objectmodel/objectmodel_units.h"
 
-#include "objectmodel/core/param_object.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/param_object.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/service_access.h"

@@ -1,7 +1,7 @@
 #include "viewer/message_types.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "platform/os/files.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"

@@ -4,7 +4,7 @@
 #include "foundation/text_conversion.h"
 #include "foundation/text_utilities.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/readers_writers/xml_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"

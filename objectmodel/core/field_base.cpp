@@ -1,11 +1,8 @@
 #include "objectmodel/core/field_base.h"
 
-#include "objectmodel/forms/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
 #include <utility>
@@ -135,28 +132,6 @@ bool TPole::EdytujDaneWgKlasy(TObiektBazowy* ParamEdycji, bool Podglad, TClass K
     if (DomyslnaFunEdycji)
         return DomyslnaFunEdycji(this, Podglad, ParamEdycji);
     return false;
-}
-
-void TPole::WczytajZeStrumienia(TStream*, TOdczytywaczDanych* Odczytywacz)
-{
-    if (Odczytywacz)
-        Odczytywacz->OdczytywanoPole(this);
-}
-
-void TPole::WczytajTekstowo(TStream*, TOdczytywaczTekstu* Odczytywacz)
-{
-    if (Odczytywacz)
-        Odczytywacz->OdczytywanoPole(this);
-}
-
-void TPole::ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz)
-{
-    // The XML writer is a text writer: its ZapiszTekst converts and escapes. A field is
-    // written only inside its object's element: without a writer there is nothing to
-    // write it into.
-    if (!Zapisywacz)
-        throw EAbstractError(QStringLiteral("%1.ZapiszXMLowo: a field has no XML document of its own").arg(ClassName()));
-    ZapiszTekstowo(Strumien, Zapisywacz);
 }
 
 TKlasaPola JakoKlasaPola(TClass p_Klasa)

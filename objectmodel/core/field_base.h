@@ -93,7 +93,7 @@ public:
     // Builds a parameter object from the array (FunTworzParamEdycji) and edits with it.
     bool EdytujDane(const TVarRecArray& ParamEdycji, bool Podglad);
 
-    // Binary form of the value.
+    // Binary form of the value. (The steps here: readers_writers/field_base_forms.cpp.)
     virtual void ZapiszWStrumieniu(TStream* Strumien, TZapisywaczDanych* Zapisywacz) = 0;
     // Here: tells the reader (when given) that this field is being read; value classes
     // call this first, then read.
@@ -103,7 +103,7 @@ public:
     // Here: tells the reader (when given) that this field is being read.
     virtual void WczytajTekstowo(TStream* Strumien, TOdczytywaczTekstu* Odczytywacz);
     // XML form: the XML writer and reader are text contexts, so the text form serves
-    // (writing here, reading in forms/field_xml_read.cpp). A field is written only
+    // (reading in forms/field_xml_read.cpp). A field is written only
     // within its object's element: writing without a writer raises EAbstractError.
     virtual void ZapiszXMLowo(TStream* Strumien, TZapisywaczXML* Zapisywacz);
     virtual void WczytajXMLowo(TStream* Strumien, TOdczytywaczXML* Odczytywacz);

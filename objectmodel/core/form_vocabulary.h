@@ -2,8 +2,8 @@
 // What fields, objects and lists know of their persistent forms: the names of the forms'
 // contexts, the XML dialects and encodings, the XML reader's handler of undecodable
 // UTF-8, the binary writer's field filter and the receiver of the references a reader
-// fixes up. The contexts themselves and everything that writes or reads live in forms/;
-// this header lets the rooms below it name them without including them.
+// fixes up. The contexts themselves live in readers_writers/ and the forms of records
+// and lists in forms/; this header lets core/ name them without including them.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -14,8 +14,8 @@ class TPole;
 class TObiektBazowy;
 
 // Contexts of the persistent forms; each pair derives from the one before: binary
-// (forms/binary_form.h), text (forms/text_form.h), XML (forms/xml_writer.h,
-// forms/xml_reader.h).
+// (readers_writers/binary_form.h), text (readers_writers/text_form.h), XML
+// (readers_writers/xml_writer.h, readers_writers/xml_reader.h).
 class TZapisywaczDanych;
 class TOdczytywaczDanych;
 class TZapisywaczTekstu;

@@ -111,7 +111,8 @@ public:
     void SetMaWartosc(int16_t p_NrPola, bool Ma);
     bool GetMaWartosc(int16_t p_NrPola) { return MaWartosc(p_NrPola); }
 
-    // ---- Overrides of the field contract (object_base.cpp) ----
+    // ---- Overrides of the field contract (object_base.cpp; the 8-bit view and the
+    // persistence steps: readers_writers/object_base_forms.cpp) ----
     // The parent link is cleared when Obiekt is the parent.
     void ZerujRefDo(TObiektBazowy* Obiekt) override;
     // The whole text form as the value (empty when the object has no value); setting
@@ -273,7 +274,8 @@ public:
     // local part of the class's XML alias (ASCII case ignored).
     bool MoznaCzytacKorzenXML(const QString& p_NazwaKorzenia);
 
-    // The data steps of records and lists.
+    // The data steps of records and lists (the form steps here:
+    // readers_writers/object_base_forms.cpp).
     virtual int16_t WykonajPorownanie(TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) = 0;
     virtual void WykonajKopiowanie(TPole* p_Pole, TKopierDanych* p_Kopier) = 0;
     // Registers this object with the writer; records add their nested objects.
@@ -302,7 +304,8 @@ public:
     virtual QString GetTekstowo(int16_t p_NrPola);
     virtual void SetVariantowo(int16_t p_NrPola, const Variant& Wartosc);
 
-    // ---- Views and descriptions (object_base.cpp) ----
+    // ---- Views and descriptions (object_base.cpp; the two text forms:
+    // readers_writers/object_base_forms.cpp) ----
     // The whole text form without indentation, with line ends, with every field that
     // has a value (also those not written by default); no lock, no has-value test.
     QByteArray JakoQVAnsiStringZChwilowymi(bool p_DaneDlaD2007);
@@ -333,14 +336,15 @@ public:
 
     // ---- Others (object_base.cpp) ----
     // CRC-32 (reflected 0xEDB88320, start 0xFFFFFFFF, no final inversion) of the whole
-    // binary form; p_CzyZapisacPole (may be empty) selects the written fields.
+    // binary form; p_CzyZapisacPole (may be empty) selects the written fields
+    // (readers_writers/object_base_forms.cpp).
     int32_t DajWyroznikObiektu(const TFunCzyZapisac& p_CzyZapisacPole = TFunCzyZapisac());
     // The visitor: p_FunWykonaj for this object and (through records and lists) the
     // tree below; with p_ReferencjeTez objects reached twice are visited once.
     bool Wykonaj(const TFunWykonaj& p_FunWykonaj, const MetaClass* p_DlaKlasy, bool p_ReferencjeTez);
 
 protected:
-    // Whole streams with this object as the root.
+    // Whole streams with this object as the root (readers_writers/object_base_forms.cpp).
     void WykonajZapisCalosci(TStream* Strumien, TZapisywaczDanych* Zapisywacz);
     void WykonajOdczytCalosci(TStream* Strumien, bool p_ANSI);
     void WykonajZapisCalosciTekstowy(TZapisywaczTekstu* Zapisywacz);

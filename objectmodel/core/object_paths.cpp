@@ -1,7 +1,6 @@
 #include "objectmodel/core/object_paths.h"
 
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/fields/reference_fields.h"
 
 TKrokiSciezki& KrokiSciezki()
 {
@@ -94,10 +93,7 @@ void WartoscWgSciezki(TObject* object, const QString& path, bool p_PreferujTekst
                 result = istnieje ? pusty : porazka;
                 return;
             }
-            if (auto* wsk = dynamic_cast<TPoleWskObiektu*>(pole))
-                cur = wsk->Wartosc();
-            else
-                cur = pole;
+            cur = hooks.CelPola ? hooks.CelPola(pole) : pole;
             auto* nastepny = dynamic_cast<TObiektBazowy*>(cur);
             if (nastepny == nullptr) {
                 result = porazka;

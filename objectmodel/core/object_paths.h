@@ -33,6 +33,9 @@ struct TKrokiSciezki {
     TPole* (*IstniejacePole)(TObiektBazowy* cur, int16_t n) = nullptr;
     // The field class of field n of a record (TypPolaNr); nil when unknown.
     TClass (*TypPolaNr)(TObiektBazowy* cur, int16_t n) = nullptr;
+    // Where a field object leads: a pointer field's target (nil for none), any other
+    // field object itself.
+    TObject* (*CelPola)(TPole* pole) = nullptr;
     // Whether cur is a list (TListaBazowa).
     bool (*JestLista)(TObiektBazowy* cur) = nullptr;
     // The item that the inner text of a list step selects (a number, "Max" or a

@@ -2,8 +2,8 @@
 
 #include "objectmodel/core/ascii_values.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format.h"

@@ -1,11 +1,10 @@
 #include "objectmodel/fields/int_list_field.h"
 
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/numeric_fields.h"
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/var_rec.h"
@@ -20,6 +19,7 @@ TAVRIX_DEFINE_CLASS(TPoleIntList, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TEnumPoleIntList, "TypyPolBazowe")
 
 TDostepDoListyObiektow DostepDoListyObiektow;
+TFunTypPolaKlasyRekordu FunTypPolaKlasyRekordu = nullptr;
 
 namespace {
 
@@ -317,8 +317,8 @@ void TPoleIntList::KopiujZPola(TObiektBazowy* Lista, int32_t IDPola)
     const int16_t nr = nrPolaPoprawny ? int16_t(IDPola) : int16_t(-1);
     if (TKlasaObiektu klasa = KlasaElementow(Lista)) {
         TClass typ = nullptr;
-        if (klasa->InheritsFrom(TObiekt::Class()) && nrPolaPoprawny)
-            typ = static_cast<TKlasaTObiekt>(klasa)->TypPolaNr(nr);
+        if (FunTypPolaKlasyRekordu && nrPolaPoprawny)
+            typ = FunTypPolaKlasyRekordu(klasa, nr);
         if (!JestPolemCalkowitym(typ))
             BladKopiowania(this, typ ? typ->ClassName() : QStringLiteral("nil"));
     }

@@ -186,3 +186,9 @@ struct TDostepDoListyObiektow {
     TKlasaObiektu (*KlasaObiektowListy)(TObiektBazowy* p_Lista) = nullptr;
 };
 extern TDostepDoListyObiektow DostepDoListyObiektow;
+
+// The field class of field p_NrPola of a record class (its TypPolaNr); nil for a class
+// that is no record. The record's unit installs it; until then KopiujZPola by number
+// finds no integer field in any item class.
+using TFunTypPolaKlasyRekordu = TClass (*)(TKlasaObiektu p_Klasa, int16_t p_NrPola);
+extern TFunTypPolaKlasyRekordu FunTypPolaKlasyRekordu;

@@ -2,7 +2,7 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/number_text.h"
 
 TAVRIX_DEFINE_CLASS(TPoleWskObiektu, "TypyPolBazowe")

@@ -1,12 +1,12 @@
 #include "objectmodel/fields/string_list_fields.h"
 
 #include "foundation/text_conversion.h"
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "objectmodel/fields/text_fields.h"
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/core/value_text.h"
 
 #include <QScopeGuard>
@@ -15,6 +15,9 @@
 
 TAVRIX_DEFINE_CLASS(TPoleStrList, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleWideStrList, "TypyPolBazowe")
+
+const TPole::MetaClass* KlasaPolaStrList = nullptr;
+const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
 
 // The string-list kinds of record fields get these classes.
 void InicjujModulPolListTekstow()

@@ -11,11 +11,27 @@
 // In a record, a field of the string-list kinds is declared as fkStrList / fkWideStrList;
 // this unit makes these two classes the field classes of those kinds.
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/core/record.h"
 #include "platform/rtl/string_list.h"
 
 #include <QString>
 #include <cstdint>
+
+// Implemented by the string-list fields (TPoleStrList, TPoleWideStrList): the record's
+// typed accessors and line views reach their lists through it. The list belongs to the
+// field; callers change its content but never replace or free it.
+class IPoleListyTekstow {
+public:
+    virtual TStringList* ListaTekstow() = 0;
+
+protected:
+    virtual ~IPoleListyTekstow() = default;
+};
+
+// The field classes of the string-list kinds (fkStrList, fkWideStrList), as their unit
+// announces them (TPoleStrList, TPoleWideStrList). The record maps the kinds to those
+// classes itself; a property may name another TPole class as its declared class.
+extern const TPole::MetaClass* KlasaPolaStrList;
+extern const TPole::MetaClass* KlasaPolaWideStrList;
 
 class TPoleStrList : public TObiektBazowy, public IPoleListyTekstow {
     TAVRIX_CLASS(TPoleStrList, TObiektBazowy)

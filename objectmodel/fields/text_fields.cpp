@@ -1,17 +1,15 @@
 #include "objectmodel/fields/text_fields.h"
 
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/var_rec.h"
 
 uint32_t DomyslnyLocaleID = 0;
-TFunPoprzTypPolaNr FunPoprzTypPolaNr = nullptr;
-TFunPoleByloTekstowe FunPoleByloTekstowe = nullptr;
 
 TAVRIX_DEFINE_CLASS(TPoleString, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TPoleRawByteString, "TypyPolBazowe")

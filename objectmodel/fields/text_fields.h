@@ -12,15 +12,6 @@
 // The LocaleID that TPoleString::Porownaj uses without a comparison context.
 extern uint32_t DomyslnyLocaleID;
 
-// What a record knows of a field's previous definition, asked by the text readers of
-// the text fields: the field class of field p_NrPola's previous definition (nil when
-// none), and whether the field was textual before (a string or string-list field).
-// The record class installs both when it is built; until then no field has a history.
-using TFunPoprzTypPolaNr = TClass (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola);
-using TFunPoleByloTekstowe = bool (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_PominNazwe);
-extern TFunPoprzTypPolaNr FunPoprzTypPolaNr;
-extern TFunPoleByloTekstowe FunPoleByloTekstowe;
-
 class TPoleString : public TPole {
     TAVRIX_CLASS(TPoleString, TPole)
 public:

@@ -10,9 +10,9 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/value_text.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/extended.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"

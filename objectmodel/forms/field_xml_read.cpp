@@ -8,8 +8,8 @@
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "platform/rtl/number_text.h"
 
 #include <QScopeGuard>

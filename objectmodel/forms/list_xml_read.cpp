@@ -2,9 +2,9 @@
 // reader calls the list once for each element of the field's name, with the parser
 // after the element's name. A list read as a whole document takes the "Item" elements
 // inside the root element.
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/records/record.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 

@@ -1,7 +1,7 @@
 // The lists written in the XML form. A list field has no element of its own: each item
 // is one element named like the field. A list written as a whole document has a root
 // element around "Item" elements.
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "objectmodel/lists/pointer_list.h"
 

@@ -8,12 +8,12 @@
 // Text record: one line per field, "Name=value", or a block "object Name" ... "end"
 // for a nested object. Fields and blocks the class does not know are skipped; a
 // skipped block still takes its number among the objects of the stream.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "objectmodel/fields/reference_fields.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "objectmodel/lists/pointer_list.h"
 #include "objectmodel/core/value_text.h"
 

@@ -6,11 +6,12 @@
 // Names the class does not know are skipped with all they hold. A parser error inside
 // a child names the path of elements it happened in.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
+#include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"

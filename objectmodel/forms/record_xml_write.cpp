@@ -4,15 +4,15 @@
 // to it) and, by dialect, its simple fields as attributes (every dialect but
 // tzxWierszowy) or child elements; nested objects are child elements in every dialect,
 // and a field named "_Value_" is the element's own text, after any children.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/thread_safe_records.h"
+#include "objectmodel/records/thread_safe_records.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/forms/xml_namespaces.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "platform/rtl/format_settings.h"
 
 #include <QVarLengthArray>

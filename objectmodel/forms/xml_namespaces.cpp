@@ -2,7 +2,7 @@
 
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/value_text.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 
 #include <algorithm>
 

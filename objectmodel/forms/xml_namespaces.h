@@ -3,7 +3,7 @@
 // records, one per namespace name, kept sorted by the name (ASCII letter case ignored,
 // in the Windows-1250 order), each with the prefix the document declares for it and
 // whether anything in it is written qualified.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/owning_lists.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 // metadata use (TObiekt::MetaClass::OpisPol, lock-free once built), so the two never
 // disagree: a class whose table cannot be built fails here with the same text. A
 // cached description never changes; readers may use it without the kernel's lock.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/owning_lists.h"
 
 struct TPublishedProp;

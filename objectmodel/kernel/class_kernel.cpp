@@ -3,7 +3,7 @@
 #include "foundation/error_log.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/kernel/class_descriptions.h"

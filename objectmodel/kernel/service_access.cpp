@@ -1,6 +1,6 @@
 #include "objectmodel/kernel/service_access.h"
 
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/kernel/class_kernel.h"
 
 #include <algorithm>

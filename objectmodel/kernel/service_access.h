@@ -7,7 +7,7 @@
 //
 // TNakladkaObiekt lets objects a window creates reach that window's services: the window
 // makes one overlay and uses it as their parent. It refers to the window weakly.
-#include "objectmodel/core/param_object.h"
+#include "objectmodel/records/param_object.h"
 #include "platform/rtl/interfaces.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_paths.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/number_text.h"

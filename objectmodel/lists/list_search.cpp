@@ -4,7 +4,7 @@
 
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
 
 #include <vector>

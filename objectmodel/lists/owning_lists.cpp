@@ -3,9 +3,9 @@
 #include "objectmodel/lists/owning_lists.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 TAVRIX_DEFINE_CLASS(TListaZObiektami, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TEnumListaObiektow, "TypyPolBazowe")
@@ -13,7 +13,7 @@ TAVRIX_DEFINE_CLASS(TListaObiektow, "TypyPolBazowe")
 
 namespace {
 
-TListaBazowa* JakoLista(TPole* p_Pole)
+TListaBazowa* JakoListaPola(TPole* p_Pole)
 {
     return p_Pole && p_Pole->InheritsFrom(TListaBazowa::Class()) ? static_cast<TListaBazowa*>(p_Pole) : nullptr;
 }
@@ -362,7 +362,7 @@ void TListaObiektow::KopiujDaneKlas(TListaObiektow* Pole, const std::vector<cons
 
 int16_t TListaObiektow::WykonajPorownanie(TPole* Pole, TPorownywaczDanych* Porownywacz)
 {
-    TListaBazowa* inna = JakoLista(Pole);
+    TListaBazowa* inna = JakoListaPola(Pole);
     const int32_t ileInnej = inna ? inna->IleObiektow() : 0;
     if (IleObiektow() != ileInnej)
         return IleObiektow() > ileInnej ? 1 : -1;
@@ -378,7 +378,7 @@ int16_t TListaObiektow::WykonajPorownanie(TPole* Pole, TPorownywaczDanych* Porow
 
 void TListaObiektow::WykonajKopiowanie(TPole* Pole, TKopierDanych* Kopier)
 {
-    TListaBazowa* zrodlo = JakoLista(Pole);
+    TListaBazowa* zrodlo = JakoListaPola(Pole);
     WyrownajDoListy(zrodlo, false);
     for (int32_t i = 0; i < IleObiektow(); ++i)
         if (TObiektBazowy* z = zrodlo->GetObiekty(i))

@@ -15,7 +15,7 @@
 //         ...                                   // own members, public
 //     };
 //     TAVRIX_DEFINE_LISTA(TListaPozycji, "Modul", TPozycja)   // in one .cpp file
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/lists/list_base.h"
 
 // The class part of a concrete list: its metaclass names the item class (defined by

@@ -2,8 +2,8 @@
 // text forms.
 #include "objectmodel/lists/pointer_list.h"
 
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 #include <cstring>
 #include <functional>

@@ -7,7 +7,7 @@
 //
 // Exit: the program entry calls ZapiszPlikMonitora once its worker threads have
 // stopped; the unit row only frees the monitor afterwards.
-#include "objectmodel/core/thread_safe_records.h"
+#include "objectmodel/records/thread_safe_records.h"
 #include "objectmodel/lists/owning_lists.h"
 
 #include <QByteArray>

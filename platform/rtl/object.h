@@ -25,7 +25,7 @@
 //
 // A field is {number, name, kind[, declared class[, read-only[, stored[, default]]]]}.
 // Records write these rows through their field list instead (TAVRIX_POLA and
-// TAVRIX_DEFINE_RECORD in objectmodel/core/record.h), so accessor and row cannot differ.
+// TAVRIX_DEFINE_RECORD in objectmodel/records/record.h), so accessor and row cannot differ.
 // The kind names the field class the property maps to (fkString -> TPoleString ...);
 // the object model maps kinds to its field classes. The table lists the class's own
 // properties; PublishedProperties() gives the ancestors' first, then the own ones.

@@ -4,7 +4,7 @@
 //   bit 3 compression, bit 4 Windows-1250 strings, bit 5 the XML lines dialect, bit 6
 //   the identifier "ABC" (else none), bit 7 a form outside 0-3 (read only: such a form
 //   cannot be written).
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/unit_steps.h"

@@ -7,8 +7,8 @@
 // document the engine takes as well-formed (ASCII, so both read the same names) it
 // reaches the root element's name as the engine has it.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "viewer/transform_reports.h"

@@ -1,8 +1,8 @@
 #include "tests/fuzz/fuzz_array_of_const.h"
 
 #include "objectmodel/core/array_of_const.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/fuzz/fuzz_records.h"

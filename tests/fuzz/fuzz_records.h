@@ -3,7 +3,7 @@
 // into, a stream that cannot tell its size (the readers then take strings in pieces
 // instead of trusting a length against the stream's size), and the oracle every target
 // runs (SprawdzForme).
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>

@@ -5,9 +5,9 @@
 // Usage: fuzz_seeds <directory>   (writes <directory>/record_binary, /record_text, /container
 // and the array-of-const seeds)
 #include "objectmodel/core/array_of_const.h"
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/records/record.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "objectmodel/objectmodel_units.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

@@ -1,5 +1,5 @@
 // Fuzz target: the binary record reader (the oracle: fuzz::SprawdzForme).
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "tests/fuzz/fuzz_records.h"
 
 #include <cstddef>

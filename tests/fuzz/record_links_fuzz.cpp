@@ -5,7 +5,7 @@
 // either succeeds or raises one of the library's exceptions. A record read is written in
 // both forms; each reads back into a fresh record that writes the same bytes again, and
 // the record read back from the binary form writes the same text as the first.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"

@@ -7,8 +7,8 @@
 // items (a repeated position) are freed by the reader after the fix-up, so the sanitizer
 // sees any use of one. A tree that was read is written in the same dialect and encoding,
 // and that document must read back.
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/records/record.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"

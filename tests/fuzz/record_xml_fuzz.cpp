@@ -10,10 +10,10 @@
 // comments and processing instructions, then the fix-up of references. Any library
 // exception may end a read; an abstract-method error in the walk, a crash or a hang is
 // a fault. Every value read must come back unchanged through escaping and unescaping.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/core/value_text.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

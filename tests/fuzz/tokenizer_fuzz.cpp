@@ -5,7 +5,7 @@
 // few bytes at a time; every reading must give the same stream of tokens, texts, lines,
 // positions and errors, and reading character by character gives back the rest of the
 // input after the first token.
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "tests/fuzz/fuzz_records.h"

@@ -2,15 +2,13 @@
 #  - the layers in order, platform < foundation < objectmodel < ui < hints < viewer: no
 #    file includes a header of a layer above its own (platform/README.md);
 #  - the rooms of a layer in order, lowest first: platform/ rtl < os < xml < gui < web
-#    (platform/README.md); objectmodel/ core < fields < lists < kernel < forms < monitor,
-#    with the files directly in objectmodel/ (umbrella header, start-up table) above
-#    every room (objectmodel/README.md); viewer/ the engine (the files directly in
-#    viewer/) < window < main.cpp (platform/README.md). A header includes headers of its
-#    own room and the rooms below only; a .cpp file too, except that a .cpp of a room
-#    below objectmodel/forms/ may include the forms' context headers, a .cpp of
-#    objectmodel/core/ the headers of objectmodel/fields/ and a .cpp of platform/rtl/ the
-#    headers of platform/os/. A folder of those layers that is not in the order is
-#    reported;
+#    (platform/README.md); objectmodel/ core < readers_writers < fields < records < lists
+#    < kernel < forms < monitor, with the files directly in objectmodel/ (umbrella
+#    header, start-up table) above every room (objectmodel/README.md); viewer/ the engine
+#    (the files directly in viewer/) < window < main.cpp (platform/README.md). A header
+#    includes headers of its own room and the rooms below only; a .cpp file too, except
+#    that a .cpp of platform/rtl/ may include the headers of platform/os/. A folder of
+#    those layers that is not in the order is reported;
 #  - an include is judged by where it lands: a quoted name is looked up beside the
 #    including file first, as the compiler does, then from the repository root, and
 #    "..", "." and doubled slashes are resolved. Our own headers are included by their
@@ -39,16 +37,12 @@ set(layers platform foundation objectmodel ui hints viewer)
 # The rooms of a layer, lowest first: a sub-folder by its name, "." the files directly in
 # the layer's folder, a file name that file alone. A layer without a list has no rooms.
 set(rooms_platform rtl os xml gui web .)
-set(rooms_objectmodel core fields lists kernel forms monitor .)
+set(rooms_objectmodel core readers_writers fields records lists kernel forms monitor .)
 set(rooms_viewer . window main.cpp)
 # Where each order is written down.
 set(rooms_doc_platform platform/README.md)
 set(rooms_doc_objectmodel objectmodel/README.md)
 set(rooms_doc_viewer platform/README.md)
-# What every room of the object model writes and reads through.
-set(form_context_headers
-  objectmodel/forms/binary_form.h objectmodel/forms/text_form.h objectmodel/forms/parser.h
-  objectmodel/forms/xml_text.h objectmodel/forms/xml_writer.h objectmodel/forms/xml_reader.h)
 
 set(engine_patterns "^libxml/" "^libxslt/" "^libexslt/" "^zlib\\.h$" "^zconf\\.h$" "^unicode/")
 set(posix_patterns
@@ -129,16 +123,9 @@ function(room_label layer name out)
 endfunction()
 
 # The .cpp files that may include a header of a room above their own.
-function(room_exception layer from to header out)
+function(room_exception layer from to out)
   set(allowed FALSE)
-  if(layer STREQUAL "objectmodel")
-    list(FIND form_context_headers "${header}" context_header)
-    if(to STREQUAL "forms" AND context_header GREATER -1)
-      set(allowed TRUE)  # the forms' contexts and primitives
-    elseif(from STREQUAL "core" AND to STREQUAL "fields")
-      set(allowed TRUE)  # a record creates its field objects
-    endif()
-  elseif(layer STREQUAL "platform" AND from STREQUAL "rtl" AND to STREQUAL "os")
+  if(layer STREQUAL "platform" AND from STREQUAL "rtl" AND to STREQUAL "os")
     set(allowed TRUE)    # the run-time library over the system's code pages and files
   endif()
   set(${out} ${allowed} PARENT_SCOPE)
@@ -201,7 +188,7 @@ foreach(layer ${layers})
         if(included_room GREATER file_room)
           set(allowed FALSE)
           if(NOT is_header)
-            room_exception(${layer} ${file_room_name} ${included_room_name} ${lands} allowed)
+            room_exception(${layer} ${file_room_name} ${included_room_name} allowed)
           endif()
           if(NOT allowed)
             room_label(${layer} ${file_room_name} below)

@@ -1,8 +1,8 @@
 // TArrayOfConst in the binary and text forms.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

@@ -1,4 +1,4 @@
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 
 #include "foundation/byte_string_streams.h"
 #include "foundation/crc32_table.h"

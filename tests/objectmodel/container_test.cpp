@@ -5,7 +5,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/reference_fields.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
 #include "tests/objectmodel/test_records.h"

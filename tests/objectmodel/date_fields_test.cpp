@@ -1,6 +1,6 @@
 #include "objectmodel/fields/date_fields.h"
 
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/datetime_text.h"
 #include "platform/rtl/format_settings.h"

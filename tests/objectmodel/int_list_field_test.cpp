@@ -1,7 +1,7 @@
 // The integer-list field: growth, insertion, parsing and the text views, searches and
 // removals, copying from other lists, comparison and copying, the binary and text forms
 // (byte by byte) and counts read from streams.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "tests/objectmodel/test_stand_ins.h"

@@ -3,7 +3,7 @@
 #include "objectmodel/forms/list_csv.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/lists/owning_lists.h"
 #include "platform/rtl/format_settings.h"

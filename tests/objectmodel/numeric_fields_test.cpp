@@ -2,7 +2,7 @@
 
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/variant.h"
 #include "value_field_support.h"

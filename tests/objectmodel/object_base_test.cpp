@@ -1,12 +1,12 @@
 // The persistent object base: parent and back-references, destruction order, paths,
 // the type test of the readers, comparison, copying and cloning, the fingerprint, the
 // visitor, the whole-stream forms and the locks taken on the way.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 #include "foundation/byte_string_streams.h"
 

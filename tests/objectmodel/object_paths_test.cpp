@@ -217,6 +217,10 @@ protected:
         hooks.TypPolaNr = [](TObiektBazowy* cur, int16_t n) -> TClass {
             return dynamic_cast<TWezel*>(cur) ? TWezel::KlasaPola(n) : nullptr;
         };
+        hooks.CelPola = [](TPole* pole) -> TObject* {
+            auto* wsk = dynamic_cast<TPoleWskObiektu*>(pole);
+            return wsk ? static_cast<TObject*>(wsk->Wartosc()) : pole;
+        };
         hooks.JestLista = [](TObiektBazowy* cur) { return dynamic_cast<TListaWezlow*>(cur) != nullptr; };
         hooks.ElementListy = [](TObiektBazowy* lista, const QString& selektor) -> TObiektBazowy* {
             return static_cast<TListaWezlow*>(lista)->Element(selektor);

@@ -3,9 +3,9 @@
 #include "objectmodel/lists/owning_lists.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/param_object.h"
+#include "objectmodel/records/param_object.h"
 #include "objectmodel/fields/int_list_field.h"
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "tests/objectmodel/test_records.h"
 
 #include <gtest/gtest.h>

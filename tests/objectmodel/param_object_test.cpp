@@ -2,7 +2,7 @@
 // refer to objects: counted ones are held and given back once, others never touched.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/param_object.h"
+#include "objectmodel/records/param_object.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/interfaces.h"

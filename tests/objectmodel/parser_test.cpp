@@ -1,4 +1,4 @@
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/rtl/streams.h"

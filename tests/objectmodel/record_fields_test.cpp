@@ -3,7 +3,7 @@
 #include "objectmodel/fields/date_fields.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/numeric_fields.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_records.h"

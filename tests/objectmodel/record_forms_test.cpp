@@ -2,9 +2,9 @@
 // field selection, skipping of unknown fields and objects, and the guards against
 // crafted streams.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/records/record.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

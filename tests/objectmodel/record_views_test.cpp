@@ -1,7 +1,7 @@
 // Records: text, Variant and line views of any field; lookup by name, previous name,
 // XML name and path.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "tests/objectmodel/test_records.h"
@@ -370,6 +370,15 @@ TEST_F(RecordPaths, PathPropertiesOfTheObjectBaseReachRecordFields)
     TPole* pole = osoba->PoleONazwie(QStringLiteral("Adres.Kod"), true);
     EXPECT_EQ(pole, osoba->Adres()->IstniejacePole(2));
     EXPECT_NE(pole, nullptr);
+}
+
+TEST_F(RecordPaths, ValueByPathFollowsAPointerToItsTarget)
+{
+    osoba->SetZnajomy(szef.get());
+    EXPECT_EQ(osoba->GetTekstowoWgSciezki(QStringLiteral("Znajomy.Nazwisko")), QStringLiteral("Szef"));
+    // The target's declared field without a value is an empty value, not a missing path.
+    EXPECT_TRUE(VarIsNull(osoba->DajTrescWgSciezki(QStringLiteral("Znajomy.Wiek"), false, true)));
+    EXPECT_TRUE(VarIsEmpty(osoba->DajTrescWgSciezki(QStringLiteral("Znajomy.Xyz"), false, true)));
 }
 
 TEST(RecordClassPaths, ResolveThroughDeclaredClasses)

@@ -1,7 +1,7 @@
 // Reading records and lists from XML written by hand: attributes and child elements in
 // each dialect, "_Value_", skipped names, error paths, identifiers and positions.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"

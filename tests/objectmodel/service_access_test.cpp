@@ -1,7 +1,7 @@
 // Service access: the provider chain, configuration objects and the overlay object.
 #include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/kernel/service_access.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include <gtest/gtest.h>
 

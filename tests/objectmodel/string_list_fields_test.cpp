@@ -1,6 +1,6 @@
 // String-list fields: views, has-value state, comparison, descriptions, copying, the
 // binary and text forms (byte by byte) and their use as record fields.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"

@@ -1,6 +1,6 @@
 #include "tests/objectmodel/test_records.h"
 
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 #include <algorithm>
 

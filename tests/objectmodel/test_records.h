@@ -69,7 +69,7 @@
 //   TTestXmlZListami  0 Poz (TTestXmlListaWnukow), 1 Ref (pointer list), 2 Wsk (pointer)
 // TTestXMLKorzen and TTestXmlKorzen differ only in letter case: both stay, since the
 // documents of their tests name them.
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"

@@ -1,8 +1,8 @@
 #include "tests/objectmodel/test_stand_ins.h"
 
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 
 // ---- Forms ----
 

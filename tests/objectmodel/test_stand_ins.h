@@ -13,11 +13,11 @@
 //                     any other attribute is kept as text; the content is kept as XML text
 // The records and lists themselves: test_records.h.
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
-#include "objectmodel/forms/binary_form.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>

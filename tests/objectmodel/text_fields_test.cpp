@@ -1,7 +1,7 @@
 #include "objectmodel/fields/text_fields.h"
 
 #include "objectmodel/core/comparison.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 #include "tests/objectmodel/test_stand_ins.h"

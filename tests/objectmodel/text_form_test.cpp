@@ -1,7 +1,7 @@
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "tests/objectmodel/test_stand_ins.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_paths.h"

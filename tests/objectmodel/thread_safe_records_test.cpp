@@ -2,7 +2,7 @@
 // its parent, and no path through an exception that leaves an object locked.
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/thread_safe_records.h"
+#include "objectmodel/records/thread_safe_records.h"
 #include "tests/objectmodel/test_records.h"
 #include "tests/support/owned_objects.h"
 #include "tests/support/test_texts.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Writing and reading one field value on its own through the binary and text form
 // steps, with a writer or reader context over a memory stream.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/field_base.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
 

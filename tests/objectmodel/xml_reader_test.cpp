@@ -1,10 +1,10 @@
 // The XML reader: escaping, encodings, the prologue, values and content, string lists
 // in each dialect, identifiers, and the document entry point's root-element type test.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
-#include "objectmodel/forms/parser.h"
-#include "objectmodel/forms/xml_reader.h"
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/records/record.h"
+#include "objectmodel/readers_writers/parser.h"
+#include "objectmodel/readers_writers/xml_reader.h"
+#include "objectmodel/readers_writers/xml_text.h"
 #include "platform/os/codepages.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"

@@ -2,12 +2,12 @@
 // instruction, identifiers of pointer targets, namespaces and prefixes, attribute and
 // child layouts per dialect, "_Value_", masks, field order, string and integer lists.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/forms/xml_namespaces.h"
-#include "objectmodel/forms/xml_writer.h"
+#include "objectmodel/readers_writers/xml_writer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"

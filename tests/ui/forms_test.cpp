@@ -1,7 +1,7 @@
 // The form bases: the hint-window handshake, the keyboard conventions, the close guard,
 // modal showing, the in-process class test, service access and the diagnostic log.
 #include "objectmodel/core/library_exceptions.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/monitor/platform_monitor.h"
 #include "platform/os/process_info.h"
 #include "platform/os/window_messages.h"

@@ -1,4 +1,4 @@
 // Planted: the foundation reaches up into the object model.
 #pragma once
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "platform/rtl/engine.h"

@@ -1,4 +1,4 @@
 // The umbrella header stands above every room.
 #pragma once
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/monitor/monitor.h"

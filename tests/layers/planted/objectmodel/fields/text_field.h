@@ -1,2 +1,4 @@
+// Planted: a field header reaches up into records/.
 #pragma once
-#include "objectmodel/core/record.h"
+#include "objectmodel/core/vocabulary.h"
+#include "objectmodel/records/record.h"

@@ -1,4 +1,4 @@
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/readers_writers/xml_text.h"
 
 #include "objectmodel/core/library_exceptions.h"
 #include "platform/os/codepages.h"

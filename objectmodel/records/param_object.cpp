@@ -1,4 +1,4 @@
-#include "objectmodel/core/param_object.h"
+#include "objectmodel/records/param_object.h"
 
 TAVRIX_DEFINE_CLASS(TQVParamBazowy, "TypyPolBazowe")
 TAVRIX_DEFINE_RECORD(TQVParam, "TypyPolBazowe", TQVPARAM_POLA)

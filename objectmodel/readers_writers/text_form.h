@@ -2,7 +2,7 @@
 // The text form: nested blocks "object <class>" ... "end", one field per line, strings
 // quoted with #codes for what cannot stand in quotes. The writer and reader contexts
 // derive from the binary ones and are the bases of the XML contexts.
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "platform/rtl/format.h"
 
 #include <QByteArray>
@@ -18,6 +18,16 @@ class TObiektBazowy;
 constexpr int32_t BudzetLiniiTekstu = 4096;
 // Buffer the text writer puts in front of a file stream.
 constexpr int32_t RozmiarBuforaZapisuTekstu = 65536;
+
+// What a record knows of a field's previous definition, asked by the text and XML
+// readers of the text fields: the field class of field p_NrPola's previous definition
+// (nil when none), and whether the field was textual before (a string or string-list
+// field). The record class installs both when it is built; until then no field has a
+// history.
+using TFunPoprzTypPolaNr = TClass (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola);
+using TFunPoleByloTekstowe = bool (*)(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_PominNazwe);
+extern TFunPoprzTypPolaNr FunPoprzTypPolaNr;
+extern TFunPoleByloTekstowe FunPoleByloTekstowe;
 
 class TZapisywaczTekstu : public TZapisywaczDanych {
     TAVRIX_CLASS(TZapisywaczTekstu, TZapisywaczDanych)

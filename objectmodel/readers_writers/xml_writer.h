@@ -4,8 +4,11 @@
 // refer to, the namespaces and their prefixes, the field selection, the conversion of
 // text to the document's encoding with escaping, and the string-list items of each
 // dialect. The elements themselves are written by the objects (records, lists).
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_text.h"
+// The steps that walk records and lists (construction, which makes the namespace list,
+// the identifiers, namespaces and field names, the namespace forms) are in
+// forms/xml_writer_records.cpp.
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_text.h"
 #include "platform/rtl/object.h"
 
 #include <QByteArray>

@@ -62,23 +62,6 @@ enum TTrybKopiowaniaPol : uint8_t {
     tkpGdyCelPusty,        // ... and only into target fields that have none
 };
 
-// Implemented by the string-list fields (TPoleStrList, TPoleWideStrList): the record's
-// typed accessors and line views reach their lists through it. The list belongs to the
-// field; callers change its content but never replace or free it.
-class IPoleListyTekstow {
-public:
-    virtual TStringList* ListaTekstow() = 0;
-
-protected:
-    virtual ~IPoleListyTekstow() = default;
-};
-
-// The field classes of the string-list kinds (fkStrList, fkWideStrList), as their unit
-// announces them (TPoleStrList, TPoleWideStrList). The record maps the kinds to those
-// classes itself; a property may name another TPole class as its declared class.
-extern const TPole::MetaClass* KlasaPolaStrList;
-extern const TPole::MetaClass* KlasaPolaWideStrList;
-
 // The on-screen label of a field name: '_' becomes a blank, a blank goes before each
 // capital that starts a word (lower-cased unless an acronym follows), ends trimmed.
 // NazwaPolaNaEkran("NazwaPolaNaEkran") == "Nazwa pola na ekran".
@@ -89,7 +72,7 @@ QString NazwaPolaNaEkran(const QString& NazPola);
 std::vector<TClass> KlasyZOpisemPol();
 
 // Start-up step of this unit (objectmodel/objectmodel_units.cpp): hands the units below
-// (text fields, paths) the record's answers.
+// (the text readers, the integer list, paths) the record's answers.
 void InicjujModulRekordu();
 void ZakonczModulRekordu();
 

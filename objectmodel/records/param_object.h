@@ -13,7 +13,7 @@
 // argument list; it starts with a count of 0 and belongs to the caller until a
 // reference is taken and given back.
 #include "objectmodel/core/array_of_const.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include <atomic>
 

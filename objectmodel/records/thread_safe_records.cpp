@@ -1,4 +1,4 @@
-#include "objectmodel/core/thread_safe_records.h"
+#include "objectmodel/records/thread_safe_records.h"
 
 #include "objectmodel/core/library_exceptions.h"
 

@@ -116,6 +116,7 @@ public:
     void DodajObiekt(TObiektBazowy* p_Obiekt);
     // A record's pointer list: an object of the write, like any other, unless none of
     // its targets is one (then SortujListe leaves it out, as an empty list is left out).
+    // It and PominListyBezCelow ask the lists for their items: forms/binary_pointer_lists.cpp.
     void DodajListeWskaznikow(TListaBazowa* p_Lista);
     // Call after collecting and before any PodlegaZapisowi.
     void SortujListe();

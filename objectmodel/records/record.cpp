@@ -1,21 +1,20 @@
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include "objectmodel/fields/date_fields.h"
+#include "objectmodel/fields/int_list_field.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/core/object_paths.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
+#include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
 
 #include <memory>
 #include <mutex>
-
-const TPole::MetaClass* KlasaPolaStrList = nullptr;
-const TPole::MetaClass* KlasaPolaWideStrList = nullptr;
 
 namespace {
 
@@ -166,6 +165,20 @@ TClass TypPolaRekordu(TObiektBazowy* cur, int16_t n)
     return rekord ? rekord->TypPolaNr(n) : nullptr;
 }
 
+TObject* CelPolaRekordu(TPole* p_Pole)
+{
+    if (auto* wsk = dynamic_cast<TPoleWskObiektu*>(p_Pole))
+        return wsk->Wartosc();
+    return p_Pole;
+}
+
+TClass TypPolaKlasyRekordu(TKlasaObiektu p_Klasa, int16_t p_NrPola)
+{
+    if (p_Klasa->InheritsFrom(TObiekt::Class()))
+        return static_cast<TKlasaTObiekt>(p_Klasa)->TypPolaNr(p_NrPola);
+    return nullptr;
+}
+
 } // namespace
 
 void InicjujModulRekordu()
@@ -176,6 +189,8 @@ void InicjujModulRekordu()
     kroki.WartoscPolaRekordu = &WartoscPolaRekordu;
     kroki.IstniejacePole = &IstniejacePoleRekordu;
     kroki.TypPolaNr = &TypPolaRekordu;
+    kroki.CelPola = &CelPolaRekordu;
+    FunTypPolaKlasyRekordu = &TypPolaKlasyRekordu;
 }
 
 void ZakonczModulRekordu()
@@ -186,6 +201,8 @@ void ZakonczModulRekordu()
     kroki.WartoscPolaRekordu = nullptr;
     kroki.IstniejacePole = nullptr;
     kroki.TypPolaNr = nullptr;
+    kroki.CelPola = nullptr;
+    FunTypPolaKlasyRekordu = nullptr;
 }
 
 // ---- the label rule ----

@@ -10,7 +10,7 @@
 // Take both locks through TBlokadaObiektu. A descendant of TObiektTS that overrides
 // PoUtworzeniu calls the inherited step first; one that overrides PrzedZniszczeniem
 // calls it last (the section is gone after it).
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 
 #include <memory>
 #include <mutex>

@@ -1,8 +1,9 @@
 // TObiekt: text, Variant and line views of any field; lookup of fields by name and
 // resolution of paths.
 #include "objectmodel/core/object_paths.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/reference_fields.h"
+#include "objectmodel/fields/string_list_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "platform/rtl/ascii_text.h"
 #include "platform/rtl/string_list.h"

@@ -1,8 +1,8 @@
-#include "objectmodel/forms/text_form.h"
+#include "objectmodel/readers_writers/text_form.h"
 
 #include "objectmodel/core/field_base.h"
 #include "objectmodel/core/object_base.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "objectmodel/core/value_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/streams.h"
@@ -12,6 +12,9 @@
 
 TAVRIX_DEFINE_CLASS(TZapisywaczTekstu, "TypyPolBazowe")
 TAVRIX_DEFINE_CLASS(TOdczytywaczTekstu, "TypyPolBazowe")
+
+TFunPoprzTypPolaNr FunPoprzTypPolaNr = nullptr;
+TFunPoleByloTekstowe FunPoleByloTekstowe = nullptr;
 
 // --- writer ------------------------------------------------------------------------------
 

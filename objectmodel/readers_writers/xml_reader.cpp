@@ -1,10 +1,9 @@
-#include "objectmodel/forms/xml_reader.h"
+#include "objectmodel/readers_writers/xml_reader.h"
 
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/core/object_base.h"
 #include "objectmodel/core/value_text.h"
-#include "objectmodel/fields/text_fields.h"
-#include "objectmodel/forms/parser.h"
+#include "objectmodel/readers_writers/parser.h"
 #include "platform/os/codepages.h"
 #include "platform/rtl/string_list.h"
 

@@ -10,8 +10,8 @@
 // put into a field until KorygujReferencje, after the whole document: a waiting field
 // holds only its entry in the reader's own table, never an identifier or a number in
 // its pointer. An identifier no object carries leaves a field nil and drops a list item.
-#include "objectmodel/forms/text_form.h"
-#include "objectmodel/forms/xml_text.h"
+#include "objectmodel/readers_writers/text_form.h"
+#include "objectmodel/readers_writers/xml_text.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -4,16 +4,16 @@
 // Every operation that reads or writes fields for a caller holds this object's lock
 // through TBlokadaObiektu, so an exception never leaves the object locked; the
 // per-field steps and the comparison steps run inside such operations and take none.
-#include "objectmodel/core/record_operations.h"
+#include "objectmodel/records/record_operations.h"
 
 #include "foundation/text_conversion.h"
-#include "objectmodel/forms/binary_form.h"
+#include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/core/comparison.h"
 #include "objectmodel/fields/date_fields.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/fields/numeric_fields.h"
 #include "objectmodel/core/object_paths.h"
-#include "objectmodel/core/record.h"
+#include "objectmodel/records/record.h"
 #include "objectmodel/fields/reference_fields.h"
 #include "objectmodel/fields/text_fields.h"
 #include "objectmodel/core/value_text.h"

@@ -1,2 +1,0 @@
-#pragma once
-#include "objectmodel/forms/binary_form.h"

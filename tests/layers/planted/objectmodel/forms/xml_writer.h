@@ -1,2 +1,0 @@
-#pragma once
-#include "objectmodel/forms/text_form.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "objectmodel/readers_writers/binary_form.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "objectmodel/readers_writers/text_form.h"
