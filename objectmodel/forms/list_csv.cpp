@@ -4,11 +4,11 @@
 // The writer builds its rows in one buffer: for a file that buffer becomes the whole new
 // file, written beside the old one and renamed over it, so a failure leaves the old file
 // as it was; a caller's stream gets the rows in blocks (an empty memory stream takes the
-// whole buffer at the end). The reader takes the whole input
-// into memory and scans it once. The fields of a record are byte ranges of that input
-// (a quoted field is unescaped into one scratch buffer shared by the record), decoded
-// only when they are stored, so the reader's own memory stays a small multiple of the
-// input whatever the input holds.
+// whole buffer at the end). The reader takes its input in pieces and scans each record
+// once (a record that runs past the bytes at hand is scanned again with more of them).
+// The fields of a record are byte ranges of the input (a quoted field is unescaped into
+// one scratch buffer shared by the record), decoded only when they are stored, so the
+// reader's own memory is a piece and the longest record, whatever the input's size.
 #include "objectmodel/forms/list_csv.h"
 
 #include "objectmodel/core/ascii_values.h"
@@ -28,10 +28,12 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -42,8 +44,6 @@ constexpr char LF = '\n';
 constexpr char Cudzyslow = '"';
 // A caller's stream gets the rows in blocks of about this size.
 constexpr qsizetype BlokZapisu = 64 * 1024;
-// The reader takes a stream that cannot tell its size in blocks of this size.
-constexpr int32_t BlokOdczytu = 64 * 1024;
 
 // ---- array-of-const entries ----
 
@@ -384,57 +384,58 @@ private:
 
 // ---- reading ----
 
-// The whole rest of the stream, and where in those bytes it begins: a memory stream's
-// own bytes (shared, not copied), else read at once when the stream can tell its size,
-// else in blocks until it gives no more. The stream ends up at its end.
-QByteArray CzytajReszte(TStream* p_Strumien, qsizetype& p_Od)
-{
-    p_Od = 0;
-    if (auto* pamiec = dynamic_cast<TMemoryStream*>(p_Strumien)) {
-        QByteArray bajty = pamiec->Bytes();
-        p_Od = qsizetype(std::clamp<int64_t>(pamiec->Position(), 0, bajty.size()));
-        pamiec->Seek(0, TSeekOrigin::soEnd);
-        return bajty;
+// The input of one read in pieces: the bytes not yet taken, topped up from the stream.
+// Read errors carry the file's name.
+class TWejscieCSV {
+public:
+    TWejscieCSV(TStream* p_Strumien, const QString& p_NazwaPliku, qsizetype p_Kawalek)
+        : FStrumien(p_Strumien), FNazwaPliku(p_NazwaPliku), FKawalek(p_Kawalek)
+    {
     }
-    QByteArray bajty;
-    const bool znaRozmiar = dynamic_cast<TFileStream*>(p_Strumien) != nullptr;
-    if (znaRozmiar)
-        bajty.resize(qsizetype(std::max<int64_t>(p_Strumien->Size() - p_Strumien->Position(), 0)));
-    qsizetype juz = 0;
-    for (;;) {
-        if (!znaRozmiar && bajty.size() - juz < BlokOdczytu) {
-            if (bajty.capacity() - juz < BlokOdczytu)
-                bajty.reserve(std::max(2 * bajty.capacity(), juz + BlokOdczytu));
-            bajty.resize(juz + BlokOdczytu);
-        }
-        const int32_t blok = int32_t(std::min<qsizetype>(bajty.size() - juz, 1 << 30));
-        if (blok <= 0)
-            break;
-        const int32_t ile = p_Strumien->Read(bajty.data() + juz, blok);
-        if (ile <= 0)
-            break;
-        juz += ile;
-    }
-    bajty.truncate(juz);
-    return bajty;
-}
 
-// How many records the bytes hold when no line break stands inside quotation marks (each
-// record ends at a CR, an LF or a CR LF, the last one perhaps at the end of the data), so
-// that the list takes its room once, exactly, instead of growing through copies.
-qsizetype IleRekordow(const QByteArray& p_Bajty, qsizetype p_Od)
-{
-    auto ile = [&](char p_Znak) {
-        qsizetype wynik = 0;
-        const char* koniec = p_Bajty.constData() + p_Bajty.size();
-        for (const char* p = p_Bajty.constData() + p_Od;
-             (p = static_cast<const char*>(memchr(p, p_Znak, size_t(koniec - p)))) != nullptr; ++p)
-            ++wynik;
-        return wynik;
-    };
-    const qsizetype konce = std::max(ile(LF), ile(CR));
-    return p_Bajty.endsWith(LF) || p_Bajty.endsWith(CR) ? konce : konce + 1;
-}
+    const char* Dane() const { return FBajty.constData(); }
+    qsizetype Rozmiar() const { return FBajty.size(); }
+    // The stream has given its last byte.
+    bool Wyczerpane() const { return FWyczerpane; }
+
+    // Keeps the bytes from p_Od on (p_Od becomes 0) and reads more after them: a piece,
+    // or as many bytes as are kept when that is more, so that a record longer than a
+    // piece is scanned again only as often as its length doubles.
+    void Dolicz(qsizetype& p_Od)
+    {
+        const qsizetype zostaje = FBajty.size() - p_Od;
+        if (p_Od > 0 && zostaje > 0)
+            memmove(FBajty.data(), FBajty.constData() + p_Od, size_t(zostaje));
+        FBajty.resize(zostaje);
+        p_Od = 0;
+        const qsizetype blok = std::min<qsizetype>(std::max(FKawalek, zostaje), 1 << 30);
+        FBajty.resize(zostaje + blok);
+        int32_t ile = 0;
+        try {
+            ile = FStrumien->Read(FBajty.data() + zostaje, int32_t(blok));
+        } catch (Exception& e) {
+            FBajty.resize(zostaje);
+            e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {FNazwaPliku, e.Message()}));
+            throw;
+        }
+        if (ile <= 0) {
+            ile = 0;
+            FWyczerpane = true;
+        }
+        FBajty.resize(zostaje + ile);
+    }
+
+private:
+    TStream* FStrumien;
+    const QString& FNazwaPliku;
+    qsizetype FKawalek;
+    QByteArray FBajty;
+    bool FWyczerpane = false;
+};
+
+// The size of the pieces; a seam lets tests make it tiny.
+std::atomic<int32_t> KawalekOdczytuCSV{0};
+constexpr int32_t DomyslnyKawalekOdczytu = 64 * 1024;
 
 // One field of a record: its bytes in the input or in the record's scratch buffer.
 struct TPoleCSV {
@@ -443,25 +444,52 @@ struct TPoleCSV {
     qsizetype Ile = 0;
 };
 
-// The scanner: one record at a time from a position in the bytes.
+// What ended a field: the record goes on, the record ends, or the bytes at hand end
+// before the stream does (the record is read again with more).
+enum TKoniecPolaCSV : uint8_t { kpDalej, kpKoniecRekordu, kpBrakBajtow };
+
+// The scanner: one record at a time from its input.
 class TSkanerCSV {
 public:
-    TSkanerCSV(const QByteArray& p_Bajty, qsizetype p_Od, char p_Separator)
-        : FDane(p_Bajty.constData()), FKoniec(p_Bajty.size()), FPoz(p_Od), FSeparator(p_Separator)
+    TSkanerCSV(TWejscieCSV& p_Wejscie, char p_Separator) : FWejscie(p_Wejscie), FSeparator(p_Separator)
     {
         for (const char c : {p_Separator, CR, LF, Cudzyslow})
             FZnaczacy[uint8_t(c)] = true;
+        Dolicz();
     }
 
-    bool ZostalyBajty() const { return FPoz < FKoniec; }
-    qsizetype Pozycja() const { return FPoz; }
+    bool ZostalyBajty()
+    {
+        while (FPoz >= FKoniec && !FOstatni)
+            Dolicz();
+        return FPoz < FKoniec;
+    }
+
+    // The mark is skipped whatever the encoding says; the encoding is never guessed.
+    void PominZnacznik()
+    {
+        while (FKoniec - FPoz < 3 && !FOstatni)
+            Dolicz();
+        if (FKoniec - FPoz >= 3 && memcmp(FDane + FPoz, "\xEF\xBB\xBF", 3) == 0)
+            FPoz += 3;
+    }
 
     // The fields of the next record (the vectors keep their room from record to record).
+    // A quotation mark that is never closed is the form's error: it would take the rest
+    // of the input into one field.
     void CzytajRekord()
     {
-        FPola.clear();
-        FBufor.resize(0);
-        while (CzytajPole()) {
+        for (;;) {
+            const qsizetype poczatek = FPoz;
+            FPola.clear();
+            FBufor.resize(0);
+            TKoniecPolaCSV koniec;
+            while ((koniec = CzytajPole()) == kpDalej) {
+            }
+            if (koniec == kpKoniecRekordu)
+                return;
+            FPoz = poczatek;
+            Dolicz();
         }
     }
 
@@ -481,6 +509,15 @@ public:
     }
 
 private:
+    // More input after the bytes from FPoz on.
+    void Dolicz()
+    {
+        FWejscie.Dolicz(FPoz);
+        FDane = FWejscie.Dane();
+        FKoniec = FWejscie.Rozmiar();
+        FOstatni = FWejscie.Wyczerpane();
+    }
+
     // The first byte from p_Od that is the separator, CR, LF or a quotation mark.
     qsizetype Znaczacy(qsizetype p_Od) const
     {
@@ -489,8 +526,12 @@ private:
         return p_Od;
     }
 
-    // One field; whether the record goes on after it.
-    bool CzytajPole()
+    [[noreturn]] static void NiezamknietyCudzyslow()
+    {
+        PodniesWyjatek(QStringLiteral("brak zamykającego cudzysłowu"));
+    }
+
+    TKoniecPolaCSV CzytajPole()
     {
         TPoleCSV pole;
         pole.Od = FPoz;
@@ -502,26 +543,32 @@ private:
             const qsizetype od = i + 1;
             const auto* zamkniecie = static_cast<const char*>(memchr(FDane + od, Cudzyslow, size_t(FKoniec - od)));
             const qsizetype k = zamkniecie ? zamkniecie - FDane : FKoniec;
-            if (k == FKoniec || k + 1 == FKoniec ||
+            // What follows the closing mark decides.
+            if (k + 1 >= FKoniec && !FOstatni)
+                return kpBrakBajtow;
+            if (k == FKoniec)
+                NiezamknietyCudzyslow();
+            if (k + 1 == FKoniec ||
                 (FDane[k + 1] != Cudzyslow && (FDane[k + 1] == FSeparator || FDane[k + 1] == CR || FDane[k + 1] == LF))) {
                 pole.Od = od;
                 Zakoncz(pole, k);
-                return PoPolu(std::min(k + 1, FKoniec));
+                return PoPolu(k + 1);
             }
             pole.WBuforze = true;
             pole.Od = FBufor.size();
             i = od;
             wCudzyslowie = true;
         }
-        while (i < FKoniec) {
+        for (;;) {
             if (wCudzyslowie) {
                 // Everything up to the next quotation mark is data.
                 const auto* nastepny = static_cast<const char*>(memchr(FDane + i, Cudzyslow, size_t(FKoniec - i)));
                 const qsizetype k = nastepny ? nastepny - FDane : FKoniec;
-                FBufor.append(FDane + i, k - i);
-                i = k;
+                if (k + 1 >= FKoniec && !FOstatni)
+                    return kpBrakBajtow;
                 if (k == FKoniec)
-                    break;
+                    NiezamknietyCudzyslow();
+                FBufor.append(FDane + i, k - i);
                 if (k + 1 < FKoniec && FDane[k + 1] == Cudzyslow) {
                     FBufor.append(Cudzyslow);
                     i = k + 2;
@@ -532,6 +579,8 @@ private:
                 continue;
             }
             const qsizetype k = Znaczacy(i);
+            if (k == FKoniec && !FOstatni)
+                return kpBrakBajtow;
             if (pole.WBuforze)
                 FBufor.append(FDane + i, k - i);
             i = k;
@@ -565,24 +614,31 @@ private:
 
     // After the byte that ended a field (or the end of the data): whether the record
     // goes on. A separator that ends the data ends the record too; CR LF is one break.
-    bool PoPolu(qsizetype p_Koniec)
+    TKoniecPolaCSV PoPolu(qsizetype p_Koniec)
     {
         if (p_Koniec >= FKoniec) {
+            if (!FOstatni)
+                return kpBrakBajtow;
             FPoz = FKoniec;
-            return false;
+            return kpKoniecRekordu;
         }
         const char c = FDane[p_Koniec];
         FPoz = p_Koniec + 1;
+        if (FPoz == FKoniec && !FOstatni && (c == FSeparator || c == CR))
+            return kpBrakBajtow;
         if (c == FSeparator)
-            return FPoz < FKoniec;
+            return FPoz < FKoniec ? kpDalej : kpKoniecRekordu;
         if (c == CR && FPoz < FKoniec && FDane[FPoz] == LF)
             ++FPoz;
-        return false;
+        return kpKoniecRekordu;
     }
 
-    const char* FDane;
-    qsizetype FKoniec;
-    qsizetype FPoz;
+    TWejscieCSV& FWejscie;
+    const char* FDane = nullptr;
+    qsizetype FKoniec = 0;
+    qsizetype FPoz = 0;
+    // No more input comes after FKoniec.
+    bool FOstatni = false;
     char FSeparator;
     bool FZnaczacy[256] = {};
     std::vector<TPoleCSV> FPola;
@@ -687,6 +743,187 @@ void UstawWartosc(TObiektBazowy* p_Element, TObiekt* p_Rekord, const TVarRec& p_
         rekord->SetTekstowo(nr, p_Tekst);
     else
         obiekt->SetJakoString(p_Tekst);
+}
+
+// One read of TListaObiektow::WczytajZPlikuCSV, in the steps the method takes.
+class TOdczytCSV {
+public:
+    TOdczytCSV(TListaObiektow* p_Lista, const QString& p_NazwaPliku, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
+        : FLista(p_Lista), FNazwaPliku(p_NazwaPliku), FSeparator(p_Separator),
+          FKodowanie(p_Kodowanie == tkcDomyslny ? tkcWin1250 : p_Kodowanie),
+          FBrakPamieci(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, QStringLiteral("Out of memory")}))
+    {
+    }
+
+    // 1. The input: the caller's stream from its position on, or the file, opened here
+    //    for reading with writing by others denied and closed with this object.
+    void Otworz(TStream* p_Strumien);
+    // 2. Whether there are any bytes at all; the byte-order mark is skipped.
+    bool SaDane();
+    // 3. With a header, its names; the column that feeds each entry of p_KtoreKolumny.
+    void UstalKolumny(const TVarRecArray& p_KtoreKolumny, bool p_JestNaglowek, bool p_ZglosBrakKol);
+    // 4. One new item per record, filled from its fields.
+    void CzytajRekordy(const TVarRecArray& p_KtorePola);
+
+    // The library's out-of-memory error, naming the file; its text was made while there
+    // was memory for it.
+    [[noreturn]] void BrakPamieci() const { throw EOutOfMemory(FBrakPamieci); }
+
+private:
+    // The next record's fields; its failures carry its number.
+    void CzytajRekord();
+    // The column that feeds entry k; entries beyond the map have none.
+    qsizetype KolumnaWpisu(size_t k) const
+    {
+        if (!FJestMapa)
+            return qsizetype(k);
+        return k < FMapa.size() ? FMapa[k] : BrakKolumny;
+    }
+    // The current record's values into the item, from the last entry to the first: when
+    // two fill the same field, the earlier one's value stays.
+    void WypelnijElement(TObiektBazowy* p_Element, const TVarRecArray& p_KtorePola);
+
+    TListaObiektow* FLista;
+    const QString& FNazwaPliku;
+    char FSeparator;
+    TTypKodowaniaCSV FKodowanie;
+    std::unique_ptr<TFileStream> FPlik;
+    std::unique_ptr<TWejscieCSV> FWejscie;
+    std::unique_ptr<TSkanerCSV> FSkaner;
+    // The column of each entry of p_KtoreKolumny; BrakKolumny for a missing one.
+    std::vector<int32_t> FMapa;
+    bool FJestMapa = false;
+    // Records count from 1, the header being record 1.
+    int32_t FNrRekordu = 0;
+    const TUstawieniaCSV FUstawienia;
+    QString FWartosc;
+    const QString FBrakPamieci;
+};
+
+void TOdczytCSV::Otworz(TStream* p_Strumien)
+{
+    if (!p_Strumien) {
+        try {
+            FPlik = std::make_unique<TFileStream>(FNazwaPliku, fmOpenRead | fmShareDenyWrite);
+        } catch (Exception& e) {
+            e.SetMessage(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"), {FNazwaPliku, e.Message()}));
+            throw;
+        }
+        p_Strumien = FPlik.get();
+    }
+    const int32_t kawalek = KawalekOdczytuCSV.load(std::memory_order_relaxed);
+    FWejscie = std::make_unique<TWejscieCSV>(p_Strumien, FNazwaPliku, kawalek > 0 ? kawalek : DomyslnyKawalekOdczytu);
+    FSkaner = std::make_unique<TSkanerCSV>(*FWejscie, FSeparator);
+}
+
+bool TOdczytCSV::SaDane()
+{
+    if (!FSkaner->ZostalyBajty())
+        return false;
+    FSkaner->PominZnacznik();
+    return true;
+}
+
+void TOdczytCSV::CzytajRekord()
+{
+    ++FNrRekordu;
+    try {
+        FSkaner->CzytajRekord();
+    } catch (const QVException& e) {
+        PodniesWyjatekFmt(QStringLiteral("Linia %d: %s"), {FNrRekordu, e.Message()});
+    }
+}
+
+void TOdczytCSV::UstalKolumny(const TVarRecArray& p_KtoreKolumny, bool p_JestNaglowek, bool p_ZglosBrakKol)
+{
+    const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
+    FMapa.reserve(p_KtoreKolumny.size());
+    FJestMapa = !p_KtoreKolumny.empty();
+    if (!p_JestNaglowek) {
+        // Without a header every entry is a column number.
+        for (const TVarRec& V : p_KtoreKolumny) {
+            if (!JestNumerem(V))
+                PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {FLista->ClassName(), znacznikMapy});
+            FMapa.push_back(std::max(V.VInteger(), BrakKolumny));
+        }
+        return;
+    }
+    std::vector<QString> naglowek;
+    if (FSkaner->ZostalyBajty()) {
+        CzytajRekord();
+        naglowek.resize(size_t(FSkaner->IlePol()));
+        for (qsizetype k = 0; k < FSkaner->IlePol(); ++k)
+            FSkaner->Wartosc(k, FKodowanie, naglowek[size_t(k)]);
+    }
+    const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
+    for (const TVarRec& V : p_KtoreKolumny) {
+        int32_t kolumna = BrakKolumny;
+        if (JestNumerem(V)) {
+            // A negative number is as missing as one beyond the header.
+            const int32_t n = V.VInteger();
+            if (n >= 0 && n <= ostatniaKolumna)
+                kolumna = n;
+            else if (p_ZglosBrakKol)
+                PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
+        } else if (ArgumentJestTekstem(V)) {
+            // The last header column of that name, without regard to letter case.
+            const QString nazwa = VarRecNaTekst(V);
+            for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
+                if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
+                    kolumna = k;
+            if (kolumna == BrakKolumny && p_ZglosBrakKol)
+                PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {znacznikMapy, nazwa});
+        } else {
+            BlednyTypIndeksu(znacznikMapy);
+        }
+        FMapa.push_back(kolumna);
+    }
+}
+
+void TOdczytCSV::CzytajRekordy(const TVarRecArray& p_KtorePola)
+{
+    while (FSkaner->ZostalyBajty()) {
+        CzytajRekord();
+        TObiektBazowy* element = nullptr;
+        try {
+            element = FLista->DodajObiekt(nullptr, MaxInt);
+            WypelnijElement(element, p_KtorePola);
+        } catch (Exception& e) {
+            // The record was not read: its half-filled item does not stay.
+            if (element)
+                FLista->UsunTenObiekt(element, true);
+            e.SetMessage(Format(QStringLiteral("Linia %d: %s"), {FNrRekordu, e.Message()}));
+            throw;
+        } catch (const std::bad_alloc&) {
+            if (element)
+                FLista->UsunTenObiekt(element, true);
+            throw;
+        }
+    }
+}
+
+void TOdczytCSV::WypelnijElement(TObiektBazowy* p_Element, const TVarRecArray& p_KtorePola)
+{
+    auto* rekord = dynamic_cast<TObiekt*>(p_Element);
+    const size_t ileWpisow = !p_KtorePola.empty() ? p_KtorePola.size()
+                             : FJestMapa          ? FMapa.size()
+                                                  : size_t(FSkaner->IlePol());
+    for (size_t k = ileWpisow; k-- > 0;) {
+        const qsizetype kolumna = KolumnaWpisu(k);
+        if (kolumna < 0 || kolumna >= FSkaner->IlePol())
+            continue;
+        qsizetype dlugosc = 0;
+        const char* bajty = FSkaner->Bajty(kolumna, dlugosc);
+        // No bytes, no text: the field stays empty.
+        if (dlugosc == 0)
+            continue;
+        if (!p_KtorePola.empty()) {
+            UstawWartosc(p_Element, rekord, p_KtorePola[k], bajty, dlugosc, FKodowanie, FUstawienia, FWartosc);
+        } else if (rekord) {
+            UstawPoleRekordu(rekord, k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
+                             bajty, dlugosc, FKodowanie, FUstawienia, FWartosc);
+        }
+    }
 }
 
 }  // namespace
@@ -795,131 +1032,27 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                                       TTypKodowaniaCSV p_TypKodowania, TStream* p_Strumien, bool p_ZglosBrakKol)
 {
     SprawdzSeparatorCSV(p_Separator, ClassName(), "WczytajZPlikuCSV");
-    QByteArray bajty;
-    qsizetype start = 0;
-    {
-        std::unique_ptr<TFileStream> plik;
-        TStream* strumien = p_Strumien;
-        if (!strumien) {
-            try {
-                plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
-            } catch (Exception& e) {
-                e.SetMessage(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
-                throw;
-            }
-            strumien = plik.get();
+    TOdczytCSV odczyt(this, p_NazwaPliku, p_Separator, p_TypKodowania);
+    // Memory runs out as the library's error with the file's name; the items read so
+    // far stay, as they do after any failing record.
+    try {
+        odczyt.Otworz(p_Strumien);
+        TBlokadaObiektu blokada(this);
+        if (!odczyt.SaDane()) {
+            ZerujDane();
+            return;
         }
-        try {
-            bajty = CzytajReszte(strumien, start);
-        } catch (Exception& e) {
-            e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
-            throw;
-        }
+        SkrocListe(0, true);
+        // Map errors come before any item exists.
+        odczyt.UstalKolumny(p_KtoreKolumny, p_JestNaglowek, p_ZglosBrakKol);
+        odczyt.CzytajRekordy(p_KtorePola);
+        SetPojemnoscListy(IleObiektow());
+    } catch (const std::bad_alloc&) {
+        odczyt.BrakPamieci();
     }
+}
 
-    TBlokadaObiektu blokada(this);
-    if (start >= bajty.size()) {
-        ZerujDane();
-        return;
-    }
-    SkrocListe(0, true);
-    // The mark is skipped whatever the encoding says; the encoding is never guessed.
-    if (QByteArrayView(bajty).sliced(start).startsWith("\xEF\xBB\xBF"))
-        start += 3;
-    const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? tkcWin1250 : p_TypKodowania;
-    TSkanerCSV skaner(bajty, start, p_Separator);
-    const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
-
-    // The column of each entry of p_KtoreKolumny; BrakKolumny for a missing one.
-    std::vector<int32_t> mapa;
-    mapa.reserve(p_KtoreKolumny.size());
-    int32_t nrRekordu = 0;
-    if (p_JestNaglowek) {
-        std::vector<QString> naglowek;
-        if (skaner.ZostalyBajty()) {
-            nrRekordu = 1;
-            skaner.CzytajRekord();
-            naglowek.resize(size_t(skaner.IlePol()));
-            for (qsizetype k = 0; k < skaner.IlePol(); ++k)
-                skaner.Wartosc(k, kodowanie, naglowek[size_t(k)]);
-        }
-        const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
-        for (const TVarRec& V : p_KtoreKolumny) {
-            int32_t kolumna = BrakKolumny;
-            if (JestNumerem(V)) {
-                // A negative number is as missing as one beyond the header.
-                const int32_t n = V.VInteger();
-                if (n >= 0 && n <= ostatniaKolumna)
-                    kolumna = n;
-                else if (p_ZglosBrakKol)
-                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
-            } else if (ArgumentJestTekstem(V)) {
-                const QString nazwa = VarRecNaTekst(V);
-                for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
-                    if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
-                        kolumna = k;
-                if (kolumna == BrakKolumny && p_ZglosBrakKol)
-                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {znacznikMapy, nazwa});
-            } else {
-                BlednyTypIndeksu(znacznikMapy);
-            }
-            mapa.push_back(kolumna);
-        }
-    } else {
-        for (const TVarRec& V : p_KtoreKolumny) {
-            if (!JestNumerem(V))
-                PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {ClassName(), znacznikMapy});
-            mapa.push_back(std::max(V.VInteger(), BrakKolumny));
-        }
-    }
-
-    const bool jestMapa = !p_KtoreKolumny.empty();
-    // The column that feeds entry k; entries beyond the map have none.
-    auto kolumnaWpisu = [&](size_t k) -> qsizetype {
-        if (!jestMapa)
-            return qsizetype(k);
-        return k < mapa.size() ? mapa[k] : BrakKolumny;
-    };
-    const size_t ileWpisow =
-        !p_KtorePola.empty() ? p_KtorePola.size() : jestMapa ? mapa.size() : 0;
-
-    if (skaner.ZostalyBajty())
-        SetPojemnoscListy(int32_t(std::min<qsizetype>(IleRekordow(bajty, skaner.Pozycja()), MaxInt)));
-    const TUstawieniaCSV ustawienia;
-    QString wartosc;
-    while (skaner.ZostalyBajty()) {
-        ++nrRekordu;
-        skaner.CzytajRekord();
-        TObiektBazowy* element = nullptr;
-        try {
-            element = DodajObiekt(nullptr, MaxInt);
-            auto* rekord = dynamic_cast<TObiekt*>(element);
-            // Applied from the last entry to the first: when two fill the same field,
-            // the earlier one's value stays.
-            const size_t ile = p_KtorePola.empty() && !jestMapa ? size_t(skaner.IlePol()) : ileWpisow;
-            for (size_t k = ile; k-- > 0;) {
-                const qsizetype kolumna = kolumnaWpisu(k);
-                if (kolumna < 0 || kolumna >= skaner.IlePol())
-                    continue;
-                qsizetype dlugosc = 0;
-                const char* bajty = skaner.Bajty(kolumna, dlugosc);
-                // No bytes, no text: the field stays empty.
-                if (dlugosc == 0)
-                    continue;
-                if (!p_KtorePola.empty()) {
-                    UstawWartosc(element, rekord, p_KtorePola[k], bajty, dlugosc, kodowanie, ustawienia, wartosc);
-                } else if (rekord) {
-                    UstawPoleRekordu(rekord, k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
-                                     bajty, dlugosc, kodowanie, ustawienia, wartosc);
-                }
-            }
-        } catch (Exception& e) {
-            // The record was not read: its half-filled item does not stay.
-            if (element)
-                UsunTenObiekt(element, true);
-            e.SetMessage(Format(QStringLiteral("Linia %d: %s"), {nrRekordu, e.Message()}));
-            throw;
-        }
-    }
-    SetPojemnoscListy(IleObiektow());
+void UstawKawalekOdczytuCSV(int32_t p_Bajty)
+{
+    KawalekOdczytuCSV.store(p_Bajty, std::memory_order_relaxed);
 }
