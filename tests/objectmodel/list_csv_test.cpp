@@ -283,6 +283,37 @@ TEST(ListCsvField, QuotesOnlyWhatNeedsItAndKeepsLineBreaksInside)
     }
 }
 
+// The rows of a list carry each text as the one-field routine writes it, in every
+// encoding and with separators inside and beyond ASCII: texts of ASCII runs broken at
+// every position by what needs quoting, Polish letters, characters that Windows-1250
+// lacks or places only by composing, surrogates, the mark's character first.
+TEST(ListCsvWrite, RowsGiveTheBytesOfTheOneFieldRoutine)
+{
+    const QString teksty[] = {
+        QStringLiteral("abcdefgh"), QStringLiteral("abcdefg;"), QStringLiteral("a;cdefgh"), QStringLiteral("abc\"efgh"),
+        QStringLiteral("abcd\refgh"), QStringLiteral("abcdefg\r"), QStringLiteral("abcde\r\nh"), QStringLiteral("ab\ncd"),
+        QStringLiteral("\"\"\"\""), QStringLiteral("Zażółć gęślą jaźń; \"x\""), QStringLiteral("cena 5 € – netto"),
+        QString::fromUtf16(u"a\u0328b"), QStringLiteral("漢字;x"), QString::fromUtf16(u"x\U0001F600y"),
+        QString::fromUtf16(u"x\xD800y"), QString::fromUtf16(u"\uFEFFabc"), QStringLiteral("§ab§"),
+    };
+    for (const TTypKodowaniaCSV kod : {tkcWin1250, tkcUTF8, tkcISO88592}) {
+        for (const char sep : {';', ',', '\t', '\xA7'}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << int(kod) << ", separator " << int(uint8_t(sep)));
+            Towary lista = NoweTowary();
+            QByteArray oczekiwane = kod == tkcUTF8 ? "\xEF\xBB\xBF" : "";
+            for (const QString& t : teksty) {
+                Dodaj(lista.get(), t, t);
+                QByteArray wiersz;
+                DopiszPoleCSV(t, wiersz, sep, kod);
+                wiersz += sep;
+                DopiszPoleCSV(t, wiersz, sep, kod);
+                oczekiwane += wiersz + "\r\n";
+            }
+            EXPECT_EQ(Zapisz(lista.get(), {0, 1}, sep, false, kod), oczekiwane);
+        }
+    }
+}
+
 TEST(ListCsvWrite, ExactBytesOfASmallFileWithHeader)
 {
     Towary lista = NoweTowary();
