@@ -218,7 +218,7 @@ private:
 
 // In a child process with only p_ZapasMB of address space to spare: reads the stream into
 // a list and answers what came of it ("items N", or the exception's class and message).
-QString CzytajZMalaPamiecia(TStream* p_Strumien, const TVarRecArray& p_Kolumny, int p_ZapasMB)
+QString CzytajCSVZMalaPamiecia(TStream* p_Strumien, const TVarRecArray& p_Kolumny, int p_ZapasMB)
 {
     return testsupport::InUnprivilegedChild([&]() -> QString {
         long strony = 0;
@@ -666,7 +666,7 @@ TEST(ListCsvRead, PiecesGiveTheSameValuesWhereverTheyEnd)
 TEST(ListCsvRead, AnInputLargerThanTheMemoryLeftIsReadInPieces)
 {
     TStrumienWzoru strumien(QByteArray(16 * 1024 - 2, 'x') + "\r\n", int64_t(256) << 20);
-    EXPECT_EQ(CzytajZMalaPamiecia(&strumien, {5}, 32), QStringLiteral("items 16384"));
+    EXPECT_EQ(CzytajCSVZMalaPamiecia(&strumien, {5}, 32), QStringLiteral("items 16384"));
 }
 
 // A gigabyte of line breaks makes an item each, as the form requires, until memory runs
@@ -674,7 +674,7 @@ TEST(ListCsvRead, AnInputLargerThanTheMemoryLeftIsReadInPieces)
 TEST(ListCsvRead, RunningOutOfMemoryIsTheLibrarysErrorWithTheFilesName)
 {
     TStrumienWzoru strumien(QByteArray(4096, '\n'), int64_t(1) << 30);
-    EXPECT_EQ(CzytajZMalaPamiecia(&strumien, {}, 32),
+    EXPECT_EQ(CzytajCSVZMalaPamiecia(&strumien, {}, 32),
               QStringLiteral("EOutOfMemory Błąd odczytu pliku duzy.csv:\rOut of memory (items kept)"));
 }
 
