@@ -15,6 +15,19 @@ struct TFormatSettings;
 // pads them, written at p; answers the end of what was written.
 inline char* AsciiCyfry(char* p, unsigned p_Wartosc, int p_Szerokosc)
 {
+    // The widths of dates and times, at once.
+    if (p_Szerokosc == 2 && p_Wartosc < 100) {
+        p[0] = char('0' + p_Wartosc / 10);
+        p[1] = char('0' + p_Wartosc % 10);
+        return p + 2;
+    }
+    if (p_Szerokosc == 4 && p_Wartosc < 10000) {
+        p[0] = char('0' + p_Wartosc / 1000);
+        p[1] = char('0' + p_Wartosc / 100 % 10);
+        p[2] = char('0' + p_Wartosc / 10 % 10);
+        p[3] = char('0' + p_Wartosc % 10);
+        return p + 4;
+    }
     char odwrotnie[10];
     int n = 0;
     do {

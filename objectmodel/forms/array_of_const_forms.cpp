@@ -214,10 +214,12 @@ TClass KlasaObiektu(TClass p_Wlasna, const QString& p_Nazwa)
 }
 
 // A new persistent object of a resolved class, as an element; counted objects (the
-// parameter objects and nested lists) are held by the element and go with it.
+// parameter objects and nested lists) are held by the element and go with it. A class
+// that cannot be made (an abstract one: the input may name any ancestor or registered
+// class) is refused like one that is not persistent.
 TObiektBazowy* NowyObiekt(TClass p_Klasa, const QString& p_Kto, const QString& p_Nazwa, const QString& p_Metoda)
 {
-    if (!JestObiektemBazowym(p_Klasa))
+    if (!JestObiektemBazowym(p_Klasa) || !p_Klasa->CanCreate())
         PodniesWyjatekFmt(QStringLiteral("%s.%s: błędna klasa %s"), {p_Kto, p_Metoda, p_Nazwa});
     return dynamic_cast<TObiektBazowy*>(p_Klasa->CreateInstance());
 }

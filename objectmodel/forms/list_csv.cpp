@@ -4,11 +4,11 @@
 // The writer builds its rows in one buffer: for a file that buffer becomes the whole new
 // file, written beside the old one and renamed over it, so a failure leaves the old file
 // as it was; a caller's stream gets the rows in blocks (an empty memory stream takes the
-// whole buffer at the end). The reader takes the whole input
-// into memory and scans it once. The fields of a record are byte ranges of that input
-// (a quoted field is unescaped into one scratch buffer shared by the record), decoded
-// only when they are stored, so the reader's own memory stays a small multiple of the
-// input whatever the input holds.
+// whole buffer at the end). The reader takes its input in pieces and scans each record
+// once (a record that runs past the bytes at hand is scanned again with more of them).
+// The fields of a record are byte ranges of the input (a quoted field is unescaped into
+// one scratch buffer shared by the record), decoded only when they are stored, so the
+// reader's own memory is a piece and the longest record, whatever the input's size.
 #include "objectmodel/forms/list_csv.h"
 
 #include "objectmodel/core/ascii_values.h"
@@ -17,6 +17,7 @@
 #include "objectmodel/core/value_text.h"
 #include "objectmodel/fields/date_fields.h"
 #include "objectmodel/fields/numeric_fields.h"
+#include "objectmodel/fields/text_fields.h"
 #include "objectmodel/forms/entry_point_files.h"
 #include "objectmodel/readers_writers/xml_text.h"
 #include "objectmodel/lists/owning_lists.h"
@@ -28,10 +29,15 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -42,8 +48,6 @@ constexpr char LF = '\n';
 constexpr char Cudzyslow = '"';
 // A caller's stream gets the rows in blocks of about this size.
 constexpr qsizetype BlokZapisu = 64 * 1024;
-// The reader takes a stream that cannot tell its size in blocks of this size.
-constexpr int32_t BlokOdczytu = 64 * 1024;
 
 // ---- array-of-const entries ----
 
@@ -69,6 +73,14 @@ int16_t NumerPola(const TVarRec& V)
 [[noreturn]] void BlednyTypIndeksu(const QString& p_Znacznik)
 {
     PodniesWyjatekFmt(QStringLiteral("%s: Błędny typ indeksu"), {p_Znacznik});
+}
+
+// The item as a record, or nil: the class descriptors answer this for every row much
+// more cheaply than a dynamic_cast.
+TObiekt* JakoRekordCSV(TObiektBazowy* p_Element)
+{
+    return p_Element && p_Element->ClassType()->InheritsFrom(TObiekt::Class()) ? static_cast<TObiekt*>(p_Element)
+                                                                               : nullptr;
 }
 
 // ---- bytes of a text ----
@@ -246,19 +258,16 @@ struct TUstawieniaCSV {
     }
 };
 
-// What GetTekstowo gives for field p_Nr of a record, as ASCII bytes put together in
-// place for the common field kinds (integers, floating numbers that need no exponent,
-// dates in a plain format): their number, or -1 for another field or value, whose text
-// the caller takes from GetTekstowo.
-int TekstWprost(TObiekt* p_Rekord, int16_t p_Nr, const TUstawieniaCSV& p_Ustawienia, char* p_Wynik)
+// What GetTekstowo gives for field object p_Pole (not nil) of a record, as ASCII bytes put
+// together in place for the common field kinds (integers, floating numbers that need no
+// exponent, dates in a plain format): their number, or -1 for another field or value,
+// whose text the caller takes from GetTekstowo. The caller holds the record's lock and
+// has found that the field has a value.
+int TekstWprost(TPole* pole, TRodzajPola p_Rodzaj, const TUstawieniaCSV& p_Ustawienia, char* p_Wynik)
 {
-    TBlokadaObiektu blokada(p_Rekord);
-    TPole* pole = p_Rekord->IstniejacePole(p_Nr);
-    if (!pole)
-        return 0;
     auto liczba = [p_Wynik](auto p_Wartosc) { return int(std::to_chars(p_Wynik, p_Wynik + 24, p_Wartosc).ptr - p_Wynik); };
     int ile = -1;
-    switch (p_Ustawienia.Rodzaj(pole->ClassType())) {
+    switch (p_Rodzaj) {
     case rpByte: ile = liczba(static_cast<TPoleByte*>(pole)->Wartosc); break;
     case rpSmallint: ile = liczba(static_cast<TPoleSmallint*>(pole)->Wartosc); break;
     case rpWord: ile = liczba(static_cast<TPoleWord*>(pole)->Wartosc); break;
@@ -281,72 +290,243 @@ int TekstWprost(TObiekt* p_Rekord, int16_t p_Nr, const TUstawieniaCSV& p_Ustawie
     }
     case rpInny: break;
     }
-    if (ile < 0)
-        return -1;
-    return p_Rekord->PoleMaWartosc(p_Nr) ? ile : 0;
+    return ile;
+}
+
+// The Windows-1250 byte of every character below U+0300 (-1: none), from the code page's
+// own table: the characters of Polish texts, which the writer encodes straight into its
+// buffer.
+struct TBajty1250 {
+    int16_t Bajt[0x300];
+    TBajty1250()
+    {
+        std::fill(std::begin(Bajt), std::end(Bajt), int16_t(-1));
+        QByteArray wszystkie(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            wszystkie[b] = char(b);
+        const QString znaki = Win1250NaString(wszystkie);
+        for (int b = 0; b < 256; ++b) {
+            const char16_t z = znaki.at(b).unicode();
+            if (z < 0x300 && Bajt[z] < 0)
+                Bajt[z] = int16_t(b);
+        }
+    }
+};
+
+const TBajty1250& Bajty1250()
+{
+    static const TBajty1250 tablica;
+    return tablica;
+}
+
+// One character of a plain form in the encoding at d: ASCII; in Windows-1250 a character
+// below U+0300 that has a byte (nothing there combines); in UTF-8 any but a surrogate.
+// The end of what was written, or nil for any other character.
+inline char* ZnakWprost(char16_t c, bool p_Utf8, const int16_t* p_Bajt1250, char* d)
+{
+    if (c < 0x80) {
+        *d++ = char(c);
+    } else if (!p_Utf8) {
+        if (c >= 0x300 || p_Bajt1250[c] < 0)
+            return nullptr;
+        *d++ = char(p_Bajt1250[c]);
+    } else if (c < 0x800) {
+        *d++ = char(0xC0 | (c >> 6));
+        *d++ = char(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c < 0xE000) {
+        return nullptr;
+    } else {
+        *d++ = char(0xE0 | (c >> 12));
+        *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        *d++ = char(0x80 | (c & 0x3F));
+    }
+    return d;
+}
+
+// The ASCII characters that end a run inside quotation marks: '"' is doubled, a CR may
+// need an LF.
+struct TZnakiWCudzyslowie {
+    bool Znak[128] = {};
+    TZnakiWCudzyslowie()
+    {
+        Znak[uint8_t(Cudzyslow)] = true;
+        Znak[uint8_t(CR)] = true;
+    }
+};
+const TZnakiWCudzyslowie ZnakiWCudzyslowie;
+
+// Four characters from p_Tekst written at d as their bytes when all are ASCII and none
+// is marked in p_Stop; answers whether it did. The lanes are read in little-endian order
+// (elsewhere nothing is done here).
+inline bool CzteryAscii(const char16_t* p_Tekst, const bool* p_Stop, char* d)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    uint64_t cztery;
+    memcpy(&cztery, p_Tekst, 8);
+    if ((cztery & 0xFF80FF80FF80FF80ull) != 0 || p_Stop[cztery & 0x7F] || p_Stop[(cztery >> 16) & 0x7F] ||
+        p_Stop[(cztery >> 32) & 0x7F] || p_Stop[cztery >> 48])
+        return false;
+    const uint32_t bajty = uint32_t(cztery & 0x7F) | uint32_t((cztery >> 8) & 0x7F00) |
+                           uint32_t((cztery >> 16) & 0x7F0000) | uint32_t((cztery >> 24) & 0x7F000000);
+    memcpy(d, &bajty, 4);
+    return true;
+}
+
+// One field with the quoting rules written straight to p_Cel (room for 3 * p_Ile + 2
+// bytes), when every character has a plain form in the encoding (ZnakWprost).
+// p_Znaczacy marks the ASCII bytes that need quoting (the separator, CR, LF and '"'; the
+// separator is ASCII). The end of what was written, or nil: nothing counts as written,
+// the general way (DopiszPole) takes the field. A field is written bare until a byte
+// that needs quoting turns up, then again quoted.
+char* PoleWprost(const char16_t* p_Tekst, qsizetype p_Ile, char* p_Cel, const bool* p_Znaczacy,
+                 TTypKodowaniaCSV p_Kodowanie, bool p_ZawszeCytuj)
+{
+    const bool utf8 = p_Kodowanie == tkcUTF8;
+    if (!utf8 && p_Kodowanie != tkcWin1250)
+        return nullptr;
+    const int16_t* bajt1250 = Bajty1250().Bajt;
+    char* d = p_Cel;
+    if (!p_ZawszeCytuj) {
+        qsizetype i = 0;
+        while (i < p_Ile) {
+            if (i + 4 <= p_Ile && CzteryAscii(p_Tekst + i, p_Znaczacy, d)) {
+                i += 4;
+                d += 4;
+                continue;
+            }
+            const char16_t c = p_Tekst[i];
+            if (c < 0x80 && p_Znaczacy[c])
+                break;
+            d = ZnakWprost(c, utf8, bajt1250, d);
+            if (!d)
+                return nullptr;
+            ++i;
+        }
+        if (i == p_Ile)
+            return d;
+        d = p_Cel;
+    }
+    // Quoted: each '"' doubled, a CR without LF followed by one.
+    *d++ = Cudzyslow;
+    qsizetype i = 0;
+    while (i < p_Ile) {
+        if (i + 4 <= p_Ile && CzteryAscii(p_Tekst + i, ZnakiWCudzyslowie.Znak, d)) {
+            i += 4;
+            d += 4;
+            continue;
+        }
+        const char16_t c = p_Tekst[i++];
+        if (c == u'"') {
+            *d++ = Cudzyslow;
+        } else if (c == u'\r' && (i == p_Ile || p_Tekst[i] != u'\n')) {
+            *d++ = CR;
+            *d++ = LF;
+            continue;
+        }
+        d = ZnakWprost(c, utf8, bajt1250, d);
+        if (!d)
+            return nullptr;
+    }
+    *d++ = Cudzyslow;
+    return d;
 }
 
 // ---- writing ----
 
-// The rows of one write: built in one buffer, which a caller's stream gets in blocks.
+// The rows of one write: built in one buffer, which a caller's stream gets in blocks. The
+// buffer is written through a pointer to its free room (FDane + FDlugosc); the QByteArray
+// behind it is brought to the written length before anything else uses it.
 class TZapisCSV {
 public:
     TZapisCSV(TStream* p_Strumien, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
-        : FStrumien(p_Strumien), FSeparator(p_Separator), FKodowanie(p_Kodowanie)
+        : FStrumien(p_Strumien), FSeparator(p_Separator), FKodowanie(p_Kodowanie),
+          FWprost(uint8_t(p_Separator) < 0x80)
     {
         // An empty memory stream (of exactly that class: a derived one may watch what is
         // written) gets the whole buffer at the end, shared, instead of copies in blocks.
         if (p_Strumien && typeid(*p_Strumien) == typeid(TMemoryStream) && p_Strumien->Size() == 0 &&
             p_Strumien->Position() == 0)
             FPustaPamiec = static_cast<TMemoryStream*>(p_Strumien);
+        for (const char c : {p_Separator, CR, LF, Cudzyslow})
+            if (uint8_t(c) < 0x80)
+                FZnaczacy[uint8_t(c)] = true;
     }
 
-    void Bajty(const char* p_Bajty) { FBufor.append(p_Bajty); }
+    void Bajty(const char* p_Bajty)
+    {
+        const qsizetype n = qsizetype(strlen(p_Bajty));
+        memcpy(Miejsce(n), p_Bajty, size_t(n));
+        FDlugosc += n;
+    }
     void Pole(const QString& p_Tekst)
     {
         if (FWWierszu)
-            FBufor.append(FSeparator);
+            Bajt(FSeparator);
         FWWierszu = true;
-        const bool pierwsze = FBufor.isEmpty() && !FWyslano;
-        DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, false);
+        if (p_Tekst.isEmpty())
+            return;
+        const bool pierwsze = FDlugosc == 0 && !FWyslano;
+        DopiszPoleTu(p_Tekst, false);
         // Text that begins with the bytes of the UTF-8 mark would lose them on reading,
         // where the mark is skipped whatever the encoding: quoted, it keeps them.
-        if (pierwsze && FBufor.startsWith("\xEF\xBB\xBF")) {
-            FBufor.clear();
-            DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, true);
+        if (pierwsze && FDlugosc >= 3 && memcmp(FDane, "\xEF\xBB\xBF", 3) == 0) {
+            FDlugosc = 0;
+            DopiszPoleTu(p_Tekst, true);
         }
     }
     // A field whose bytes are ASCII, the same in every encoding of the form.
     void PoleAscii(const char* p, qsizetype n)
     {
         if (FWWierszu)
-            FBufor.append(FSeparator);
+            Bajt(FSeparator);
         FWWierszu = true;
         if (n == 0)
             return;
-        const qsizetype poczatek = FBufor.size();
-        FBufor.append(p, n);
+        const qsizetype poczatek = FDlugosc;
+        memcpy(Miejsce(n), p, size_t(n));
+        FDlugosc += n;
         for (qsizetype i = 0; i < n; ++i)
             if (p[i] == FSeparator || p[i] == CR || p[i] == LF || p[i] == Cudzyslow) {
+                DoTablicy();
                 Zacytuj(FBufor, poczatek);
+                ZTablicy();
                 break;
             }
     }
-    // Field p_Nr of an item; p_Rekord is the item as a record (nil: it is none).
+    // Field p_Nr of an item; p_Rekord is the item as a record (nil: it is none), whose
+    // lock the caller holds for the row.
     void PoleElementu(TObiektBazowy* p_Element, TObiekt* p_Rekord, int16_t p_Nr)
     {
-        char bajty[128];
-        const int ile = p_Rekord ? TekstWprost(p_Rekord, p_Nr, FUstawienia, bajty) : -1;
-        if (ile >= 0)
-            PoleAscii(bajty, ile);
-        else
-            Pole(p_Element->GetTekstowo(p_Nr));
+        if (p_Rekord) {
+            TPole* pole = p_Rekord->IstniejacePole(p_Nr);
+            if (!pole || !p_Rekord->PoleMaWartosc(p_Nr)) {
+                PoleAscii(nullptr, 0);
+                return;
+            }
+            const TRodzajKolumny rodzaj = Rodzaj(p_Nr, pole->ClassType());
+            // A text field's own value, as its text view gives it, without a copy.
+            if (rodzaj.Tekst) {
+                Pole(static_cast<TPoleString*>(pole)->Wartosc);
+                return;
+            }
+            char bajty[128];
+            const int ile = rodzaj.Rodzaj != rpInny ? TekstWprost(pole, rodzaj.Rodzaj, FUstawienia, bajty) : -1;
+            if (ile >= 0) {
+                PoleAscii(bajty, ile);
+                return;
+            }
+        }
+        Pole(p_Element->GetTekstowo(p_Nr));
     }
     void KoniecWiersza()
     {
-        FBufor.append("\r\n", 2);
+        char* d = Miejsce(2);
+        d[0] = CR;
+        d[1] = LF;
+        FDlugosc += 2;
         FWWierszu = false;
-        if (FStrumien && !FPustaPamiec && FBufor.size() >= BlokZapisu)
+        if (FStrumien && !FPustaPamiec && FDlugosc >= BlokZapisu)
             Wyslij();
     }
     // What is buffered, to the caller's stream.
@@ -354,10 +534,12 @@ public:
     {
         if (!FStrumien)
             return;
+        DoTablicy();
         if (FPustaPamiec) {
             FPustaPamiec->SetBytes(FBufor);
             FPustaPamiec->Seek(0, TSeekOrigin::soEnd);
             FBufor = QByteArray();
+            ZTablicy();
             FWyslano = true;
             return;
         }
@@ -367,74 +549,153 @@ public:
             od += ile;
         }
         FBufor.resize(0);
+        ZTablicy();
         FWyslano = true;
     }
-    const QByteArray& Bufor() const { return FBufor; }
+    const QByteArray& Bufor()
+    {
+        DoTablicy();
+        return FBufor;
+    }
 
 private:
+    // How a column's field class is written; the last class seen in each column is kept,
+    // as the items of a list mostly have the same classes.
+    struct TRodzajKolumny {
+        TClass Klasa = nullptr;
+        TRodzajPola Rodzaj = rpInny;
+        bool Tekst = false;
+    };
+    TRodzajKolumny Rodzaj(int16_t p_Nr, TClass p_Klasa)
+    {
+        TRodzajKolumny* kolumna = p_Nr >= 0 && p_Nr < int16_t(std::size(FKolumny)) ? &FKolumny[p_Nr] : nullptr;
+        if (kolumna && kolumna->Klasa == p_Klasa)
+            return *kolumna;
+        const TRodzajKolumny rodzaj{p_Klasa, FUstawienia.Rodzaj(p_Klasa), p_Klasa == FKlasaTekstu};
+        if (kolumna)
+            *kolumna = rodzaj;
+        return rodzaj;
+    }
+
+    void Bajt(char c)
+    {
+        *Miejsce(1) = c;
+        ++FDlugosc;
+    }
+    // Room for n more bytes after what is written.
+    char* Miejsce(qsizetype n)
+    {
+        if (FPojemnosc - FDlugosc < n) [[unlikely]]
+            Rosnij(n);
+        return FDane + FDlugosc;
+    }
+    Q_NEVER_INLINE void Rosnij(qsizetype n)
+    {
+        DoTablicy();
+        if (FBufor.capacity() < FDlugosc + n)
+            FBufor.reserve(std::max(FDlugosc + n, 2 * FBufor.capacity()) + 256);
+        FBufor.resize(FBufor.capacity());
+        FDane = FBufor.data();
+        FPojemnosc = FBufor.size();
+    }
+    // The QByteArray at the written length, for the code that appends to it.
+    void DoTablicy() { FBufor.resize(FDlugosc); }
+    // Back to writing through the pointer after that code.
+    void ZTablicy()
+    {
+        FDlugosc = FBufor.size();
+        FDane = FBufor.data();
+        FPojemnosc = FDlugosc;
+    }
+    void DopiszPoleTu(const QString& p_Tekst, bool p_ZawszeCytuj)
+    {
+        const qsizetype n = p_Tekst.size();
+        if (FWprost) {
+            char* cel = Miejsce(3 * n + 2);
+            if (char* koniec = PoleWprost(reinterpret_cast<const char16_t*>(p_Tekst.utf16()), n, cel, FZnaczacy,
+                                          FKodowanie, p_ZawszeCytuj)) {
+                FDlugosc = koniec - FDane;
+                return;
+            }
+        }
+        DoTablicy();
+        DopiszPole(p_Tekst, FBufor, FSeparator, FKodowanie, p_ZawszeCytuj);
+        ZTablicy();
+    }
+
     TStream* FStrumien;
     TMemoryStream* FPustaPamiec = nullptr;
     char FSeparator;
     TTypKodowaniaCSV FKodowanie;
+    // A separator beyond ASCII may stand inside an encoded character: only the general
+    // way, which looks at the bytes, may quote then.
+    bool FWprost;
+    bool FZnaczacy[128] = {};
     QByteArray FBufor;
+    char* FDane = nullptr;
+    qsizetype FDlugosc = 0;
+    qsizetype FPojemnosc = 0;
     bool FWWierszu = false;
     bool FWyslano = false;
     TUstawieniaCSV FUstawienia;
+    const TClass FKlasaTekstu = TPoleString::Class();
+    TRodzajKolumny FKolumny[64];
 };
 
 // ---- reading ----
 
-// The whole rest of the stream, and where in those bytes it begins: a memory stream's
-// own bytes (shared, not copied), else read at once when the stream can tell its size,
-// else in blocks until it gives no more. The stream ends up at its end.
-QByteArray CzytajReszte(TStream* p_Strumien, qsizetype& p_Od)
-{
-    p_Od = 0;
-    if (auto* pamiec = dynamic_cast<TMemoryStream*>(p_Strumien)) {
-        QByteArray bajty = pamiec->Bytes();
-        p_Od = qsizetype(std::clamp<int64_t>(pamiec->Position(), 0, bajty.size()));
-        pamiec->Seek(0, TSeekOrigin::soEnd);
-        return bajty;
+// The input of one read in pieces: the bytes not yet taken, topped up from the stream.
+// Read errors carry the file's name.
+class TWejscieCSV {
+public:
+    TWejscieCSV(TStream* p_Strumien, const QString& p_NazwaPliku, qsizetype p_Kawalek)
+        : FStrumien(p_Strumien), FNazwaPliku(p_NazwaPliku), FKawalek(p_Kawalek)
+    {
     }
-    QByteArray bajty;
-    const bool znaRozmiar = dynamic_cast<TFileStream*>(p_Strumien) != nullptr;
-    if (znaRozmiar)
-        bajty.resize(qsizetype(std::max<int64_t>(p_Strumien->Size() - p_Strumien->Position(), 0)));
-    qsizetype juz = 0;
-    for (;;) {
-        if (!znaRozmiar && bajty.size() - juz < BlokOdczytu) {
-            if (bajty.capacity() - juz < BlokOdczytu)
-                bajty.reserve(std::max(2 * bajty.capacity(), juz + BlokOdczytu));
-            bajty.resize(juz + BlokOdczytu);
-        }
-        const int32_t blok = int32_t(std::min<qsizetype>(bajty.size() - juz, 1 << 30));
-        if (blok <= 0)
-            break;
-        const int32_t ile = p_Strumien->Read(bajty.data() + juz, blok);
-        if (ile <= 0)
-            break;
-        juz += ile;
-    }
-    bajty.truncate(juz);
-    return bajty;
-}
 
-// How many records the bytes hold when no line break stands inside quotation marks (each
-// record ends at a CR, an LF or a CR LF, the last one perhaps at the end of the data), so
-// that the list takes its room once, exactly, instead of growing through copies.
-qsizetype IleRekordow(const QByteArray& p_Bajty, qsizetype p_Od)
-{
-    auto ile = [&](char p_Znak) {
-        qsizetype wynik = 0;
-        const char* koniec = p_Bajty.constData() + p_Bajty.size();
-        for (const char* p = p_Bajty.constData() + p_Od;
-             (p = static_cast<const char*>(memchr(p, p_Znak, size_t(koniec - p)))) != nullptr; ++p)
-            ++wynik;
-        return wynik;
-    };
-    const qsizetype konce = std::max(ile(LF), ile(CR));
-    return p_Bajty.endsWith(LF) || p_Bajty.endsWith(CR) ? konce : konce + 1;
-}
+    const char* Dane() const { return FBajty.constData(); }
+    qsizetype Rozmiar() const { return FBajty.size(); }
+    // The stream has given its last byte.
+    bool Wyczerpane() const { return FWyczerpane; }
+
+    // Keeps the bytes from p_Od on (p_Od becomes 0) and reads more after them: a piece,
+    // or as many bytes as are kept when that is more, so that a record longer than a
+    // piece is scanned again only as often as its length doubles.
+    void Dolicz(qsizetype& p_Od)
+    {
+        const qsizetype zostaje = FBajty.size() - p_Od;
+        if (p_Od > 0 && zostaje > 0)
+            memmove(FBajty.data(), FBajty.constData() + p_Od, size_t(zostaje));
+        FBajty.resize(zostaje);
+        p_Od = 0;
+        const qsizetype blok = std::min<qsizetype>(std::max(FKawalek, zostaje), 1 << 30);
+        FBajty.resize(zostaje + blok);
+        int32_t ile = 0;
+        try {
+            ile = FStrumien->Read(FBajty.data() + zostaje, int32_t(blok));
+        } catch (Exception& e) {
+            FBajty.resize(zostaje);
+            e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {FNazwaPliku, e.Message()}));
+            throw;
+        }
+        if (ile <= 0) {
+            ile = 0;
+            FWyczerpane = true;
+        }
+        FBajty.resize(zostaje + ile);
+    }
+
+private:
+    TStream* FStrumien;
+    const QString& FNazwaPliku;
+    qsizetype FKawalek;
+    QByteArray FBajty;
+    bool FWyczerpane = false;
+};
+
+// The size of the pieces; a seam lets tests make it tiny.
+std::atomic<int32_t> KawalekOdczytuCSV{0};
+constexpr int32_t DomyslnyKawalekOdczytu = 64 * 1024;
 
 // One field of a record: its bytes in the input or in the record's scratch buffer.
 struct TPoleCSV {
@@ -443,25 +704,52 @@ struct TPoleCSV {
     qsizetype Ile = 0;
 };
 
-// The scanner: one record at a time from a position in the bytes.
+// What ended a field: the record goes on, the record ends, or the bytes at hand end
+// before the stream does (the record is read again with more).
+enum TKoniecPolaCSV : uint8_t { kpDalej, kpKoniecRekordu, kpBrakBajtow };
+
+// The scanner: one record at a time from its input.
 class TSkanerCSV {
 public:
-    TSkanerCSV(const QByteArray& p_Bajty, qsizetype p_Od, char p_Separator)
-        : FDane(p_Bajty.constData()), FKoniec(p_Bajty.size()), FPoz(p_Od), FSeparator(p_Separator)
+    TSkanerCSV(TWejscieCSV& p_Wejscie, char p_Separator) : FWejscie(p_Wejscie), FSeparator(p_Separator)
     {
         for (const char c : {p_Separator, CR, LF, Cudzyslow})
             FZnaczacy[uint8_t(c)] = true;
+        Dolicz();
     }
 
-    bool ZostalyBajty() const { return FPoz < FKoniec; }
-    qsizetype Pozycja() const { return FPoz; }
+    bool ZostalyBajty()
+    {
+        while (FPoz >= FKoniec && !FOstatni)
+            Dolicz();
+        return FPoz < FKoniec;
+    }
+
+    // The mark is skipped whatever the encoding says; the encoding is never guessed.
+    void PominZnacznik()
+    {
+        while (FKoniec - FPoz < 3 && !FOstatni)
+            Dolicz();
+        if (FKoniec - FPoz >= 3 && memcmp(FDane + FPoz, "\xEF\xBB\xBF", 3) == 0)
+            FPoz += 3;
+    }
 
     // The fields of the next record (the vectors keep their room from record to record).
+    // A quotation mark that is never closed is the form's error: it would take the rest
+    // of the input into one field.
     void CzytajRekord()
     {
-        FPola.clear();
-        FBufor.resize(0);
-        while (CzytajPole()) {
+        for (;;) {
+            const qsizetype poczatek = FPoz;
+            FPola.clear();
+            FBufor.resize(0);
+            TKoniecPolaCSV koniec;
+            while ((koniec = CzytajPole()) == kpDalej) {
+            }
+            if (koniec == kpKoniecRekordu)
+                return;
+            FPoz = poczatek;
+            Dolicz();
         }
     }
 
@@ -481,6 +769,15 @@ public:
     }
 
 private:
+    // More input after the bytes from FPoz on.
+    void Dolicz()
+    {
+        FWejscie.Dolicz(FPoz);
+        FDane = FWejscie.Dane();
+        FKoniec = FWejscie.Rozmiar();
+        FOstatni = FWejscie.Wyczerpane();
+    }
+
     // The first byte from p_Od that is the separator, CR, LF or a quotation mark.
     qsizetype Znaczacy(qsizetype p_Od) const
     {
@@ -489,8 +786,12 @@ private:
         return p_Od;
     }
 
-    // One field; whether the record goes on after it.
-    bool CzytajPole()
+    [[noreturn]] static void NiezamknietyCudzyslow()
+    {
+        PodniesWyjatek(QStringLiteral("brak zamykającego cudzysłowu"));
+    }
+
+    TKoniecPolaCSV CzytajPole()
     {
         TPoleCSV pole;
         pole.Od = FPoz;
@@ -502,26 +803,32 @@ private:
             const qsizetype od = i + 1;
             const auto* zamkniecie = static_cast<const char*>(memchr(FDane + od, Cudzyslow, size_t(FKoniec - od)));
             const qsizetype k = zamkniecie ? zamkniecie - FDane : FKoniec;
-            if (k == FKoniec || k + 1 == FKoniec ||
+            // What follows the closing mark decides.
+            if (k + 1 >= FKoniec && !FOstatni)
+                return kpBrakBajtow;
+            if (k == FKoniec)
+                NiezamknietyCudzyslow();
+            if (k + 1 == FKoniec ||
                 (FDane[k + 1] != Cudzyslow && (FDane[k + 1] == FSeparator || FDane[k + 1] == CR || FDane[k + 1] == LF))) {
                 pole.Od = od;
                 Zakoncz(pole, k);
-                return PoPolu(std::min(k + 1, FKoniec));
+                return PoPolu(k + 1);
             }
             pole.WBuforze = true;
             pole.Od = FBufor.size();
             i = od;
             wCudzyslowie = true;
         }
-        while (i < FKoniec) {
+        for (;;) {
             if (wCudzyslowie) {
                 // Everything up to the next quotation mark is data.
                 const auto* nastepny = static_cast<const char*>(memchr(FDane + i, Cudzyslow, size_t(FKoniec - i)));
                 const qsizetype k = nastepny ? nastepny - FDane : FKoniec;
-                FBufor.append(FDane + i, k - i);
-                i = k;
+                if (k + 1 >= FKoniec && !FOstatni)
+                    return kpBrakBajtow;
                 if (k == FKoniec)
-                    break;
+                    NiezamknietyCudzyslow();
+                FBufor.append(FDane + i, k - i);
                 if (k + 1 < FKoniec && FDane[k + 1] == Cudzyslow) {
                     FBufor.append(Cudzyslow);
                     i = k + 2;
@@ -532,6 +839,8 @@ private:
                 continue;
             }
             const qsizetype k = Znaczacy(i);
+            if (k == FKoniec && !FOstatni)
+                return kpBrakBajtow;
             if (pole.WBuforze)
                 FBufor.append(FDane + i, k - i);
             i = k;
@@ -565,24 +874,31 @@ private:
 
     // After the byte that ended a field (or the end of the data): whether the record
     // goes on. A separator that ends the data ends the record too; CR LF is one break.
-    bool PoPolu(qsizetype p_Koniec)
+    TKoniecPolaCSV PoPolu(qsizetype p_Koniec)
     {
         if (p_Koniec >= FKoniec) {
+            if (!FOstatni)
+                return kpBrakBajtow;
             FPoz = FKoniec;
-            return false;
+            return kpKoniecRekordu;
         }
         const char c = FDane[p_Koniec];
         FPoz = p_Koniec + 1;
+        if (FPoz == FKoniec && !FOstatni && (c == FSeparator || c == CR))
+            return kpBrakBajtow;
         if (c == FSeparator)
-            return FPoz < FKoniec;
+            return FPoz < FKoniec ? kpDalej : kpKoniecRekordu;
         if (c == CR && FPoz < FKoniec && FDane[FPoz] == LF)
             ++FPoz;
-        return false;
+        return kpKoniecRekordu;
     }
 
-    const char* FDane;
-    qsizetype FKoniec;
-    qsizetype FPoz;
+    TWejscieCSV& FWejscie;
+    const char* FDane = nullptr;
+    qsizetype FKoniec = 0;
+    qsizetype FPoz = 0;
+    // No more input comes after FKoniec.
+    bool FOstatni = false;
     char FSeparator;
     bool FZnaczacy[256] = {};
     std::vector<TPoleCSV> FPola;
@@ -689,6 +1005,187 @@ void UstawWartosc(TObiektBazowy* p_Element, TObiekt* p_Rekord, const TVarRec& p_
         obiekt->SetJakoString(p_Tekst);
 }
 
+// One read of TListaObiektow::WczytajZPlikuCSV, in the steps the method takes.
+class TOdczytCSV {
+public:
+    TOdczytCSV(TListaObiektow* p_Lista, const QString& p_NazwaPliku, char p_Separator, TTypKodowaniaCSV p_Kodowanie)
+        : FLista(p_Lista), FNazwaPliku(p_NazwaPliku), FSeparator(p_Separator),
+          FKodowanie(p_Kodowanie == tkcDomyslny ? tkcWin1250 : p_Kodowanie),
+          FBrakPamieci(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, QStringLiteral("Out of memory")}))
+    {
+    }
+
+    // 1. The input: the caller's stream from its position on, or the file, opened here
+    //    for reading with writing by others denied and closed with this object.
+    void Otworz(TStream* p_Strumien);
+    // 2. Whether there are any bytes at all; the byte-order mark is skipped.
+    bool SaDane();
+    // 3. With a header, its names; the column that feeds each entry of p_KtoreKolumny.
+    void UstalKolumny(const TVarRecArray& p_KtoreKolumny, bool p_JestNaglowek, bool p_ZglosBrakKol);
+    // 4. One new item per record, filled from its fields.
+    void CzytajRekordy(const TVarRecArray& p_KtorePola);
+
+    // The library's out-of-memory error, naming the file; its text was made while there
+    // was memory for it.
+    [[noreturn]] void BrakPamieci() const { throw EOutOfMemory(FBrakPamieci); }
+
+private:
+    // The next record's fields; its failures carry its number.
+    void CzytajRekord();
+    // The column that feeds entry k; entries beyond the map have none.
+    qsizetype KolumnaWpisu(size_t k) const
+    {
+        if (!FJestMapa)
+            return qsizetype(k);
+        return k < FMapa.size() ? FMapa[k] : BrakKolumny;
+    }
+    // The current record's values into the item, from the last entry to the first: when
+    // two fill the same field, the earlier one's value stays.
+    void WypelnijElement(TObiektBazowy* p_Element, const TVarRecArray& p_KtorePola);
+
+    TListaObiektow* FLista;
+    const QString& FNazwaPliku;
+    char FSeparator;
+    TTypKodowaniaCSV FKodowanie;
+    std::unique_ptr<TFileStream> FPlik;
+    std::unique_ptr<TWejscieCSV> FWejscie;
+    std::unique_ptr<TSkanerCSV> FSkaner;
+    // The column of each entry of p_KtoreKolumny; BrakKolumny for a missing one.
+    std::vector<int32_t> FMapa;
+    bool FJestMapa = false;
+    // Records count from 1, the header being record 1.
+    int32_t FNrRekordu = 0;
+    const TUstawieniaCSV FUstawienia;
+    QString FWartosc;
+    const QString FBrakPamieci;
+};
+
+void TOdczytCSV::Otworz(TStream* p_Strumien)
+{
+    if (!p_Strumien) {
+        try {
+            FPlik = std::make_unique<TFileStream>(FNazwaPliku, fmOpenRead | fmShareDenyWrite);
+        } catch (Exception& e) {
+            e.SetMessage(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"), {FNazwaPliku, e.Message()}));
+            throw;
+        }
+        p_Strumien = FPlik.get();
+    }
+    const int32_t kawalek = KawalekOdczytuCSV.load(std::memory_order_relaxed);
+    FWejscie = std::make_unique<TWejscieCSV>(p_Strumien, FNazwaPliku, kawalek > 0 ? kawalek : DomyslnyKawalekOdczytu);
+    FSkaner = std::make_unique<TSkanerCSV>(*FWejscie, FSeparator);
+}
+
+bool TOdczytCSV::SaDane()
+{
+    if (!FSkaner->ZostalyBajty())
+        return false;
+    FSkaner->PominZnacznik();
+    return true;
+}
+
+void TOdczytCSV::CzytajRekord()
+{
+    ++FNrRekordu;
+    try {
+        FSkaner->CzytajRekord();
+    } catch (const QVException& e) {
+        PodniesWyjatekFmt(QStringLiteral("Linia %d: %s"), {FNrRekordu, e.Message()});
+    }
+}
+
+void TOdczytCSV::UstalKolumny(const TVarRecArray& p_KtoreKolumny, bool p_JestNaglowek, bool p_ZglosBrakKol)
+{
+    const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
+    FMapa.reserve(p_KtoreKolumny.size());
+    FJestMapa = !p_KtoreKolumny.empty();
+    if (!p_JestNaglowek) {
+        // Without a header every entry is a column number.
+        for (const TVarRec& V : p_KtoreKolumny) {
+            if (!JestNumerem(V))
+                PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {FLista->ClassName(), znacznikMapy});
+            FMapa.push_back(std::max(V.VInteger(), BrakKolumny));
+        }
+        return;
+    }
+    std::vector<QString> naglowek;
+    if (FSkaner->ZostalyBajty()) {
+        CzytajRekord();
+        naglowek.resize(size_t(FSkaner->IlePol()));
+        for (qsizetype k = 0; k < FSkaner->IlePol(); ++k)
+            FSkaner->Wartosc(k, FKodowanie, naglowek[size_t(k)]);
+    }
+    const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
+    for (const TVarRec& V : p_KtoreKolumny) {
+        int32_t kolumna = BrakKolumny;
+        if (JestNumerem(V)) {
+            // A negative number is as missing as one beyond the header.
+            const int32_t n = V.VInteger();
+            if (n >= 0 && n <= ostatniaKolumna)
+                kolumna = n;
+            else if (p_ZglosBrakKol)
+                PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
+        } else if (ArgumentJestTekstem(V)) {
+            // The last header column of that name, without regard to letter case.
+            const QString nazwa = VarRecNaTekst(V);
+            for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
+                if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
+                    kolumna = k;
+            if (kolumna == BrakKolumny && p_ZglosBrakKol)
+                PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {znacznikMapy, nazwa});
+        } else {
+            BlednyTypIndeksu(znacznikMapy);
+        }
+        FMapa.push_back(kolumna);
+    }
+}
+
+void TOdczytCSV::CzytajRekordy(const TVarRecArray& p_KtorePola)
+{
+    while (FSkaner->ZostalyBajty()) {
+        CzytajRekord();
+        TObiektBazowy* element = nullptr;
+        try {
+            element = FLista->DodajObiekt(nullptr, MaxInt);
+            WypelnijElement(element, p_KtorePola);
+        } catch (Exception& e) {
+            // The record was not read: its half-filled item does not stay.
+            if (element)
+                FLista->UsunTenObiekt(element, true);
+            e.SetMessage(Format(QStringLiteral("Linia %d: %s"), {FNrRekordu, e.Message()}));
+            throw;
+        } catch (const std::bad_alloc&) {
+            if (element)
+                FLista->UsunTenObiekt(element, true);
+            throw;
+        }
+    }
+}
+
+void TOdczytCSV::WypelnijElement(TObiektBazowy* p_Element, const TVarRecArray& p_KtorePola)
+{
+    TObiekt* rekord = JakoRekordCSV(p_Element);
+    const size_t ileWpisow = !p_KtorePola.empty() ? p_KtorePola.size()
+                             : FJestMapa          ? FMapa.size()
+                                                  : size_t(FSkaner->IlePol());
+    for (size_t k = ileWpisow; k-- > 0;) {
+        const qsizetype kolumna = KolumnaWpisu(k);
+        if (kolumna < 0 || kolumna >= FSkaner->IlePol())
+            continue;
+        qsizetype dlugosc = 0;
+        const char* bajty = FSkaner->Bajty(kolumna, dlugosc);
+        // No bytes, no text: the field stays empty.
+        if (dlugosc == 0)
+            continue;
+        if (!p_KtorePola.empty()) {
+            UstawWartosc(p_Element, rekord, p_KtorePola[k], bajty, dlugosc, FKodowanie, FUstawienia, FWartosc);
+        } else if (rekord) {
+            UstawPoleRekordu(rekord, k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
+                             bajty, dlugosc, FKodowanie, FUstawienia, FWartosc);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- one field ----
@@ -763,7 +1260,8 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
             for (int32_t i = 0; i < IleObiektow(); ++i) {
                 TObiektBazowy* element = GetObiekty(i);
                 // A nil entry (the base list accepts one) writes an empty row.
-                auto* rekord = dynamic_cast<TObiekt*>(element);
+                TObiekt* rekord = JakoRekordCSV(element);
+                TBlokadaObiektu blokadaElementu(rekord);
                 if (element && wszystkiePola) {
                     const int16_t doPola = p_WszystkiePola ? ostatnie : rekord ? rekord->OstUzywanePole() : int16_t(-1);
                     for (int16_t nr = 0; nr <= doPola; ++nr)
@@ -795,131 +1293,27 @@ void TListaObiektow::WczytajZPlikuCSV(const QString& p_NazwaPliku, const TVarRec
                                       TTypKodowaniaCSV p_TypKodowania, TStream* p_Strumien, bool p_ZglosBrakKol)
 {
     SprawdzSeparatorCSV(p_Separator, ClassName(), "WczytajZPlikuCSV");
-    QByteArray bajty;
-    qsizetype start = 0;
-    {
-        std::unique_ptr<TFileStream> plik;
-        TStream* strumien = p_Strumien;
-        if (!strumien) {
-            try {
-                plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
-            } catch (Exception& e) {
-                e.SetMessage(Format(QStringLiteral("Błąd otwarcia pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
-                throw;
-            }
-            strumien = plik.get();
+    TOdczytCSV odczyt(this, p_NazwaPliku, p_Separator, p_TypKodowania);
+    // Memory runs out as the library's error with the file's name; the items read so
+    // far stay, as they do after any failing record.
+    try {
+        odczyt.Otworz(p_Strumien);
+        TBlokadaObiektu blokada(this);
+        if (!odczyt.SaDane()) {
+            ZerujDane();
+            return;
         }
-        try {
-            bajty = CzytajReszte(strumien, start);
-        } catch (Exception& e) {
-            e.SetMessage(Format(QStringLiteral("Błąd odczytu pliku %s:\r%s"), {p_NazwaPliku, e.Message()}));
-            throw;
-        }
+        SkrocListe(0, true);
+        // Map errors come before any item exists.
+        odczyt.UstalKolumny(p_KtoreKolumny, p_JestNaglowek, p_ZglosBrakKol);
+        odczyt.CzytajRekordy(p_KtorePola);
+        SetPojemnoscListy(IleObiektow());
+    } catch (const std::bad_alloc&) {
+        odczyt.BrakPamieci();
     }
+}
 
-    TBlokadaObiektu blokada(this);
-    if (start >= bajty.size()) {
-        ZerujDane();
-        return;
-    }
-    SkrocListe(0, true);
-    // The mark is skipped whatever the encoding says; the encoding is never guessed.
-    if (QByteArrayView(bajty).sliced(start).startsWith("\xEF\xBB\xBF"))
-        start += 3;
-    const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? tkcWin1250 : p_TypKodowania;
-    TSkanerCSV skaner(bajty, start, p_Separator);
-    const QString znacznikMapy = QStringLiteral("WczytajZPlikuCSV,Map");
-
-    // The column of each entry of p_KtoreKolumny; BrakKolumny for a missing one.
-    std::vector<int32_t> mapa;
-    mapa.reserve(p_KtoreKolumny.size());
-    int32_t nrRekordu = 0;
-    if (p_JestNaglowek) {
-        std::vector<QString> naglowek;
-        if (skaner.ZostalyBajty()) {
-            nrRekordu = 1;
-            skaner.CzytajRekord();
-            naglowek.resize(size_t(skaner.IlePol()));
-            for (qsizetype k = 0; k < skaner.IlePol(); ++k)
-                skaner.Wartosc(k, kodowanie, naglowek[size_t(k)]);
-        }
-        const int32_t ostatniaKolumna = int32_t(naglowek.size()) - 1;
-        for (const TVarRec& V : p_KtoreKolumny) {
-            int32_t kolumna = BrakKolumny;
-            if (JestNumerem(V)) {
-                // A negative number is as missing as one beyond the header.
-                const int32_t n = V.VInteger();
-                if (n >= 0 && n <= ostatniaKolumna)
-                    kolumna = n;
-                else if (p_ZglosBrakKol)
-                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna wartość indeksu = %d"), {znacznikMapy, n});
-            } else if (ArgumentJestTekstem(V)) {
-                const QString nazwa = VarRecNaTekst(V);
-                for (int32_t k = ostatniaKolumna; k >= 0 && kolumna == BrakKolumny; --k)
-                    if (naglowek[size_t(k)].compare(nazwa, Qt::CaseInsensitive) == 0)
-                        kolumna = k;
-                if (kolumna == BrakKolumny && p_ZglosBrakKol)
-                    PodniesWyjatekFmt(QStringLiteral("%s: Błędna ścieżka : %s"), {znacznikMapy, nazwa});
-            } else {
-                BlednyTypIndeksu(znacznikMapy);
-            }
-            mapa.push_back(kolumna);
-        }
-    } else {
-        for (const TVarRec& V : p_KtoreKolumny) {
-            if (!JestNumerem(V))
-                PodniesWyjatekFmt(QStringLiteral("Błędne wywołanie %s.%s"), {ClassName(), znacznikMapy});
-            mapa.push_back(std::max(V.VInteger(), BrakKolumny));
-        }
-    }
-
-    const bool jestMapa = !p_KtoreKolumny.empty();
-    // The column that feeds entry k; entries beyond the map have none.
-    auto kolumnaWpisu = [&](size_t k) -> qsizetype {
-        if (!jestMapa)
-            return qsizetype(k);
-        return k < mapa.size() ? mapa[k] : BrakKolumny;
-    };
-    const size_t ileWpisow =
-        !p_KtorePola.empty() ? p_KtorePola.size() : jestMapa ? mapa.size() : 0;
-
-    if (skaner.ZostalyBajty())
-        SetPojemnoscListy(int32_t(std::min<qsizetype>(IleRekordow(bajty, skaner.Pozycja()), MaxInt)));
-    const TUstawieniaCSV ustawienia;
-    QString wartosc;
-    while (skaner.ZostalyBajty()) {
-        ++nrRekordu;
-        skaner.CzytajRekord();
-        TObiektBazowy* element = nullptr;
-        try {
-            element = DodajObiekt(nullptr, MaxInt);
-            auto* rekord = dynamic_cast<TObiekt*>(element);
-            // Applied from the last entry to the first: when two fill the same field,
-            // the earlier one's value stays.
-            const size_t ile = p_KtorePola.empty() && !jestMapa ? size_t(skaner.IlePol()) : ileWpisow;
-            for (size_t k = ile; k-- > 0;) {
-                const qsizetype kolumna = kolumnaWpisu(k);
-                if (kolumna < 0 || kolumna >= skaner.IlePol())
-                    continue;
-                qsizetype dlugosc = 0;
-                const char* bajty = skaner.Bajty(kolumna, dlugosc);
-                // No bytes, no text: the field stays empty.
-                if (dlugosc == 0)
-                    continue;
-                if (!p_KtorePola.empty()) {
-                    UstawWartosc(element, rekord, p_KtorePola[k], bajty, dlugosc, kodowanie, ustawienia, wartosc);
-                } else if (rekord) {
-                    UstawPoleRekordu(rekord, k <= size_t(std::numeric_limits<int16_t>::max()) ? int16_t(k) : int16_t(-2),
-                                     bajty, dlugosc, kodowanie, ustawienia, wartosc);
-                }
-            }
-        } catch (Exception& e) {
-            // The record was not read: its half-filled item does not stay.
-            if (element)
-                UsunTenObiekt(element, true);
-            e.SetMessage(Format(QStringLiteral("Linia %d: %s"), {nrRekordu, e.Message()}));
-            throw;
-        }
-    }
-    SetPojemnoscListy(IleObiektow());
+void UstawKawalekOdczytuCSV(int32_t p_Bajty)
+{
+    KawalekOdczytuCSV.store(p_Bajty, std::memory_order_relaxed);
 }

@@ -23,3 +23,6 @@ void DopiszPoleCSV(const QString& p_Tekst, QByteArray& p_Wynik, char p_Separator
 // "Błędne wywołanie %s.%s" with the class and operation names, before anything is
 // written or read.
 void SprawdzSeparatorCSV(char p_Separator, const QString& p_Klasa, const char* p_Operacja);
+
+// Seam: the size of the pieces in which the reader takes its input (0: the usual size).
+void UstawKawalekOdczytuCSV(int32_t p_Bajty);

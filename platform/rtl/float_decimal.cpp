@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -244,11 +246,71 @@ bool ShortDecimal(long double value, int precision, DecimalNumber& n)
     return true;
 }
 
+namespace {
+
+// ShortGeneralText for values with a few decimals (amounts, quantities, rates): the
+// shortest digits are those of the smallest k for which m = round(|value| * 10^k) gives
+// |value| back as m / 10^k. Both that quotient and the reading of m's digits with k
+// decimals are the double nearest to the same fraction, so the text reads back; with m
+// below 10^15 no other k-decimal text does (their spacing is above an ulp), and no text
+// with fewer decimals did. -2 when no k up to 6 answers: the caller takes the general way.
+int FewDecimalsText(double value, int precision, char decimalSeparator, char* out)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double a = std::fabs(value);
+    if (!(a >= 1e-3 && a < 1e15))
+        return -2;
+    for (int k = 0; k < int(std::size(powers)); ++k) {
+        const double scaled = a * powers[k];
+        if (scaled >= 1e15)
+            return -2;
+        const double m = std::nearbyint(scaled);
+        if (m / powers[k] != a)
+            continue;
+        char digits[24];
+        const int len = int(std::to_chars(digits, digits + sizeof digits, uint64_t(m)).ptr - digits);
+        int significant = len;
+        while (significant > 1 && digits[significant - 1] == '0')
+            --significant;
+        const int integerDigits = len - k;  // the exponent of 0.ddd... * 10^e when positive
+        if (significant > precision || integerDigits > precision || -integerDigits > 3)
+            return -1;
+        char* p = out;
+        if (value < 0)
+            *p++ = '-';
+        if (integerDigits <= 0) {
+            *p++ = '0';
+            *p++ = decimalSeparator;
+            for (int i = integerDigits; i < 0; ++i)
+                *p++ = '0';
+            std::memcpy(p, digits, size_t(len));
+            p += len;
+        } else {
+            std::memcpy(p, digits, size_t(integerDigits));
+            p += integerDigits;
+            if (k > 0) {
+                *p++ = decimalSeparator;
+                std::memcpy(p, digits + integerDigits, size_t(k));
+                p += k;
+            }
+        }
+        return int(p - out);
+    }
+    return -2;
+}
+
+} // namespace
+
 int ShortGeneralText(double value, int precision, char decimalSeparator, char* out)
 {
     if (value == 0) {
         out[0] = '0';
         return 1;
+    }
+    if (precision <= 15) {
+        const int fast = FewDecimalsText(value, precision, decimalSeparator, out);
+        if (fast != -2)
+            return fast;
     }
     DecimalNumber n;
     if (!ShortDecimal(value, precision, n) || n.exponent > precision || n.exponent < -3)

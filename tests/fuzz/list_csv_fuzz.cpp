@@ -1,7 +1,8 @@
 // Fuzz target: a typed list read from CSV text. The first byte picks the encoding
 // (bits 0-1), a header (bit 2), the columns by header name or by number (bit 3, with a
-// header; otherwise all by position), the separator (bits 4-5) and a stream that cannot
-// tell its size (bit 6); the rest is the text. A read either succeeds or raises one of
+// header; otherwise all by position), the separator (bits 4-5), a stream that cannot
+// tell its size (bit 6) and tiny pieces of input for the reader (bit 7: 1 to 7 bytes,
+// by the input's length, so that pieces end everywhere); the rest is the text. A read either succeeds or raises one of
 // the library's exceptions; a successful read writes every field back, and that text
 // reads again into a list that writes the same bytes once more.
 #include "objectmodel/forms/list_csv.h"
@@ -75,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t wybor = data[0];
     const QByteArray bajty(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const TUstawienia u = Ustawienia(wybor);
+    UstawKawalekOdczytuCSV((wybor & 0x80) ? int32_t(1 + size % 7) : 0);
     TLista lista(NewObject<TTestListaPozycji>());
     if (!Wczytaj(*lista, bajty, u, (wybor & 0x40) != 0)) {
         // What a failed read leaves behind must still be a sound list.

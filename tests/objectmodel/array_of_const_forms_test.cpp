@@ -1,6 +1,7 @@
 // TArrayOfConst in the binary and text forms.
 #include "objectmodel/core/array_of_const.h"
 #include "objectmodel/core/library_exceptions.h"
+#include "objectmodel/kernel/class_kernel.h"
 #include "objectmodel/readers_writers/binary_form.h"
 #include "objectmodel/readers_writers/text_form.h"
 #include "platform/rtl/exceptions.h"
@@ -11,6 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A persistent class that cannot be made: the kernel knows it by name.
+class TTestSzkicRekordu : public TObiekt {
+    TAVRIX_CLASS(TTestSzkicRekordu, TObiekt)
+public:
+    using TObiekt::TObiekt;
+    virtual void Szkic() = 0;
+};
+TAVRIX_DEFINE_CLASS(TTestSzkicRekordu, "TestyTablic")
 
 namespace {
 
@@ -203,6 +213,31 @@ TEST(ArrayOfConstForms, ConversionErrors)
     }
     // A count larger than the bytes left is still refused before anything is read.
     EXPECT_THROW(ZBinarnego(QByteArray::fromHex("030D0D")), EReadError);
+}
+
+// An element may name any class the reader can resolve: its own ancestors and whatever
+// the kernel knows. One that is not a persistent object, or cannot be made, is the
+// reader's error in both forms.
+TEST(ArrayOfConstForms, ElementClassesThatCannotBeMadeAreRefused)
+{
+    DajJadroKlas()->RejestrujKlase(TTestSzkicRekordu::Class());
+    DajJadroKlas()->RejestrujKlase(TPoleString::Class());
+    for (const char* nazwa : {"TObiektBazowy", "TTestSzkicRekordu", "TPoleString"}) {
+        SCOPED_TRACE(nazwa);
+        const QByteArray n(nazwa);
+        try {
+            ZBinarnego(QByteArray::fromHex("01" "07") + char(n.size()) + n);
+            FAIL();
+        } catch (const QVException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("TMemoryStream.WykonajOdczyt: błędna klasa ") + nazwa);
+        }
+        try {
+            ZTekstu("object " + n + "\r\nend");
+            FAIL();
+        } catch (const QVException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("TQVParser.WykonajOdczytTekstowy: błędna klasa ") + nazwa);
+        }
+    }
 }
 
 TEST(ArrayOfConstForms, D2007WritesUnicodeAsAnsi)

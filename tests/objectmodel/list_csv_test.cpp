@@ -27,7 +27,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #define TCSVTOWAR_POLA(P) \
     P(0, Kod, String)     \
@@ -187,6 +189,64 @@ QByteArray ZPliku(const QString& p_Nazwa)
     return plik.open(QIODevice::ReadOnly) ? plik.readAll() : QByteArray("(missing)");
 }
 
+// p_Rozmiar bytes repeating p_Wzor, made as they are read: a large input that takes no
+// memory of its own, from a stream that cannot tell its size.
+class TStrumienWzoru : public TStream {
+public:
+    TStrumienWzoru(QByteArray p_Wzor, int64_t p_Rozmiar) : FWzor(std::move(p_Wzor)), FReszta(p_Rozmiar) {}
+    int32_t Read(void* p_Bufor, int32_t p_Ile) override
+    {
+        auto* cel = static_cast<char*>(p_Bufor);
+        int32_t ile = 0;
+        while (ile < p_Ile && FReszta > 0) {
+            const qsizetype kawalek = std::min<int64_t>({p_Ile - ile, FReszta, FWzor.size() - FPoz});
+            memcpy(cel + ile, FWzor.constData() + FPoz, size_t(kawalek));
+            ile += int32_t(kawalek);
+            FReszta -= kawalek;
+            FPoz = (FPoz + kawalek) % FWzor.size();
+        }
+        return ile;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError(QStringLiteral("no seek")); }
+
+private:
+    QByteArray FWzor;
+    int64_t FReszta;
+    qsizetype FPoz = 0;
+};
+
+// In a child process with only p_ZapasMB of address space to spare: reads the stream into
+// a list and answers what came of it ("items N", or the exception's class and message).
+QString CzytajCSVZMalaPamiecia(TStream* p_Strumien, const TVarRecArray& p_Kolumny, int p_ZapasMB)
+{
+    return testsupport::InUnprivilegedChild([&]() -> QString {
+        long strony = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &strony) != 1)
+            return QStringLiteral("no statm");
+        std::fclose(statm);
+        const rlim_t limit = rlim_t(strony) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(p_ZapasMB) << 20);
+        const rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0)
+            return QStringLiteral("no limit");
+        Towary lista = NoweTowary();
+        QString wynik;
+        try {
+            lista->WczytajZPlikuCSV(QStringLiteral("duzy.csv"), {}, p_Kolumny, ';', false, tkcWin1250, p_Strumien);
+            wynik = QStringLiteral("items %1").arg(lista->IleObiektow());
+        } catch (const Exception& e) {
+            // What the caller then finds: the list as far as it was read, and sound.
+            wynik = QString::fromLatin1(e.ClassName()) + u' ' + e.Message() +
+                    (lista->IleObiektow() > 0 ? QStringLiteral(" (items kept)") : QString());
+        } catch (const std::bad_alloc&) {
+            wynik = QStringLiteral("std::bad_alloc");
+        }
+        lista.reset();
+        return wynik;
+    });
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -220,6 +280,37 @@ TEST(ListCsvField, QuotesOnlyWhatNeedsItAndKeepsLineBreaksInside)
         TMemoryStream strumien;
         ZapiszPoleCSV(QString::fromUtf8(p.tekst), &strumien, p.sep, p.kod);
         EXPECT_EQ(strumien.Bytes(), p.bajty);
+    }
+}
+
+// The rows of a list carry each text as the one-field routine writes it, in every
+// encoding and with separators inside and beyond ASCII: texts of ASCII runs broken at
+// every position by what needs quoting, Polish letters, characters that Windows-1250
+// lacks or places only by composing, surrogates, the mark's character first.
+TEST(ListCsvWrite, RowsGiveTheBytesOfTheOneFieldRoutine)
+{
+    const QString teksty[] = {
+        QStringLiteral("abcdefgh"), QStringLiteral("abcdefg;"), QStringLiteral("a;cdefgh"), QStringLiteral("abc\"efgh"),
+        QStringLiteral("abcd\refgh"), QStringLiteral("abcdefg\r"), QStringLiteral("abcde\r\nh"), QStringLiteral("ab\ncd"),
+        QStringLiteral("\"\"\"\""), QStringLiteral("Zażółć gęślą jaźń; \"x\""), QStringLiteral("cena 5 € – netto"),
+        QString::fromUtf16(u"a\u0328b"), QStringLiteral("漢字;x"), QString::fromUtf16(u"x\U0001F600y"),
+        QString::fromUtf16(u"x\xD800y"), QString::fromUtf16(u"\uFEFFabc"), QStringLiteral("§ab§"),
+    };
+    for (const TTypKodowaniaCSV kod : {tkcWin1250, tkcUTF8, tkcISO88592}) {
+        for (const char sep : {';', ',', '\t', '\xA7'}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << int(kod) << ", separator " << int(uint8_t(sep)));
+            Towary lista = NoweTowary();
+            QByteArray oczekiwane = kod == tkcUTF8 ? "\xEF\xBB\xBF" : "";
+            for (const QString& t : teksty) {
+                Dodaj(lista.get(), t, t);
+                QByteArray wiersz;
+                DopiszPoleCSV(t, wiersz, sep, kod);
+                wiersz += sep;
+                DopiszPoleCSV(t, wiersz, sep, kod);
+                oczekiwane += wiersz + "\r\n";
+            }
+            EXPECT_EQ(Zapisz(lista.get(), {0, 1}, sep, false, kod), oczekiwane);
+        }
     }
 }
 
@@ -478,7 +569,6 @@ TEST(ListCsvRead, RecordShapes)
         {"LF and CR alone end records", "A\nB\rC", "A|||/B|||/C|||"},
         {"quoted CR LF and separator", "A;\"x;\r\ny\";3\r\n", "A|x;\r\ny|3|"},
         {"quote anywhere switches quoting", "A;x\"y;z\"w\r\n", "A|xy;zw||"},
-        {"unterminated quote runs to the end", "A;\"x\r\nB;y", "A|x\r\nB;y||"},
         {"mark skipped", "\xEF\xBB\xBF" "A;b\r\n", "A|b||"},
         {"empty fields keep no value", ";;5\r\n", "||5|"},
     };
@@ -494,6 +584,98 @@ TEST(ListCsvRead, RecordShapes)
     Wczytaj(lista.get(), QByteArray());
     EXPECT_EQ(lista->IleObiektow(), 0);
     EXPECT_EQ(lista->PojemnoscListy(), 0);
+}
+
+// A quotation mark that is never closed would take the rest of the input into one field:
+// it is the error of the record where it opened, whatever lies in the records before.
+TEST(ListCsvRead, AnUnterminatedQuoteIsTheErrorOfTheRecordWhereItOpened)
+{
+    struct Przypadek {
+        const char* nazwa;
+        QByteArray bajty;
+        bool naglowek;
+        int32_t linia;
+        QString zawartosc;
+    } przypadki[] = {
+        {"in a later record", "A;b\r\nC;\"x\r\nD;y\r\n", false, 2, "A|b||"},
+        {"mid-field", "A;x\"y\r\nB\r\n", false, 1, ""},
+        {"after a closing mark", "\"a\"b\"c;d\r\n", false, 1, ""},
+        {"after a record with quoted line breaks", "A;\"1\r\n2\"\r\nB;\"x\r\n", false, 2, "A|1\r\n2||"},
+        {"at the very end", "A;b\r\n\"", false, 2, "A|b||"},
+        {"in the header", "Kod;\"Nazwa\r\nA;b\r\n", true, 1, ""},
+        {"after the header", "Kod;Nazwa\r\nA;\"b\r\n", true, 2, ""},
+    };
+    for (const int32_t kawalek : {0, 1, 3}) {
+        UstawKawalekOdczytuCSV(kawalek);
+        for (const Przypadek& p : przypadki) {
+            SCOPED_TRACE(testing::Message() << p.nazwa << ", piece " << kawalek);
+            Towary lista = NoweTowary();
+            Dodaj(lista.get(), QStringLiteral("stary"));
+            EXPECT_EQ(Blad<QVException>([&] { Wczytaj(lista.get(), p.bajty, {}, {}, ';', p.naglowek); }),
+                      QStringLiteral("Linia %1: brak zamykającego cudzysłowu").arg(p.linia));
+            EXPECT_EQ(Zawartosc(lista.get()), p.zawartosc);
+        }
+    }
+    UstawKawalekOdczytuCSV(0);
+}
+
+// The input is taken in pieces: the values do not depend on where a piece ends (inside a
+// quoted field, between CR and LF, inside the mark or a UTF-8 letter, in a record longer
+// than many pieces), nor on a stream that cannot tell its size.
+TEST(ListCsvRead, PiecesGiveTheSameValuesWhereverTheyEnd)
+{
+    const QByteArray dlugi(1000, 'x');
+    struct Przypadek {
+        const char* nazwa;
+        QByteArray bajty;
+        TTypKodowaniaCSV kodowanie;
+        QString zawartosc;
+    } przypadki[] = {
+        {"quoted marks, separators and breaks", "A;\"x\"\"y;\r\nz\"\"\";3\r\nB;\"\";4\r\n", tkcWin1250,
+         "A|x\"y;\r\nz\"|3|/B||4|"},
+        {"CR LF, CR and LF breaks, a blank line", "A\r\nB\rC\nD\r\n\r\nE", tkcWin1250, "A|||/B|||/C|||/D|||/|||/E|||"},
+        {"a field quoted in parts", "A\"b;c\"d;\"e\"f\r\n", tkcWin1250, "Ab;cd|ef||"},
+        {"a separator ends the data", "A;b;", tkcWin1250, "A|b||"},
+        {"a CR ends the data", "A;b\r", tkcWin1250, "A|b||"},
+        {"a closing mark ends the data", "A;\"b\"", tkcWin1250, "A|b||"},
+        {"windows-1250", "\xa5\xb3;\"\x9c\r\n\xbf\"\r\n", tkcWin1250, "Ął|ś\r\nż||"},
+        {"UTF-8 with the mark", "\xEF\xBB\xBFZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87;\"g\xC4\x99\r\n\xC5\x9Bl\"", tkcUTF8,
+         "Zażółć|gę\r\nśl||"},
+        {"UTF-8 without the mark", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87;1\r\n", tkcUTF8, "Zażółć|1||"},
+        {"only the mark", "\xEF\xBB\xBF", tkcUTF8, ""},
+        {"a record longer than many pieces", "K;" + dlugi + "\r\n\"" + dlugi + "\"\"\";5", tkcWin1250,
+         "K|" + QString::fromLatin1(dlugi) + "||/" + QString::fromLatin1(dlugi) + "\"|5||"},
+    };
+    for (const int32_t kawalek : {1, 2, 3, 4, 5, 7, 16, 0}) {
+        UstawKawalekOdczytuCSV(kawalek);
+        for (const Przypadek& p : przypadki) {
+            SCOPED_TRACE(testing::Message() << p.nazwa << ", piece " << kawalek);
+            Towary lista = NoweTowary();
+            Wczytaj(lista.get(), p.bajty, {}, {}, ';', false, p.kodowanie);
+            EXPECT_EQ(Zawartosc(lista.get()), p.zawartosc);
+            TFormStrumienBezRozmiaru bezRozmiaru(p.bajty);
+            lista->WczytajZPlikuCSV(QString(), {}, {}, ';', false, p.kodowanie, &bezRozmiaru);
+            EXPECT_EQ(Zawartosc(lista.get()), p.zawartosc);
+        }
+    }
+    UstawKawalekOdczytuCSV(0);
+}
+
+// 256 MB of records whose one column feeds no field (the items stay empty) with 32 MB of
+// address space to spare: the input never stands in memory whole.
+TEST(ListCsvRead, AnInputLargerThanTheMemoryLeftIsReadInPieces)
+{
+    TStrumienWzoru strumien(QByteArray(16 * 1024 - 2, 'x') + "\r\n", int64_t(256) << 20);
+    EXPECT_EQ(CzytajCSVZMalaPamiecia(&strumien, {5}, 32), QStringLiteral("items 16384"));
+}
+
+// A gigabyte of line breaks makes an item each, as the form requires, until memory runs
+// out: the library's out-of-memory error names the file, never a bare std::bad_alloc.
+TEST(ListCsvRead, RunningOutOfMemoryIsTheLibrarysErrorWithTheFilesName)
+{
+    TStrumienWzoru strumien(QByteArray(4096, '\n'), int64_t(1) << 30);
+    EXPECT_EQ(CzytajCSVZMalaPamiecia(&strumien, {}, 32),
+              QStringLiteral("EOutOfMemory Błąd odczytu pliku duzy.csv:\rOut of memory (items kept)"));
 }
 
 TEST(ListCsvRead, HeaderMapByNameAndNumber)
