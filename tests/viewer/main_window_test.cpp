@@ -59,9 +59,9 @@ TEST_F(WindowTest, EachSampleOpensFromTheCommandLine)
         EXPECT_TRUE(w.butDrukuj->isEnabled());
         EXPECT_TRUE(Boxes().empty());
         // Shown through the page file's ".html" link in the private folder.
-        EXPECT_EQ(w.browser->PageUrl(), QUrl::fromLocalFile(QFileInfo(w.NazwaPlikuHTML).path() + QLatin1Char('/') +
-                                                            QFileInfo(w.NazwaPlikuHTML).completeBaseName() +
-                                                            QStringLiteral(".html")));
+        EXPECT_EQ(w.browser->PageUrl().toLocalFile(), QFileInfo(w.NazwaPlikuHTML).path() + QLatin1Char('/') +
+                                                          QFileInfo(w.NazwaPlikuHTML).completeBaseName() +
+                                                          QStringLiteral(".html"));
         EXPECT_TRUE(w.NazwaPlikuHTML.endsWith(QStringLiteral(".tmp")));
     }
 }
