@@ -157,7 +157,8 @@ TOknoECS::TOknoECS(QWidget* p_Owner) : TQVForm(p_Owner)
     butWczytaj->OnClick = [this](QObject* s) { Obsluz([&] { butWczytajClick(s); }); };
     butDrukuj->OnClick = [this](QObject* s) { Obsluz([&] { butDrukujClick(s); }); };
 
-    // The engine lays the new page out in its own process meanwhile.
+    // A large message's memory goes back once the engine has taken its page (the engine
+    // lays it out in its own process meanwhile), or when the load ends.
     connect(browser, &TWebBrowser::PageCommitted, this, &TOknoECS::ZwolnijPamiec);
     connect(browser, &TWebBrowser::LoadFinished, this, &TOknoECS::ZwolnijPamiec);
 
