@@ -357,6 +357,10 @@ int main(int argc, char** argv)
         std::vector<double> floorXslt, floorLoad;
         const std::vector<double> figures = bench::AlternateFigures(
             {[&] {
+                 // Every side starts with the heap the window leaves after a large
+                 // message (its free memory given back), so none reuses pages that
+                 // another side's run left warm.
+                 ReleaseFreeMemory();
                  QElapsedTimer t;
                  t.start();
                  LoadAndPaint(window->browser->View(), [&] {
@@ -367,6 +371,7 @@ int main(int argc, char** argv)
                  return Ms(t);
              },
              [&] {
+                 ReleaseFreeMemory();
                  const double x = TransformFloor(message, xsl, floorPage);
                  QElapsedTimer t;
                  t.start();
@@ -376,6 +381,7 @@ int main(int argc, char** argv)
                  return x + Ms(t);
              },
              [&] {
+                 ReleaseFreeMemory();
                  roads.push_back(RoadPhases(message, xsl, page, phasesView));
                  return 0.0;
              }},
