@@ -78,10 +78,6 @@ TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FView);
 
-    connect(FPage, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        if (url == FPageUrl)
-            emit PageCommitted();
-    });
     connect(FPage, &QWebEnginePage::loadFinished, this, &TWebBrowser::LoadFinished);
     connect(FPage, &QWebEnginePage::pdfPrintingFinished, this, &TWebBrowser::PdfFinished);
 }

@@ -55,8 +55,6 @@ public:
     static void SetPrintDialogSource(TPrintDialogSource source);
 
 signals:
-    // The engine has taken the page (its address is the page's) and lays it out.
-    void PageCommitted();
     void LoadFinished(bool ok);
 
 private:

@@ -157,9 +157,7 @@ TOknoECS::TOknoECS(QWidget* p_Owner) : TQVForm(p_Owner)
     butWczytaj->OnClick = [this](QObject* s) { Obsluz([&] { butWczytajClick(s); }); };
     butDrukuj->OnClick = [this](QObject* s) { Obsluz([&] { butDrukujClick(s); }); };
 
-    // A large message's memory goes back once the engine has taken its page (the engine
-    // lays it out in its own process meanwhile), or when the load ends.
-    connect(browser, &TWebBrowser::PageCommitted, this, &TOknoECS::ZwolnijPamiec);
+    // A large message's memory goes back once its page has loaded.
     connect(browser, &TWebBrowser::LoadFinished, this, &TOknoECS::ZwolnijPamiec);
 
     UlozKontrolki();
@@ -307,8 +305,9 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     // allocator (40 MB after 999 items); that goes back to the system instead of staying
     // with the process while the user reads the page. The return walks every arena of
     // the process, which costs more than the little a small message leaves behind. While
-    // a page is on its way the return waits until the engine has taken it: until then the
-    // window's thread is the one that starts the engine's work on it.
+    // a page is on its way the return waits until it has loaded: the window's thread
+    // serves the engine during the load, and a return in the middle of it (walking the
+    // engine's own arenas too) held the page back by seconds.
     if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu) {
         FZwolnijPamiec = true;
         if (!wyswietlana)
