@@ -1,11 +1,13 @@
-// Speed of the IE529 page, file to file: the viewer's entry point PrzeksztalcPlikXMLDoHTML
-// (the built-in stylesheet unpacked and written, the page written) on the 999-item
-// release for export, beside
+// Speed of the IE529 page, file to file: the window's road from the stylesheet file on
+// (the entry point PrzeksztalcPlikXMLDoBajtowHTML, then the page written as the window
+// writes it) on the 999-item release for export, beside
 //   - the same transform through libxslt directly (the floor: read both files, compile,
 //     apply, write the page), in process, cold (the first call of a fresh process) and
 //     warm (later calls);
-//   - xsltproc -o as a whole process, against a whole process that runs our entry
-//     point once.
+//   - xsltproc --nonet -o as a whole process, against a whole process that runs our
+//     road once.
+// Every side reads the same stylesheet file (the built-in one, unpacked once) and data
+// file and writes a page file of the same bytes.
 // Figures are medians of alternating rounds (the order flips every round) after one
 // round to warm up.
 //
@@ -22,6 +24,7 @@
 #include "bench/bench_timing.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
+#include "platform/os/files.h"
 #include "platform/xml/attribute_count.h"
 #include "viewer/stylesheet_resources.h"
 #include "viewer/viewer_units.h"
@@ -66,18 +69,16 @@ double Ms(QElapsedTimer& clock)
     return ms;
 }
 
-// The viewer's work for one file: unpack and write the stylesheet, transform, write the page.
+// The window's road for one file from the stylesheet file on (the built-in stylesheet is
+// unpacked into it once beforehand; viewer_bench times that step): the entry point, then
+// the page written as the window writes it (a scratch file, not flushed to the disk).
 bool Product(const QString& data, const QString& xsl, const QString& page, Phases* phases = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
-    QString stylesheet;
-    RozpakujPlikZRes(QStringLiteral("Szablon529"), stylesheet);
-    if (!ZapiszTekstDoPliku(stylesheet, xsl))
-        return false;
     if (!phases) {
-        QString html;
-        return PrzeksztalcPlikXMLDoHTML(data, xsl, html, false, QString()) && ZapiszTekstDoPliku(html, page);
+        QByteArray html;
+        return PrzeksztalcPlikXMLDoBajtowHTML(data, xsl, html, false) && OsSaveFile(page, html, true, nullptr, 0666, false);
     }
     // The same steps as the entry point, taken apart to time them.
     IntfPtr<TDokumentXML> szablon(new TDokumentXML(false, true));
@@ -89,9 +90,7 @@ bool Product(const QString& data, const QString& xsl, const QString& page, Phase
     if (!PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), bytes, false))
         return false;
     phases->Apply = Ms(clock);
-    QString html = PolskiAnsiToUnicode(bytes);
-    WstawTrescXML(html, QString());
-    const bool saved = ZapiszTekstDoPliku(html, page);
+    const bool saved = OsSaveFile(page, bytes, true, nullptr, 0666, false);
     phases->Save = Ms(clock);
     return saved;
 }
@@ -159,9 +158,11 @@ int LoadAndTransform(const QString& data, const QString& xsl)
 {
     QElapsedTimer clock;
     clock.start();
-    QString stylesheet, html;
+    QString stylesheet;
+    QByteArray html;
     RozpakujPlikZRes(QStringLiteral("Szablon529"), stylesheet);
-    const bool shown = ZapiszTekstDoPliku(stylesheet, xsl) && PrzeksztalcPlikXMLDoHTML(data, xsl, html, false, QString());
+    const bool shown =
+        ZapiszTekstDoPlikuRoboczego(stylesheet, xsl) && PrzeksztalcPlikXMLDoBajtowHTML(data, xsl, html, false);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     // The peak of this program's own memory: getrusage would also count what the parent
     // held when it started this process.
@@ -352,17 +353,17 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // One stylesheet file for every side, as the window writes it from the resource.
     const QString xsl = scratch.filePath(QStringLiteral("SzablPodgl.tmp"));
-    const QString xslFloor = scratch.filePath(QStringLiteral("floor.xsl"));
     const QString page = scratch.filePath(QStringLiteral("PlikWynik.tmp"));
     const QString pageFloor = scratch.filePath(QStringLiteral("floor.html"));
     const QString pageXsltproc = scratch.filePath(QStringLiteral("xsltproc.html"));
     {
         QString text;
         RozpakujPlikZRes(QStringLiteral("Szablon529"), text);
-        ZapiszTekstDoPliku(text, xslFloor);
+        ZapiszTekstDoPlikuRoboczego(text, xsl);
     }
-    if (!Product(data, xsl, page) || !Floor(data, xslFloor, pageFloor)) {
+    if (!Product(data, xsl, page) || !Floor(data, xsl, pageFloor)) {
         std::fprintf(stderr, "the transform failed\n");
         return 1;
     }
@@ -381,7 +382,7 @@ int main(int argc, char** argv)
         return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed().toDouble() : -1.0;
     };
     const std::vector<double> cold = bench::AlternateFigures(
-        {[&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xslFloor, pageFloor); }},
+        {[&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xsl, pageFloor); }},
         rounds);
     const double coldOurs = cold[0], coldFloor = cold[1];
 
@@ -403,7 +404,7 @@ int main(int argc, char** argv)
          {"floor", nullptr,
           [&] {
               Phases f;
-              Floor(data, xslFloor, pageFloor, &f);
+              Floor(data, xsl, pageFloor, &f);
               phasesOf(parseFloor, applyFloor, saveFloor, f);
           }}},
         rounds);
@@ -416,7 +417,7 @@ int main(int argc, char** argv)
     double processOurs = -1, processXsltproc = -1;
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
-        const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xslFloor, data};
+        const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data};
         const std::vector<double> process = bench::AlternateFigures(
             {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
              [&] { return ProcessMs(xsltproc, xsltprocArgs); }},
@@ -426,21 +427,21 @@ int main(int argc, char** argv)
         ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
     }
 
-    std::printf("In process, warm (medians; ours from the built-in resource, the floor from the stylesheet file):\n");
-    Row("ours: parse", bench::Median(parseOurs), "unpack and write the stylesheet, read and parse both files");
+    std::printf("In process, warm (medians; both from the same stylesheet and data files to a page file):\n");
+    Row("ours: parse", bench::Median(parseOurs), "read and parse both files (with the attribute count)");
     Row("ours: apply", bench::Median(applyOurs), "compile the stylesheet, transform, serialise");
-    Row("ours: save", bench::Median(saveOurs), "decode the page and write it");
+    Row("ours: save", bench::Median(saveOurs), "write the page as the window does");
     Row("ours: whole call", totalOurs, "all of the above");
     Row("floor: parse", bench::Median(parseFloor), "read and parse both files");
     Row("floor: apply", bench::Median(applyFloor), "compile, transform, serialise");
     Row("floor: save", bench::Median(saveFloor), "write the page");
     Row("floor: whole call", totalFloor, "all of the above");
     std::printf("\nIn process, cold (the first call of a fresh process, medians):\n");
-    Row("ours", coldOurs, "the entry point, file to file");
+    Row("ours", coldOurs, "the window's road, file to file");
     Row("floor", coldFloor, "libxslt directly, file to file");
     if (!xsltproc.isEmpty()) {
         std::printf("\nWhole processes (start to exit, medians):\n");
-        Row("ours", processOurs, "this program running the entry point once");
+        Row("ours", processOurs, "this program running the window's road once (its units started)");
         Row("xsltproc -o", processXsltproc, "xsltproc --nonet -o page stylesheet data");
         std::printf("\nxsltproc --timing on the same files:\n");
         for (const QByteArray& line : timing.split('\n'))

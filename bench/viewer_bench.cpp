@@ -22,6 +22,7 @@
 #include "bench/bench_timing.h"
 #include "foundation/temp_files.h"
 #include "foundation/text_files.h"
+#include "platform/os/files.h"
 #include "platform/os/process_info.h"
 #include "platform/web/web_browser.h"
 #include "ui/forms.h"
@@ -46,6 +47,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -62,12 +64,26 @@ double Ms(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Waits as the program's own loop does, asleep between events (a tick looks at the
+// condition every 5 ms): a loop that never sleeps would take a core from the engine.
 void WaitFor(const std::function<bool()>& condition, int ms = 120000)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.start(5);
     while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A plain view shows each page as a new one, as the window does (a load of the address
+// it shows would be a reload, which keeps the scroll position).
+QUrl FreshUrl(const QString& file)
+{
+    static int loads = 0;
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setQuery(QString::number(++loads));
+    return url;
 }
 
 // Loads and waits for loadFinished and a painted grab.
@@ -229,12 +245,11 @@ Road RoadPhases(const QString& message, const QString& xsl, const QString& page,
     ZapiszTekstDoPlikuRoboczego(stylesheet, xsl);
     r.StyleWrite = Ms(t);
     t.restart();
-    QString text, html;
-    WczytajTekstZPliku(text, message);
-    PrzeksztalcPlikXMLDoHTML(message, xsl, html, true, text);
+    QByteArray html;
+    PrzeksztalcPlikXMLDoBajtowHTML(message, xsl, html, true);
     r.Transform = Ms(t);
     t.restart();
-    ZapiszTekstDoPlikuRoboczego(html, page);
+    OsSaveFile(page, html, true, nullptr, 0666, false);
     r.PageWrite = Ms(t);
     t.restart();
     QString error;
@@ -342,6 +357,10 @@ int main(int argc, char** argv)
         std::vector<double> floorXslt, floorLoad;
         const std::vector<double> figures = bench::AlternateFigures(
             {[&] {
+                 // Every side starts with the heap the window leaves after a large
+                 // message (its free memory given back), so none reuses pages that
+                 // another side's run left warm.
+                 ReleaseFreeMemory();
                  QElapsedTimer t;
                  t.start();
                  LoadAndPaint(window->browser->View(), [&] {
@@ -352,15 +371,17 @@ int main(int argc, char** argv)
                  return Ms(t);
              },
              [&] {
+                 ReleaseFreeMemory();
                  const double x = TransformFloor(message, xsl, floorPage);
                  QElapsedTimer t;
                  t.start();
-                 LoadAndPaint(&bare, [&] { bare.load(QUrl::fromLocalFile(barePage)); });
+                 LoadAndPaint(&bare, [&] { bare.load(FreshUrl(barePage)); });
                  floorXslt.push_back(x);
                  floorLoad.push_back(Ms(t));
                  return x + Ms(t);
              },
              [&] {
+                 ReleaseFreeMemory();
                  roads.push_back(RoadPhases(message, xsl, page, phasesView));
                  return 0.0;
              }},
@@ -376,11 +397,11 @@ int main(int argc, char** argv)
         Row("  root name", med(&Road::Root), "the type reader stops at the root element");
         Row("  unpack", med(&Road::Unpack), "the stylesheet resource inflated");
         Row("  stylesheet write", med(&Road::StyleWrite), "whole-file save of the stylesheet");
-        Row("  transform", med(&Road::Transform), "read the XML text, parse both, transform, decode");
-        Row("  page write", med(&Road::PageWrite), "whole-file save of the page");
+        Row("  transform", med(&Road::Transform), "parse both, transform, serialise");
+        Row("  page write", med(&Road::PageWrite), "whole-file save of the page's bytes");
         Row("  navigation", med(&Road::Navigate), "link, load, painted");
         Row("floor: libxslt", bench::Median(floorXslt), "parse both files, compile, transform, one write");
-        Row("floor: bare view load", bench::Median(floorLoad), "QWebEngineView loads the same page, painted");
+        Row("floor: bare view load", bench::Median(floorLoad), "QWebEngineView loads the same page anew, painted");
         bench::PrintRatio("Enter to page, window / floor", figures[0] / figures[1], 1.1, false);
         std::printf("\n");
     }

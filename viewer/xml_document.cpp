@@ -2,6 +2,7 @@
 
 #include "foundation/environment.h"
 #include "foundation/text_conversion.h"
+#include "foundation/text_files.h"
 #include "foundation/text_utilities.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/readers_writers/xml_text.h"
@@ -314,18 +315,49 @@ void WstawTrescXML(QString& HTML, const QString& TrescXML)
         HTML.replace(gdzie, znacznik.size(), KodujTekstXMLWide(TrescXML, false, false));
 }
 
-bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
-                              bool CzyWyswietlacInfo, const QString& TrescXML)
+namespace {
+
+// Both documents loaded, then the transform: the road both forms of the page share. The
+// documents go before the page is handed on.
+bool PrzeksztalcPliki(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& Bajty,
+                      bool CzyWyswietlacInfo)
 {
-    HTML.clear();
     IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));
     IntfPtr<TDokumentXML> dane(new TDokumentXML(CzyWyswietlacInfo, true));
     if (!szablon->Wczytaj(NazwaPlikuXSL, CzyWyswietlacInfo) || !dane->Wczytaj(NazwaPlikuXML, CzyWyswietlacInfo))
         return false;
+    return PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), Bajty, CzyWyswietlacInfo);
+}
+
+} // namespace
+
+bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
+                              bool CzyWyswietlacInfo, const QString& TrescXML)
+{
+    HTML.clear();
     QByteArray bajty;
-    if (!PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), bajty, CzyWyswietlacInfo))
+    if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, bajty, CzyWyswietlacInfo))
         return false;
     HTML = PolskiAnsiToUnicode(bajty);
     WstawTrescXML(HTML, TrescXML);
+    return true;
+}
+
+bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& HTML,
+                                    bool CzyWyswietlacInfo)
+{
+    HTML.clear();
+    if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, HTML, CzyWyswietlacInfo))
+        return false;
+    // Windows-1250 gives each byte one character of its own and takes it back, so the
+    // placeholder is found among the bytes where the text form finds it, and the message
+    // is put in as the bytes that form's text would be written as.
+    static const QByteArray znacznik = QByteArrayLiteral("***TRESCXML***");
+    if (const qsizetype gdzie = HTML.indexOf(znacznik); gdzie >= 0) {
+        QString trescXML;
+        WczytajTekstZPliku(trescXML, NazwaPlikuXML);
+        if (!trescXML.isEmpty())
+            HTML.replace(gdzie, znacznik.size(), PolskiAnsi(KodujTekstXMLWide(trescXML, false, false)));
+    }
     return true;
 }

@@ -80,6 +80,12 @@ private:
 // stylesheet the engine cannot compile raises EOleException.
 bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
                               bool CzyWyswietlacInfo, const QString& TrescXML);
+// The same page as the transform's bytes, for a caller that writes them to a file: the
+// text form's decoding from Windows-1250 and encoding back give these very bytes. The
+// message's own text (Windows-1250) is read from its file only when the page has the
+// placeholder for it.
+bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& HTML,
+                                    bool CzyWyswietlacInfo);
 bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
                      bool CzyWyswietlacInfo);
 void UtworzSzablonXSLT(bool CzyWyswietlacInfo, IXSLTemplate& Szablon);

@@ -131,6 +131,11 @@ bool TWebBrowser::NavigateToFile(const QString& pageFile, QString& error)
     FLinkName = link;
     // From the path, so that no character of it is read as part of the address.
     FPageUrl = QUrl::fromLocalFile(QFileInfo(link).absoluteFilePath());
+    // Each load gets an address of its own. The engine takes a load of the address it
+    // shows for a reload of that page: it would keep the scroll position of the earlier
+    // message and lay the page out a second time to restore it. A file's address ignores
+    // the query, so the same link is read.
+    FPageUrl.setQuery(QString::number(++FLoadCount));
     FPage->load(FPageUrl);
     return true;
 }

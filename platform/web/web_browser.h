@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -36,7 +37,8 @@ public:
     ~TWebBrowser() override;
 
     // Shows the page file through its ".html" link (page_link.h), made anew for this
-    // call. False with the reason when no link could be made; the earlier page stays.
+    // call, as a new page from its top (never as a reload of the one shown). False with
+    // the reason when no link could be made; the earlier page stays.
     bool NavigateToFile(const QString& pageFile, QString& error);
     // Removes the link of the page shown (the page file itself is the caller's).
     void RemovePageLink();
@@ -72,6 +74,7 @@ private:
     QWebEngineView* FView = nullptr;
     QUrl FPageUrl;
     QString FLinkName;
+    uint64_t FLoadCount = 0;
 
     std::unique_ptr<QPrinter> FPrinter;
     bool FPrinting = false;

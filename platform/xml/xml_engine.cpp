@@ -11,7 +11,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <mutex>
 
@@ -148,6 +150,22 @@ void CollectParseError(void* userData, xmlErrorPtr error)
     first->Error.Line = error->line;
     first->Error.LinePos = error->int2;
     first->Error.Reason = QString::fromUtf8(error->message ? error->message : "").trimmed();
+}
+
+// The parser's input: the document's bytes, read from the front.
+struct ByteReader {
+    const char* Next;
+    qsizetype Left;
+};
+
+int ReadBytes(void* context, char* buffer, int length)
+{
+    auto* reader = static_cast<ByteReader*>(context);
+    const int n = int(std::min<qsizetype>(reader->Left, length));
+    std::memcpy(buffer, reader->Next, size_t(n));
+    reader->Next += n;
+    reader->Left -= n;
+    return n;
 }
 
 QByteArray TakeBuffer(xmlBufferPtr buffer)
@@ -338,10 +356,12 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     // No entity declarations or attribute defaults (above), no entity substitution, no
     // DTD loading or validation, no network, no XInclude, and the library's size limits
     // kept (no XML_PARSE_HUGE).
+    // The bytes are handed over piece by piece, as from a file: a parse from memory would
+    // first copy them whole into the library's own buffer.
     const QByteArray urlBytes = url.toUtf8();
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()),
-                                      url.isEmpty() ? nullptr : urlBytes.constData(), nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    ByteReader reader{bytes.constData(), bytes.size()};
+    xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadBytes, nullptr, &reader, url.isEmpty() ? nullptr : urlBytes.constData(),
+                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
     const bool wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed && !first.Seen;
     xmlFreeParserCtxt(ctxt);
 

@@ -5,6 +5,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -42,6 +44,46 @@ xsltSecurityPrefsPtr ForbiddingPrefs()
         return p;
     }();
     return prefs;
+}
+
+// The serialiser's output buffer hands its bytes on in small pieces; they go straight
+// to the end of the result.
+int AppendToResult(void* context, const char* bytes, int length)
+{
+    try {
+        static_cast<QByteArray*>(context)->append(bytes, length);
+        return length;
+    } catch (...) {
+        return -1;   // the serialiser stops and the buffer keeps the error
+    }
+}
+
+// The result document as the stylesheet's xsl:output asks for it, written into `output`
+// as the library would write it to a file: without a whole-page buffer of its own that
+// grows, is copied out and then copied once more.
+bool SaveResult(xmlDocPtr result, xsltStylesheetPtr style, QByteArray& output)
+{
+    output.clear();
+    if (!result->children)
+        return true;
+    const xmlChar* encoding = nullptr;
+    XSLT_GET_IMPORT_PTR(encoding, style, encoding)
+    xmlCharEncodingHandlerPtr encoder = nullptr;
+    if (encoding) {
+        encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+        if (encoder && xmlStrEqual(reinterpret_cast<const xmlChar*>(encoder->name), BAD_CAST "UTF-8"))
+            encoder = nullptr;
+    }
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendToResult, nullptr, &output, encoder);
+    if (!buffer) {
+        if (encoder)
+            xmlCharEncCloseFunc(encoder);
+        return false;
+    }
+    const int written = xsltSaveResultTo(buffer, result, style);
+    const bool failed = written < 0 || buffer->error != 0;
+    const int closed = xmlOutputBufferClose(buffer);
+    return !failed && closed >= 0;
 }
 
 } // namespace
@@ -116,15 +158,11 @@ bool TXSLProcessor::transform()
         xmlFreeDoc(result);
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
     }
-    xmlChar* bytes = nullptr;
-    int length = 0;
-    const int saved = xsltSaveResultToString(&bytes, &length, result, style);
+    const bool saved = SaveResult(result, style, FOutput);
     xmlFreeDoc(result);
-    if (saved < 0) {
-        xmlFree(bytes);
+    if (!saved) {
+        FOutput.clear();
         FailXslt(QStringLiteral("The result of the transform could not be written."));
     }
-    FOutput = QByteArray(reinterpret_cast<const char*>(bytes), length);
-    xmlFree(bytes);
     return true;
 }

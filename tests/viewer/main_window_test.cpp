@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -58,9 +59,9 @@ TEST_F(WindowTest, EachSampleOpensFromTheCommandLine)
         EXPECT_TRUE(w.butDrukuj->isEnabled());
         EXPECT_TRUE(Boxes().empty());
         // Shown through the page file's ".html" link in the private folder.
-        EXPECT_EQ(w.browser->PageUrl(), QUrl::fromLocalFile(QFileInfo(w.NazwaPlikuHTML).path() + QLatin1Char('/') +
-                                                            QFileInfo(w.NazwaPlikuHTML).completeBaseName() +
-                                                            QStringLiteral(".html")));
+        EXPECT_EQ(w.browser->PageUrl().toLocalFile(), QFileInfo(w.NazwaPlikuHTML).path() + QLatin1Char('/') +
+                                                          QFileInfo(w.NazwaPlikuHTML).completeBaseName() +
+                                                          QStringLiteral(".html"));
         EXPECT_TRUE(w.NazwaPlikuHTML.endsWith(QStringLiteral(".tmp")));
     }
 }
@@ -330,6 +331,47 @@ TEST_F(WindowTest, AThenBShowsB)
     Enter(Sample("examples/IE599.xml"));
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE599")));
     EXPECT_TRUE(Page().contains(QStringLiteral("Potwierdzenie wywozu")));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Every load shows its page from the top (the title and the MRN), whatever the earlier
+// page was scrolled to: another message, and the same one again. The page file's name
+// is the same for every load.
+TEST_F(WindowTest, EachLoadOpensThePageAtItsTop)
+{
+    const auto write = [&](const char* sample, int items, const char* name) {
+        const QString path = Sandbox->Path(QString::fromLatin1(name));
+        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample(sample), items);
+        EXPECT_TRUE(doc);
+        EXPECT_GE(xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0), 0);
+        return path;
+    };
+    const QString long529 = write("examples/IE529.xml", 40, "dlugi529.xml");
+    const QString long599 = write("examples/IE599.xml", 40, "dlugi599.xml");
+    TOknoECS& w = Open();
+    QWebEnginePage* page = w.browser->View()->page();
+    const auto scrollY = [page] { return page->scrollPosition().y(); };
+    const auto load = [&](const QString& name) {
+        QSignalSpy loaded(w.browser, &TWebBrowser::LoadFinished);
+        Enter(name);
+        EXPECT_TRUE(loaded.wait(60000)) << name.toStdString();
+        // A restored position would come with the first frames after the load.
+        QTest::qWait(300);
+    };
+    for (const QString& next : {long599, long529}) {
+        SCOPED_TRACE(next.toStdString());
+        load(long529);
+        ASSERT_EQ(scrollY(), 0);
+        QWidget* view = w.browser->View()->focusProxy();
+        view->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_PageDown);
+        ASSERT_TRUE(WaitFor([&] { return scrollY() > 300; }, 10000)) << scrollY();
+
+        load(next);
+        EXPECT_EQ(scrollY(), 0);
+        EXPECT_FALSE(WaitFor([&] { return scrollY() != 0; }, 700)) << scrollY();
+    }
     EXPECT_TRUE(Boxes().empty());
 }
 

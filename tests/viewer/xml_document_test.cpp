@@ -107,6 +107,55 @@ TEST_F(DokumentXML, BothSamplesTransformToThePageOfTheBuiltInStylesheet)
     }
 }
 
+// The byte form of the page is what the text form's page becomes in its Windows-1250 file:
+// the built-in pages, and a page with the placeholder, its first one alone replaced by
+// the message (Polish letters and markup). The page's UTF-8 has a byte that Windows-1250
+// leaves unassigned (0x98, in "\xc5\x98").
+TEST_F(DokumentXML, TheByteFormIsTheTextFormsFile)
+{
+    const QByteArray withPlaceholder =
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:output method='html' encoding='UTF-8'/>"
+        "<xsl:template match='/'><html><body><p>\xc5\xbc\xc3\xb3\xc5\x82w \xc5\x98 <xsl:value-of select='/r/@a'/></p>"
+        "<pre>***TRESCXML***</pre><pre>***TRESCXML***</pre></body></html></xsl:template></xsl:stylesheet>";
+    const QByteArray message = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
+                               "<r a=\"\xbf\xf3\xb3w &amp; &lt;\xa3\">\x8c\x9c &#x41;</r>";
+    const struct {
+        QString Data;
+        QString Stylesheet;
+    } cases[] = {
+        {testsupport::SourceFile(QStringLiteral("examples/IE529.xml")), StylesheetFile("Szablon529")},
+        {testsupport::SourceFile(QStringLiteral("examples/IE599.xml")), StylesheetFile("Szablon599")},
+        {Write(QStringLiteral("r.xml"), message), Write(QStringLiteral("r.xsl"), withPlaceholder)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Data.toStdString());
+        QString text, html;
+        ASSERT_TRUE(WczytajTekstZPliku(text, c.Data));
+        ASSERT_TRUE(PrzeksztalcPlikXMLDoHTML(c.Data, c.Stylesheet, html, true, text));
+        QByteArray bytes = "stara";
+        ASSERT_TRUE(PrzeksztalcPlikXMLDoBajtowHTML(c.Data, c.Stylesheet, bytes, true));
+        EXPECT_EQ(bytes, PolskiAnsi(html));
+    }
+    // The placeholder page: the message escaped in its first placeholder, the second left.
+    QString html;
+    ASSERT_TRUE(PrzeksztalcPlikXMLDoHTML(cases[2].Data, cases[2].Stylesheet, html, true, QString()));
+    QByteArray bytes;
+    ASSERT_TRUE(PrzeksztalcPlikXMLDoBajtowHTML(cases[2].Data, cases[2].Stylesheet, bytes, true));
+    EXPECT_EQ(bytes.count("***TRESCXML***"), 1);
+    EXPECT_TRUE(bytes.contains("&lt;r a=&quot;\xbf\xf3\xb3w &amp;amp; &amp;lt;\xa3&quot;&gt;\x8c\x9c &amp;#x41;&lt;/r&gt;"))
+        << bytes.toStdString();
+    EXPECT_TRUE(boxes.empty());
+
+    // A missing file: the same box and no page.
+    bytes = "stara";
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoBajtowHTML(scratch->filePath(QStringLiteral("brak.xml")), cases[0].Stylesheet,
+                                                bytes, true));
+    EXPECT_TRUE(bytes.isEmpty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Brak pliku ") + scratch->filePath(QStringLiteral("brak.xml")));
+}
+
 TEST_F(DokumentXML, MissingAndBrokenFilesEndInTheirBoxes)
 {
     const QString stylesheet = StylesheetFile("Szablon529");

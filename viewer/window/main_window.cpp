@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <utility>
+
 namespace {
 
 // The form's design: client area 624 x 444 at 96 dots per inch; the controls keep their
@@ -154,6 +156,9 @@ TOknoECS::TOknoECS(QWidget* p_Owner) : TQVForm(p_Owner)
     connect(butWybierz, &QPushButton::clicked, this, [this] { Obsluz([&] { butWybierzClick(butWybierz); }); });
     butWczytaj->OnClick = [this](QObject* s) { Obsluz([&] { butWczytajClick(s); }); };
     butDrukuj->OnClick = [this](QObject* s) { Obsluz([&] { butDrukujClick(s); }); };
+
+    // A large message's memory goes back once its page has loaded.
+    connect(browser, &TWebBrowser::LoadFinished, this, &TOknoECS::ZwolnijPamiec);
 
     UlozKontrolki();
 }
@@ -314,48 +319,62 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     }
     QString szablon;
     RozpakujPlikZRes(zasob, szablon);
-    OtworzPlikZSzablonem(NazwaPliku, szablon);
+    const bool wyswietlana = OtworzPlikZSzablonem(NazwaPliku, szablon);
     // The trees and texts of a large message leave some fifty times its size with the
     // allocator (40 MB after 999 items); that goes back to the system instead of staying
     // with the process while the user reads the page. The return walks every arena of
-    // the process, which costs more than the little a small message leaves behind.
-    if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu)
+    // the process, which costs more than the little a small message leaves behind. While
+    // a page is on its way the return waits until it has loaded: the window's thread
+    // serves the engine during the load, and a return in the middle of it (walking the
+    // engine's own arenas too) held the page back by seconds.
+    if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu) {
+        FZwolnijPamiec = true;
+        if (!wyswietlana)
+            ZwolnijPamiec();
+    }
+}
+
+void TOknoECS::ZwolnijPamiec()
+{
+    if (std::exchange(FZwolnijPamiec, false))
         ReleaseFreeMemory();
 }
 
-void TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu)
+bool TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu)
 {
     if (!JestPlikiemDoWczytania(NazwaPlikuXML)) {
         Blad(QStringLiteral("Brak pliku do otwarcia!"));
-        return;
+        return false;
     }
     if (TrescSzablonu.isEmpty()) {
         Blad(QStringLiteral("Nie udało się rozpakować szablonu,\r") + TekstKontaktuPomocy());
-        return;
+        return false;
     }
     if (NazwaPlikuSzabl.isEmpty() || NazwaPlikuHTML.isEmpty()) {
         Blad(QStringLiteral("Nie można uzyskać nazwy pliku tymczasowego"));
-        return;
+        return false;
     }
     // A stylesheet that was not written would leave the previous one in its file, and the
     // message would come out through the wrong stylesheet.
     if (!ZapiszTekstDoPlikuRoboczego(TrescSzablonu, NazwaPlikuSzabl)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
-        return;
+        return false;
     }
-    QString trescXML;
-    WczytajTekstZPliku(trescXML, NazwaPlikuXML);
-    QString strona;
-    if (!PrzeksztalcPlikXMLDoHTML(NazwaPlikuXML, NazwaPlikuSzabl, strona, true, trescXML)) {
+    // The page goes to its file as the transform's bytes: decoded from Windows-1250 and
+    // written back in it they would come out the same, at the cost of two copies of a page
+    // of megabytes. The message's text is read only for a page that asks for it.
+    QByteArray strona;
+    if (!PrzeksztalcPlikXMLDoBajtowHTML(NazwaPlikuXML, NazwaPlikuSzabl, strona, true)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
-        return;
+        return false;
     }
     // Likewise a page that was not written would show the earlier message under this name.
     QString powod;
-    if (!ZapiszTekstDoPlikuRoboczego(strona, NazwaPlikuHTML) || !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
+    if (!OsSaveFile(NazwaPlikuHTML, strona, true, nullptr, 0666, false) || !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
-        return;
+        return false;
     }
     // A page shown while a print runs waits with Print for the print's end.
     butDrukuj->setEnabled(!FDrukowanie);
+    return true;
 }

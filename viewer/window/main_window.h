@@ -59,7 +59,10 @@ protected:
 
 private:
     void WczytajPlik(const QString& NazwaPliku);
-    void OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu);
+    // True when the page is on its way to the view.
+    bool OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString& TrescSzablonu);
+    // Gives the memory of a large message's load back to the system, once per load.
+    void ZwolnijPamiec();
     void PokazPodpowiedzStartowa();
     void UlozKontrolki();
     // Ends what a running print changed: the busy cursor, Print disabled.
@@ -67,6 +70,7 @@ private:
 
     bool FZniszczone = false;
     bool FDrukowanie = false;
+    bool FZwolnijPamiec = false;
 };
 
 // Whether the name is a regular file, links followed: what the window loads. A folder,
