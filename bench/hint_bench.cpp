@@ -7,7 +7,8 @@
 //    same runs: a 4 KB text without markup, a 2 KB word split over the lines, the
 //    start-up notice and a 4 KB text with 100 tags and 20 links;
 //  - hostile texts of 1 MB (one word, an unclosed link, a run of spaces, a new style or
-//    font per letter, ...): the time of one layout against the goal of 1 s;
+//    font per letter, one word of CJK, of Arabic, of Latin and CJK, ...): the time of one
+//    layout against the goal of 1 s;
 //  - PokazPodpowiedz until the window has painted, beside the same window built by hand
 //    from stock widgets, shown and painted; each side's window is deleted outside the
 //    clock, before the next round;
@@ -435,9 +436,22 @@ void WrogieTeksty(int p_Rundy)
     WrogiTekst("links", Powtorz(QStringLiteral("{a|b}")), p_Rundy);
     WrogiTekst("a new style per letter", style, p_Rundy);
     WrogiTekst("a new font per letter", kroje, p_Rundy);
-    // Characters the font measures itself (no advances of its own): shaped by the font
-    // engine, a few times per line.
-    WrogiTekst("one word the font measures (CJK)", QString(MB, QChar(0x4E2D)), 1);
+    // Scripts from U+0590 up: CJK letters are measured from their advances, other scripts
+    // (and CJK with punctuation, which joins the runs beside it) by the font engine, a
+    // prefix about a line long at a time.
+    QString cjkRozne;
+    for (qsizetype i = 0; cjkRozne.size() < MB; ++i)
+        cjkRozne += QChar(char16_t(0x4E00 + (i * 7919) % 0x5000));
+    WrogiTekst("one CJK word", QString(MB, QChar(0x4E2D)), p_Rundy);
+    WrogiTekst("CJK of 20 000 characters", cjkRozne, p_Rundy);
+    WrogiTekst("CJK in an unclosed link", u'{' + QString(MB, QChar(0x4E2D)), p_Rundy);
+    WrogiTekst("CJK with tags", Powtorz(QStringLiteral("[fsBold]\u4E2D\u6587\u5B57[]\u4E2D\u6587")), p_Rundy);
+    WrogiTekst("Latin and CJK mixed", Powtorz(QStringLiteral("ab\u4E2D\u6587")), p_Rundy);
+    WrogiTekst("one Arabic word", Powtorz(QStringLiteral("\u0645\u0631\u062D\u0628\u0627")), p_Rundy);
+    WrogiTekst("one Hebrew word", Powtorz(QStringLiteral("\u05E9\u05DC\u05D5\u05DD")), p_Rundy);
+    WrogiTekst("Japanese with punctuation",
+               Powtorz(QStringLiteral("\u30C6\u30B9\u30C8\u3001\u4E2D\u6587\u3002\u30FC")), p_Rundy);
+    WrogiTekst("characters outside the 16-bit range", Powtorz(QStringLiteral("\U0001F600")), p_Rundy);
 }
 
 // The peer of a notice: the same window built by hand from stock widgets (a frameless

@@ -111,14 +111,135 @@ QFont CzcionkaPodpowiedzi(QFont p_Czcionka)
 
 // ====================================== the canvas ======================================
 
-// Characters below this one (Latin, Greek, Cyrillic and the marks between them) are
-// measured from their own advances; any other text through the font's own measure.
-constexpr char16_t GranicaZaliczek = 0x0590;
+namespace {
+
+// What the advances know of a character. With the notice's font (no shaping, no kerning)
+// the font engine measures a text as its characters' advances together, each from the
+// font it picks for the character's run; the run's font depends on its script, and a
+// character of no script of its own (digits, punctuation) joins the run beside it. So
+// the advances sum exactly a text whose characters measure in any run as alone; scripts
+// that the engine shapes or reorders whatever the font asks (Arabic, Hebrew, Indic, ...),
+// and marks, are left to the font.
+enum : uint8_t {
+    // The low bits: which of PismaLiter an independent letter is of (0: Latin).
+    ZnakPismo = 0x0F,
+    // A letter of a script written left to right without joining (Latin, Greek, Cyrillic,
+    // Armenian, Chinese, Japanese kana, Korean syllables): a run of its own script.
+    ZnakNiezalezny = 0x10,
+    // Below U+0590, printed, and of no script but Latin (Latin letters, digits, punctuation,
+    // marks): a text of these is one run of the Latin letters' font, as its advances were
+    // taken.
+    ZnakZLacina = 0x20,
+    // Of no script of its own, neither mark nor control, and not right to left: joins the
+    // run beside it, which may be of another font (asked of the font: PismaObokZnaku).
+    ZnakWspolny = 0x40,
+};
+
+// The scripts other than Latin whose letters are independent, each with a letter that a
+// character of no script is measured beside. Latin letters' runs take the font of such
+// characters standing alone.
+constexpr std::array<std::pair<QChar::Script, char16_t>, 8> PismaLiter = {{
+    {QChar::Script_Greek, u'\u03B1'},
+    {QChar::Script_Cyrillic, u'\u0434'},
+    {QChar::Script_Armenian, u'\u0561'},
+    {QChar::Script_Han, u'\u4E2D'},
+    {QChar::Script_Hiragana, u'\u3042'},
+    {QChar::Script_Katakana, u'\u30A2'},
+    {QChar::Script_Bopomofo, u'\u3105'},
+    {QChar::Script_Hangul, u'\uD55C'},
+}};
+
+uint8_t KlasaZnaku(char16_t p_Znak)
+{
+    static const std::array<uint8_t, 0x10000> klasy = [] {
+        std::array<uint8_t, 0x10000> k{};
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const QChar z{char16_t(c)};
+            const QChar::Script pismo = z.script();
+            uint8_t klasa = 0;
+            // (Characters the font does not print, such as the soft hyphen, take no room.)
+            if (c < 0x0590 && z.isPrint() &&
+                (pismo == QChar::Script_Inherited || pismo == QChar::Script_Common || pismo == QChar::Script_Latin))
+                klasa |= ZnakZLacina;
+            const bool widoczny = z.isPrint() && !z.isMark();
+            // Conjoining jamo make syllables together.
+            const bool jamo = (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+            if (pismo == QChar::Script_Latin && widoczny)
+                klasa |= ZnakNiezalezny;
+            for (size_t i = 0; i < PismaLiter.size(); ++i)
+                if (pismo == PismaLiter[i].first && widoczny && !jamo)
+                    klasa |= ZnakNiezalezny | uint8_t(i + 1);
+            if (pismo == QChar::Script_Common && widoczny && c != QChar::ObjectReplacementCharacter &&
+                z.category() != QChar::Separator_Line && z.category() != QChar::Separator_Paragraph) {
+                switch (z.direction()) {
+                case QChar::DirL:
+                case QChar::DirEN:
+                case QChar::DirES:
+                case QChar::DirET:
+                case QChar::DirCS:
+                case QChar::DirWS:
+                case QChar::DirON:
+                    klasa |= ZnakWspolny;
+                    break;
+                default:
+                    break;
+                }
+            }
+            k[c] = klasa;
+        }
+        return k;
+    }();
+    return klasy[p_Znak];
+}
+
+// A text all of whose characters go with the Latin letters.
+bool ZLacina(QChar p_Znak) { return KlasaZnaku(p_Znak.unicode()) & ZnakZLacina; }
+
+} // namespace
+
+// Whether the advances sum a text of independent letters and characters of no script
+// that measure beside those letters as alone, character by character. What holds for a
+// text holds for every part of it.
+struct TUkladPodpowiedzi::TLiteryObok {
+    const TUkladPodpowiedzi& U;
+    uint8_t Pisma = 0;     // the scripts of the letters met (by PismaLiter; Latin needs none)
+    uint8_t Obok = 0xFF;   // the scripts every other character met measures beside as alone
+    bool Dodaj(QChar p_Znak)
+    {
+        const uint8_t klasa = KlasaZnaku(p_Znak.unicode());
+        if (klasa & ZnakNiezalezny) {
+            if (klasa & ZnakPismo)
+                Pisma |= uint8_t(1u << ((klasa & ZnakPismo) - 1));
+        } else if (klasa & ZnakWspolny) {
+            Obok &= U.PismaObokZnaku(p_Znak);
+        } else {
+            return false;
+        }
+        return (Pisma & ~Obok) == 0;
+    }
+};
 
 struct TUkladPodpowiedzi::TMiara {
-    explicit TMiara(const QFont& p_Czcionka) : MetrykiF(p_Czcionka), Zaliczki(GranicaZaliczek, -1) {}
+    explicit TMiara(const QFont& p_Czcionka) : MetrykiF(p_Czcionka) {}
     QFontMetricsF MetrykiF;
-    std::vector<int32_t> Zaliczki;   // 1/64 pixel; -1 not measured yet
+    // By character, in pages of 256 made on first use: the advance in 1/64 pixel, and for
+    // a character of no script the scripts beside whose letters it measures as alone
+    // (PismaObokZnaku); -1 not measured yet.
+    struct TStrona {
+        std::array<int32_t, 256> Zaliczki;
+        std::array<int16_t, 256> Obok;
+    };
+    std::array<std::unique_ptr<TStrona>, 256> Strony;
+    TStrona& Strona(char16_t p_Znak)
+    {
+        std::unique_ptr<TStrona>& strona = Strony[p_Znak >> 8];
+        if (!strona) {
+            strona = std::make_unique<TStrona>();
+            strona->Zaliczki.fill(-1);
+            strona->Obok.fill(-1);
+        }
+        return *strona;
+    }
 };
 
 void TUkladPodpowiedzi::UstawCzcionkeOkna(const QFont& p_Czcionka, TColor p_Kolor)
@@ -157,8 +278,13 @@ void TUkladPodpowiedzi::UstawCzcionkePlotna(const QFont& p_Czcionka)
 
 inline int32_t TUkladPodpowiedzi::Zaliczka(QChar p_Znak) const
 {
-    const int32_t zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
-    return zaliczka >= 0 ? zaliczka : ZmierzZaliczke(p_Znak);
+    const char16_t c = p_Znak.unicode();
+    if (const TMiara::TStrona* strona = FMiara->Strony[c >> 8].get()) {
+        const int32_t zaliczka = strona->Zaliczki[c & 0xFF];
+        if (zaliczka >= 0)
+            return zaliczka;
+    }
+    return ZmierzZaliczke(p_Znak);
 }
 
 inline int32_t TUkladPodpowiedzi::Krok(QChar p_Znak) const
@@ -168,8 +294,14 @@ inline int32_t TUkladPodpowiedzi::Krok(QChar p_Znak) const
 
 int32_t TUkladPodpowiedzi::ZmierzZaliczke(QChar p_Znak) const
 {
-    int32_t& zaliczka = FMiara->Zaliczki[p_Znak.unicode()];
-    zaliczka = std::max(0, qRound(FMiara->MetrykiF.horizontalAdvance(p_Znak) * 64));
+    const char16_t c = p_Znak.unicode();
+    int32_t& zaliczka = FMiara->Strona(c).Zaliczki[c & 0xFF];
+    // From U+0590 up a character is measured as a text of its own, so that it comes from
+    // the font the engine takes it from in a text (for CJK letters not always the font it
+    // takes for the character alone).
+    const qreal szer = c < 0x0590 ? FMiara->MetrykiF.horizontalAdvance(p_Znak)
+                                  : FMiara->MetrykiF.horizontalAdvance(QString(p_Znak));
+    zaliczka = std::max(0, qRound(szer * 64));
     return zaliczka;
 }
 
@@ -178,13 +310,38 @@ int32_t TUkladPodpowiedzi::SzerokoscZeSumy(int64_t p_Suma)
     return int32_t(std::min<int64_t>((p_Suma + 32) >> 6, INT32_MAX));
 }
 
+uint8_t TUkladPodpowiedzi::PismaObokZnaku(QChar p_Znak) const
+{
+    const char16_t c = p_Znak.unicode();
+    int16_t& obok = FMiara->Strona(c).Obok[c & 0xFF];
+    if (obok < 0) {
+        // Beside a letter of each script: the two as wide as each alone.
+        const int64_t sam = Zaliczka(p_Znak);
+        uint8_t pisma = 0;
+        for (size_t i = 0; i < PismaLiter.size(); ++i) {
+            const QChar litera(PismaLiter[i].second);
+            const qreal razem = FMiara->MetrykiF.horizontalAdvance(QString(litera) + p_Znak);
+            if (qRound64(razem * 64) == Zaliczka(litera) + sam)
+                pisma |= uint8_t(1u << i);
+        }
+        obok = pisma;
+    }
+    return uint8_t(obok);
+}
+
 std::optional<int64_t> TUkladPodpowiedzi::SzerokoscZZaliczek(QStringView p_Tekst) const
 {
     if (!FMiara)
         return std::nullopt;
     int64_t suma = 0;
+    if (std::all_of(p_Tekst.begin(), p_Tekst.end(), ZLacina)) {
+        for (QChar c : p_Tekst)
+            suma += Zaliczka(c);
+        return suma;
+    }
+    TLiteryObok litery{*this};
     for (QChar c : p_Tekst) {
-        if (c.unicode() >= GranicaZaliczek)
+        if (!litery.Dodaj(c))
             return std::nullopt;
         suma += Zaliczka(c);
     }
@@ -196,6 +353,7 @@ int32_t TUkladPodpowiedzi::SzerokoscTekstu(QStringView p_Tekst) const
     // The sum of the advances, rounded as the font's own measure rounds its sum.
     if (const std::optional<int64_t> zaliczki = SzerokoscZZaliczek(p_Tekst))
         return SzerokoscZeSumy(*zaliczki + (FKontur ? 64 * int64_t(p_Tekst.size()) : 0));
+    FZnakiCzcionki += p_Tekst.size();
     const int32_t szer = FMetryki ? FMetryki->horizontalAdvance(p_Tekst.toString()) : 0;
     return FKontur ? szer + int32_t(p_Tekst.size()) : szer;
 }
@@ -529,6 +687,7 @@ void TUkladPodpowiedzi::UlozTekstPodpowiedzi(const QString& Podpowiedz, int32_t 
     // 1. The text without its trailing blanks, and the width.
     FOrygTresc = Podpowiedz;
     FMaxSzerOkna = MaxSzer;
+    FZnakiCzcionki = 0;
     Tresc = BezKoncowychBialych(Podpowiedz);
     // 2. Whether the runs are painted, or the text as word-wrapped plain text.
     MaZnaczniki = ElementyDoMalowania(MaxSzer);
@@ -558,6 +717,7 @@ bool TUkladPodpowiedzi::ElementyDoMalowania(int32_t MaxSzer)
     // Plain text goes through the runs only when a word of it is too long for the line.
     QString linie = Tresc;
     linie.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    FZnakiCzcionki += linie.size();
     const QRect zmierzony =
         FMetryki->boundingRect(QRect(0, 0, std::max(MaxSzer, 0), 0x3FFFFFFF), Qt::TextWordWrap, linie);
     return zmierzony.width() > MaxSzer;
@@ -602,35 +762,45 @@ void TUkladPodpowiedzi::DodajSpacje(TStan& s, QStringView p_Spacje)
     s.XKonca += w;
 }
 
+// A word the font measures is looked at a prefix about a line long at a time, starting
+// where the last line of the word ended.
+struct TUkladPodpowiedzi::TPoprzedniaLinia {
+    qsizetype Dl = 0;       // characters (UTF-16 units); 0 before the first line
+    int64_t Zaliczki = 0;   // their steps summed, 1/64 pixel
+    int32_t Szer = 0;       // the font's measure of them
+};
+
+// A word the font measures this long at most is measured whole first, as any short word.
+constexpr qsizetype KrotkieSlowo = 64;
+
 void TUkladPodpowiedzi::DodajSlowo(TStan& s, QStringView p_Slowo)
 {
     // The word is never copied or measured whole while it is split: each line measures
     // and takes only what it holds, so a long word costs in proportion to its length.
     const qsizetype koniecCzcionki = KoniecPomiaruCzcionki(p_Slowo);
+    TPoprzedniaLinia poprzednia;
     qsizetype pocz = 0;
     while (pocz < p_Slowo.size()) {
         const QStringView reszta = p_Slowo.mid(pocz);
-        const bool zaliczki = pocz >= koniecCzcionki;
-        const int32_t w = SzerokoscDo(reszta, s.W, zaliczki);
-        if (w <= s.W - s.XKonca) {
+        const TPrefiks prefiks = PodzielSlowo(reszta, s.W, pocz >= koniecCzcionki, poprzednia);
+        if (prefiks.Dl == reszta.size()) {
+            // The rest fits a line: this one, or one of its own.
+            if (prefiks.Szer > s.W - s.XKonca)
+                NowaLinia(s);
             s.Przebieg += reszta;
-            s.XKonca += w;
+            s.XKonca += prefiks.Szer;
             return;
-        }
-        if (w <= s.W) {
-            // It fits a line of its own.
-            NowaLinia(s);
-            continue;
         }
         if (!s.Przebieg.isEmpty())
             NowaLinia(s);
-        const qsizetype dl = PodzielSlowo(reszta, s.W, zaliczki);
-        // Not one character fits: the whole word stands on a line of its own.
-        const qsizetype wziete = dl == 0 ? reszta.size() : dl;
+        // Not one character fits: the whole rest stands on a line of its own.
+        const qsizetype wziete = prefiks.Dl == 0 ? reszta.size() : prefiks.Dl;
         s.Przebieg = reszta.left(wziete).toString();
         UsunSpacjeKoncowe(s.Przebieg);
-        s.XKonca = s.X + SzerokoscTekstu(s.Przebieg);
-        NowaLinia(s);
+        const int32_t szer =
+            prefiks.Dl != 0 && s.Przebieg.size() == wziete ? prefiks.Szer : SzerokoscTekstu(s.Przebieg);
+        s.XKonca = s.X + szer;
+        NowaLinia(s, szer);
         pocz += wziete;
     }
 }
@@ -639,93 +809,132 @@ qsizetype TUkladPodpowiedzi::KoniecPomiaruCzcionki(QStringView p_Slowo) const
 {
     if (!FMiara)
         return p_Slowo.size();
-    for (qsizetype i = p_Slowo.size(); i > 0; --i)
-        if (p_Slowo.at(i - 1).unicode() >= GranicaZaliczek)
-            return i;
-    return 0;
-}
-
-int32_t TUkladPodpowiedzi::SzerokoscDo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const
-{
-    if (p_Zaliczki) {
-        // The advances one by one until the word is known to be wider than the limit.
-        const int64_t ponad = SumaPonad(p_Limit);
-        int64_t suma = 0;
-        for (QChar c : p_Slowo) {
-            suma += Krok(c);
-            if (suma >= ponad)
-                break;
-        }
-        return SzerokoscZeSumy(suma);
-    }
-    // A word the font measures itself (another script) is wider than the limit as soon as
-    // a prefix of it is: prefixes of doubling length, each measured as a text of its own.
-    if (p_Slowo.size() > 64)
-        for (qsizetype n = 64; n < p_Slowo.size(); n *= 2) {
-            const qsizetype m = p_Slowo.at(n - 1).isHighSurrogate() ? n + 1 : n;
-            const int32_t szer = SzerokoscTekstu(p_Slowo.left(m));
-            if (szer > p_Limit)
-                return szer;
-        }
-    return SzerokoscTekstu(p_Slowo);
-}
-
-qsizetype TUkladPodpowiedzi::PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const
-{
-    const qsizetype dl = p_Slowo.size();
-    if (p_Zaliczki) {
-        // Every prefix is wider than the one before: the first that no longer fits ends it.
-        const int64_t ponad = SumaPonad(p_Limit);
-        int64_t suma = 0;
-        qsizetype dobra = 0;
-        for (; dobra < dl; ++dobra) {
-            suma += Krok(p_Slowo.at(dobra));
-            if (suma >= ponad)
-                break;
-        }
-        return dobra;
-    }
-    auto miesci = [&](qsizetype n) { return SzerokoscTekstu(p_Slowo.left(n)) <= p_Limit; };
-    const qsizetype pierwszy = dl > 1 && p_Slowo.at(0).isHighSurrogate() ? 2 : 1;
-    if (dl == 0 || !miesci(pierwszy))
+    // The longest end of the word that the advances measure (each shorter end is one too):
+    // with the Latin letters, or of independent letters and what stands beside them.
+    qsizetype zLacina = p_Slowo.size();
+    while (zLacina > 0 && ZLacina(p_Slowo.at(zLacina - 1)))
+        --zLacina;
+    if (zLacina == 0)
         return 0;
-    // Doubling finds a length that no longer fits; halving then narrows the range to the
-    // longest one that does.
-    qsizetype dobra = pierwszy, zla = -1;
-    for (qsizetype n = pierwszy * 2; zla < 0; n *= 2) {
-        if (n >= dl) {
-            if (miesci(dl))
-                return dl;
+    TLiteryObok litery{*this};
+    qsizetype obok = p_Slowo.size();
+    while (obok > 0 && litery.Dodaj(p_Slowo.at(obok - 1)))
+        --obok;
+    return std::min(zLacina, obok);
+}
+
+TUkladPodpowiedzi::TPrefiks TUkladPodpowiedzi::PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki,
+                                                             TPoprzedniaLinia& p_Poprzednia) const
+{
+    return p_Zaliczki ? PrefiksZZaliczek(p_Slowo, p_Limit) : PrefiksCzcionki(p_Slowo, p_Limit, p_Poprzednia);
+}
+
+TUkladPodpowiedzi::TPrefiks TUkladPodpowiedzi::PrefiksZZaliczek(QStringView p_Slowo, int32_t p_Limit) const
+{
+    // Every prefix is wider than the one before: the first that no longer fits ends it.
+    const int64_t ponad = SumaPonad(p_Limit);
+    int64_t suma = 0;
+    qsizetype dl = 0;
+    for (; dl < p_Slowo.size(); ++dl) {
+        const int64_t dalej = suma + Krok(p_Slowo.at(dl));
+        if (dalej >= ponad)
+            break;
+        suma = dalej;
+    }
+    return {dl, SzerokoscZeSumy(suma)};
+}
+
+TUkladPodpowiedzi::TPrefiks TUkladPodpowiedzi::PrefiksCzcionki(QStringView p_Slowo, int32_t p_Limit,
+                                                                TPoprzedniaLinia& p_Poprzednia) const
+{
+    const qsizetype n = p_Slowo.size();
+    // The search keeps lengths that fit (dobra) below lengths that do not (zla); a length
+    // past the end stands for "not known yet".
+    TPrefiks dobra;
+    qsizetype zla = n + 1;
+    if (n <= KrotkieSlowo) {
+        const int32_t szer = SzerokoscTekstu(p_Slowo);
+        if (szer <= p_Limit)
+            return {n, szer};
+        zla = n;
+    }
+    auto miesci = [&](qsizetype dl) {
+        const int32_t szer = SzerokoscTekstu(p_Slowo.left(dl));
+        if (szer <= p_Limit)
+            dobra = {dl, szer};
+        else
             zla = dl;
-        } else if (miesci(n)) {
-            dobra = n;
-        } else {
-            zla = n;
+        return szer <= p_Limit;
+    };
+    // A length strictly between the two, near p_Dl, that cuts no character in two; -1 when
+    // there is none.
+    auto pomiedzy = [&](qsizetype p_Dl) -> qsizetype {
+        if (zla - dobra.Dl < 2)
+            return -1;
+        const qsizetype dl = std::clamp(p_Dl, dobra.Dl + 1, zla - 1);
+        if (dl == n || !p_Slowo.at(dl - 1).isHighSurrogate() || !p_Slowo.at(dl).isLowSurrogate())
+            return dl;
+        if (dl + 1 < zla)
+            return dl + 1;
+        return dl - 1 > dobra.Dl ? dl - 1 : -1;
+    };
+
+    // Where to look first: as many characters as the line held before (the steps scaled
+    // as the font measured that line), no more than twice as many.
+    const qsizetype pulap = std::max(KrotkieSlowo, 2 * p_Poprzednia.Dl);
+    qsizetype zgadniete = p_Poprzednia.Dl;
+    if (p_Poprzednia.Dl == 0 || p_Poprzednia.Zaliczki > 0) {
+        const double skala = p_Poprzednia.Dl == 0 ? 1.0 : p_Poprzednia.Szer * 64.0 / double(p_Poprzednia.Zaliczki);
+        const double ponad = double(SumaPonad(p_Limit));
+        const qsizetype koniec = std::min(n, pulap);
+        int64_t suma = 0;
+        zgadniete = 0;
+        while (zgadniete < koniec) {
+            suma += Krok(p_Slowo.at(zgadniete));
+            if (double(suma) * skala >= ponad)
+                break;
+            ++zgadniete;
         }
     }
-    while (zla - dobra > 1) {
-        const qsizetype srodek = dobra + (zla - dobra) / 2;
-        (miesci(srodek) ? dobra : zla) = srodek;
+    qsizetype dl = pomiedzy(std::min(zgadniete, pulap));
+    if (dl > 0) {
+        // Steps that double from the first guess find a length that fits below one that
+        // does not; halving closes in on the longest that fits.
+        const bool pierwszaMiesci = miesci(dl);
+        for (qsizetype krok = 1;; krok *= 2) {
+            dl = pomiedzy(pierwszaMiesci ? dobra.Dl + krok : zla - krok);
+            if (dl < 0 || miesci(dl) != pierwszaMiesci)
+                break;
+        }
+        while ((dl = pomiedzy(dobra.Dl + (zla - dobra.Dl) / 2)) >= 0)
+            miesci(dl);
     }
-    // A surrogate pair stays whole.
-    if (dobra > pierwszy && p_Slowo.at(dobra - 1).isHighSurrogate())
-        --dobra;
+    if (dobra.Dl > 0) {
+        int64_t zaliczki = 0;
+        for (QChar c : p_Slowo.left(dobra.Dl))
+            zaliczki += Krok(c);
+        p_Poprzednia = {dobra.Dl, zaliczki, dobra.Szer};
+    }
     return dobra;
 }
 
-void TUkladPodpowiedzi::DodajElement(TStan& s)
+void TUkladPodpowiedzi::DodajElement(TStan& s, int32_t p_Szer)
 {
     if (s.Przebieg.isEmpty())
         return;
-    if (s.Znaczniki)
+    if (s.Znaczniki) {
+        const qsizetype dl = s.Przebieg.size();
         UsunSpacjeKoncowe(s.Przebieg);
+        if (s.Przebieg.size() != dl)
+            p_Szer = -1;
+    }
     if (!s.Przebieg.isEmpty()) {
         auto e = std::make_unique<TElemDispListy>();
         e->Tekst = s.Przebieg;
         e->XPocz = s.X;
         e->YPocz = s.Y;
         e->YKon = s.Y + WysLinii;
-        e->XKon = s.X + SzerokoscTekstu(s.Przebieg);
+        e->XKon = s.X + (p_Szer >= 0 ? p_Szer : SzerokoscTekstu(s.Przebieg));
         e->AscTekstu = AscLinii;
         e->NrStylu = s.Styl;
         e->NrLinku = s.Link;
@@ -741,9 +950,9 @@ void TUkladPodpowiedzi::DodajElement(TStan& s)
     }
 }
 
-void TUkladPodpowiedzi::NowaLinia(TStan& s)
+void TUkladPodpowiedzi::NowaLinia(TStan& s, int32_t p_SzerPrzebiegu)
 {
-    DodajElement(s);
+    DodajElement(s, p_SzerPrzebiegu);
     const int32_t yLinii = s.Y;
     s.Y += s.WysLiniiBiez;
     // The runs of the line share one baseline: the smaller ones move down.

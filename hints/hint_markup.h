@@ -97,6 +97,9 @@ public:
                        TFontStyleEx StylEx);
     // The canvas width of the text, one pixel more per character with fsOutline.
     int32_t SzerokoscTekstu(QStringView p_Tekst) const;
+    // Characters the last layout handed to the font's own measure (text that the advances
+    // cannot measure), each time it did: a long word's work on the GUI thread.
+    int64_t ZnakiMierzoneCzcionka() const { return FZnakiCzcionki; }
 
     // The font and colour of a style of the table (the base's values filled in).
     QFont CzcionkaStylu(int16_t p_NrStylu) const;
@@ -132,22 +135,35 @@ private:
     // long for a line is split over as many lines as it takes.
     void DodajSlowo(TStan& s, QStringView p_Slowo);
     void DodajSpacje(TStan& s, QStringView p_Spacje);
-    void DodajElement(TStan& s);
-    void NowaLinia(TStan& s);
-    // The longest prefix of the word no wider than p_Limit (0 when not one character fits).
-    // p_Zaliczki: the whole word is measured from the advances.
-    qsizetype PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const;
-    // The word's width, or a width above p_Limit when it is wider than that: only as much
-    // of the word is measured as it takes to know.
-    int32_t SzerokoscDo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki) const;
-    // Where the word's last character that only the font itself measures ends (0 when
-    // there is none): every part of the word from there on is measured from the advances.
+    // p_Szer: the run's width when it is known already.
+    void DodajElement(TStan& s, int32_t p_Szer = -1);
+    void NowaLinia(TStan& s, int32_t p_SzerPrzebiegu = -1);
+    // The longest prefix of a word no wider than a limit, and its width: the whole word
+    // when it fits, Dl 0 when not one character does.
+    struct TPrefiks {
+        qsizetype Dl = 0;
+        int32_t Szer = 0;
+    };
+    // What the last line of a word being split held: where the next line's search starts.
+    struct TPoprzedniaLinia;
+    // p_Zaliczki: the word is measured from the advances; otherwise by the font, a prefix
+    // about a line long at a time.
+    TPrefiks PodzielSlowo(QStringView p_Slowo, int32_t p_Limit, bool p_Zaliczki, TPoprzedniaLinia& p_Poprzednia) const;
+    TPrefiks PrefiksZZaliczek(QStringView p_Slowo, int32_t p_Limit) const;
+    TPrefiks PrefiksCzcionki(QStringView p_Slowo, int32_t p_Limit, TPoprzedniaLinia& p_Poprzednia) const;
+    // Where the part of the word that the advances cannot measure ends (0 when there is
+    // none): every part of the word from there on is measured from the advances.
     qsizetype KoniecPomiaruCzcionki(QStringView p_Slowo) const;
     // The text's width in 1/64 pixel without the outline's pixels, from the advances;
-    // nothing for a text of a script whose characters change each other's shape.
+    // nothing for a text whose characters' widths may depend on each other.
     std::optional<int64_t> SzerokoscZZaliczek(QStringView p_Tekst) const;
-    // One character's advance in 1/64 pixel (the character is below the advances' limit),
-    // measured on first use.
+    struct TLiteryObok;
+    // The scripts (bits in the order of the layout's list of independent scripts) beside
+    // whose letters a character of no script of its own measures as alone; asked of the
+    // font once.
+    uint8_t PismaObokZnaku(QChar p_Znak) const;
+    // One character's advance in 1/64 pixel, measured on first use: exact for the
+    // characters the advances measure, an estimate for the others.
     int32_t Zaliczka(QChar p_Znak) const;
     int32_t ZmierzZaliczke(QChar p_Znak) const;
     // What one character adds to a width in 1/64 pixel: its advance, and the outline's
@@ -185,6 +201,7 @@ private:
     };
     QHash<QString, int16_t> FStylZnacznika;
     std::vector<TPlotnoStylu> FPlotnaStylow;
+    mutable int64_t FZnakiCzcionki = 0;
 };
 
 // The colours a run is painted with, by the window's type.

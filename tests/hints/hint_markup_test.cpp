@@ -85,6 +85,7 @@ TEST_F(HintMarkup, LongWordsSplitLineByLine)
 {
     // Where a long word starts, how it is styled and which script it is in: each line
     // holds as much of it as fits, and the lines together hold the whole word.
+    auto powtorz = [](const QString& kawalek, int razy) { return kawalek.repeated(razy); };
     const QString latin = QString(300, QLatin1Char('w'));
     const QString cjk = QString(120, QChar(0x4E2D));
     struct Przypadek {
@@ -100,9 +101,25 @@ TEST_F(HintMarkup, LongWordsSplitLineByLine)
         {"after a short word", QStringLiteral("[]Ab "), latin, QStringLiteral("\rcd"), FCzcionka, 0},
         {"bold, in a link", QStringLiteral("{[fsBold]"), latin, QStringLiteral("|https://ex.example/} x"), pogrubiona, 0},
         {"outlined", QStringLiteral("[fsOutline]"), latin, QString(), FCzcionka, 1},
-        {"measured by the font", QStringLiteral("[]"), cjk, QString(), FCzcionka, 0},
+        {"CJK", QStringLiteral("[]"), cjk, QString(), FCzcionka, 0},
         {"one character the font measures at its end", QStringLiteral("[]"), latin + QChar(0x4E2D), QString(),
          FCzcionka, 0},
+        {"CJK after a short word, bold, in a link", QStringLiteral("{[fsBold]Ab "), cjk, QStringLiteral("}"),
+         pogrubiona, 0},
+        {"CJK outlined", QStringLiteral("[fsOutline]"), cjk, QString(), FCzcionka, 1},
+        {"Latin and CJK mixed", QStringLiteral("[]"), powtorz(QStringLiteral("ab\u4E2D\u6587"), 60), QString(),
+         FCzcionka, 0},
+        {"Japanese with punctuation", QStringLiteral("[]"),
+         powtorz(QStringLiteral("\u30C6\u30B9\u30C8\u3001\u4E2D\u6587\u3002\u30FC"), 30), QString(), FCzcionka, 0},
+        {"CJK with digits", QStringLiteral("[]"), powtorz(QStringLiteral("\u4E2D12"), 60), QString(), FCzcionka, 0},
+        {"Arabic", QStringLiteral("[]"), powtorz(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), 40), QString(),
+         FCzcionka, 0},
+        {"Hebrew", QStringLiteral("[]"), powtorz(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), 50), QString(),
+         FCzcionka, 0},
+        {"Arabic outlined", QStringLiteral("[fsOutline]"),
+         powtorz(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), 40), QString(), FCzcionka, 1},
+        {"characters outside the 16-bit range", QStringLiteral("[]"), powtorz(QStringLiteral("a\U0001F600"), 80),
+         QString(), FCzcionka, 0},
     };
     const int w = 150;
     for (const Przypadek& p : przypadki) {
@@ -110,21 +127,82 @@ TEST_F(HintMarkup, LongWordsSplitLineByLine)
         QString zlozone;
         int linii = 0;
         for (const auto& e : U.DispLista) {
-            if (!p.Slowo.startsWith(e->Tekst.left(1)) || zlozone.size() == p.Slowo.size())
-                continue;   // the words around it
+            // The word's runs follow each other and hold it in order; the others are the
+            // words around it.
+            if (zlozone.size() == p.Slowo.size() || !QStringView(p.Slowo).mid(zlozone.size()).startsWith(e->Tekst))
+                continue;
             EXPECT_EQ(e->XPocz, 0) << p.Opis;
             const int szer = Szer(e->Tekst, p.Czcionka) + p.Kontur * int(e->Tekst.size());
             EXPECT_EQ(e->XKon, szer) << p.Opis;
             EXPECT_LE(szer, w) << p.Opis;
             zlozone += e->Tekst;
+            EXPECT_FALSE(e->Tekst.back().isHighSurrogate()) << p.Opis;   // no character is cut in two
             if (zlozone.size() < p.Slowo.size()) {   // one more character would not have fitted
-                const QString dalej = e->Tekst + p.Slowo.at(zlozone.size());
+                const qsizetype znak = p.Slowo.at(zlozone.size()).isHighSurrogate() ? 2 : 1;
+                const QString dalej = e->Tekst + p.Slowo.mid(zlozone.size(), znak);
                 EXPECT_GT(Szer(dalej, p.Czcionka) + p.Kontur * int(dalej.size()), w) << p.Opis;
             }
             ++linii;
         }
         EXPECT_EQ(zlozone, p.Slowo) << p.Opis;
         EXPECT_GE(linii, 3) << p.Opis;
+    }
+}
+
+// The width of a text from its characters' advances is the font's own measure of it, for
+// every script and mix of scripts (what the advances cannot measure the font measures).
+TEST_F(HintMarkup, TextIsAsWideAsTheFontMeasuresIt)
+{
+    const QStringList alfabety = {
+        QStringLiteral("abcdefwxyzABCMW\u00F3\u0142\u0119\u0105\u015B\u017C\u00A0"),   // Latin
+        QStringLiteral("0123456789.,;:-()[]!?'\"/"),                                   // digits, punctuation
+        QStringLiteral("\u03B1\u03B2\u03B3\u03A9\u0434\u0436\u042F\u0561"),             // Greek, Cyrillic, Armenian
+        QStringLiteral("\u4E00\u4E2D\u6587\u5B57\u9F8D\u3400\uF900\u3005"),             // Han
+        QStringLiteral("\u3042\u3044\u3046\u30A2\u30AB\u30C3\u30E3\uFF76\u3105"),      // kana, Bopomofo
+        QStringLiteral("\uD55C\uAD6D\uC5B4\uAC00\u3131\u314F"),                        // Hangul
+        QStringLiteral("\u3001\u3002\u30FC\u300C\u300D\uFF01\uFF08\u2014\u201E\u201D\u2192\u20AC"),   // common
+        QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u060C"),                        // Arabic
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),                                     // Hebrew
+        QStringLiteral("\u0301\u0308\u3099\u064E\u1100\u1161"),                        // marks, conjoining jamo
+        QStringLiteral("\uFF21\uFF41\uFB01\u1E9E"),                                     // fullwidth Latin, ligature
+    };
+    QFont pogrubiona = FCzcionka;
+    pogrubiona.setBold(true);
+    QFont duza = FCzcionka;
+    duza.setPixelSize(PunktyNaPiksele(14));
+    const std::pair<QString, QFont> style[] = {
+        {QString(), FCzcionka}, {QStringLiteral("fsBold"), pogrubiona}, {QStringLiteral("Size=14"), duza}};
+    // Characters of no script of their own beside letters of scripts whose font may be
+    // another than the Latin letters' (here Armenian, and Korean with a CJK font), and
+    // characters the font does not print.
+    const QStringList mieszane = {
+        QStringLiteral("\u05611"), QStringLiteral("1\u0561"), QStringLiteral("\u0561 \u0561,"),
+        QStringLiteral("\uD55C1"), QStringLiteral("\u4E2D1"), QStringLiteral("ab\u4E2D\u6587 12"),
+        QStringLiteral("\u30C6\u30B9\u30C8\u3001\u4E2D\u6587\u3002\u30FC"), QStringLiteral("\u201ETavrix\u201D"),
+        QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430,"), QStringLiteral("\u03B1\u03B2\u03B3!"),
+        QStringLiteral("a\u00ADb\u00A0c"), QStringLiteral("a\u0085b"), QStringLiteral("\u0434\u0301"),
+    };
+    for (const QString& t : mieszane)
+        EXPECT_EQ(U.SzerokoscTekstu(t), Szer(t)) << qPrintable(t);
+    uint32_t ziarno = 7;
+    auto los = [&](uint32_t n) {
+        ziarno = ziarno * 1103515245u + 12345u;
+        return (ziarno >> 8) % n;
+    };
+    Uloz(QStringLiteral("[]"), 300);
+    for (const auto& [znacznik, czcionka] : style) {
+        U.ParsujZnacznikCzcionki(znacznik);
+        for (int i = 0; i < 600; ++i) {
+            // Mostly one or two alphabets, now and then any of them.
+            const qsizetype a = los(uint32_t(alfabety.size())), b = los(uint32_t(alfabety.size()));
+            QString t;
+            const uint32_t dl = 1 + los(40);
+            for (uint32_t k = 0; k < dl; ++k) {
+                const QString& z = alfabety[k % 7 == 6 ? los(uint32_t(alfabety.size())) : (los(2) ? a : b)];
+                t += z.at(los(uint32_t(z.size())));
+            }
+            EXPECT_EQ(U.SzerokoscTekstu(t), Szer(t, czcionka)) << qPrintable(znacznik) << " " << qPrintable(t);
+        }
     }
 }
 
@@ -174,6 +252,49 @@ TEST_F(HintMarkup, AMegabyteOfHostileMarkupIsLaidOutInSeconds)
             EXPECT_EQ(znakow, p.Znakow) << p.Opis;
         }
         EXPECT_LE(U.ListaStylow.size(), NajwiecejStylow) << p.Opis;
+    }
+}
+
+// A megabyte in scripts from U+0590 up once took 6 to 10 s on the GUI thread: each line of
+// a long word handed the font several times its length. Now the font measures each
+// character about twice at most (CJK with its digits and punctuation not at all: its
+// widths are its advances together), and each text is laid out within a generous limit
+// of its 1 s goal, and whole.
+TEST_F(HintMarkup, AMegabyteInScriptsTheFontMeasuresIsLaidOutInSeconds)
+{
+    constexpr qsizetype MB = 1024 * 1024;
+    auto powtorz = [](const QString& kawalek) { return kawalek.repeated(int(MB / kawalek.size())); };
+    QString cjkRozne;
+    for (qsizetype i = 0; cjkRozne.size() < MB; ++i)
+        cjkRozne += QChar(char16_t(0x4E00 + (i * 7919) % 0x5000));
+    const QString kawalekZeZnacznikami = QStringLiteral("[fsBold]\u4E2D\u6587\u5B57[]\u4E2D\u6587");
+    const QString cjkZeZnacznikami = powtorz(kawalekZeZnacznikami);
+    struct Przypadek {
+        const char* Opis;
+        QString Tekst;
+        qsizetype Znakow;   // of the runs together
+    };
+    const Przypadek przypadki[] = {
+        {"one CJK word", QString(MB, QChar(0x4E2D)), MB},
+        {"CJK of many characters", cjkRozne, MB},
+        {"CJK in an unclosed link", QStringLiteral("{") + QString(MB, QChar(0x4E2D)), MB},
+        {"CJK with tags", cjkZeZnacznikami, cjkZeZnacznikami.size() / kawalekZeZnacznikami.size() * 5},
+        {"Latin and CJK mixed", powtorz(QStringLiteral("ab\u4E2D\u6587")), MB},
+        {"one Arabic word", powtorz(QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u0628\u0643")), MB / 7 * 7},
+        {"Japanese with punctuation", powtorz(QStringLiteral("\u30C6\u30B9\u30C8\u3001\u4E2D\u6587\u3002\u30FC")), MB},
+        {"characters outside the 16-bit range", powtorz(QStringLiteral("\U0001F600")), MB},
+    };
+    for (const Przypadek& p : przypadki) {
+        QElapsedTimer zegar;
+        zegar.start();
+        Uloz(p.Tekst, 268);
+        const double sekundy = double(zegar.nsecsElapsed()) / 1e9;
+        EXPECT_LT(sekundy, 15.0) << p.Opis;
+        EXPECT_LE(U.ZnakiMierzoneCzcionka(), 4 * p.Tekst.size()) << p.Opis;
+        qsizetype znakow = 0;
+        for (const auto& e : U.DispLista)
+            znakow += e->Tekst.size();
+        EXPECT_EQ(znakow, p.Znakow) << p.Opis;
     }
 }
 
