@@ -33,16 +33,22 @@ bool MakePageLink(const QString& pageFile, QString& linkName, QString& error)
         return true;
 
     // Folders that take no hard links (some network and FAT file systems): a private copy.
-    QFile source(pageFile);
+    return CopyPageFile(pageFile, linkName, error);
+}
+
+bool CopyPageFile(const QString& from, const QString& to, QString& error)
+{
+    QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         error = source.errorString();
         return false;
     }
     const QByteArray bytes = source.readAll();
+    OsRemoveFile(to);
     TOsFile copy;
-    if (!OsCreateFileExclusive(linkName, copy, 0600) || !copy.WriteAll(bytes) || !copy.Close()) {
+    if (!OsCreateFileExclusive(to, copy, 0600) || !copy.WriteAll(bytes) || !copy.Close()) {
         error = OsErrorText(OsLastError());
-        RemovePageLink(linkName);
+        OsRemoveFile(to);
         return false;
     }
     return true;

@@ -13,5 +13,9 @@ QString PageLinkName(const QString& pageFile);
 // the earlier page). False with the reason when neither a link nor a copy could be made.
 bool MakePageLink(const QString& pageFile, QString& linkName, QString& error);
 
+// A private copy (mode 0600) of the page file as it is now, in place of whatever was at
+// "to". False with the reason, and no copy left, when it could not be made.
+bool CopyPageFile(const QString& from, const QString& to, QString& error);
+
 // Removes the link; nothing when it is not there.
 void RemovePageLink(const QString& linkName);

@@ -49,25 +49,6 @@ private:
     const QUrl* FAllowed;
 };
 
-// A private copy of the page file as it is now.
-bool CopyPageFile(const QString& from, const QString& to, QString& error)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return false;
-    }
-    const QByteArray bytes = source.readAll();
-    OsRemoveFile(to);
-    TOsFile copy;
-    if (!OsCreateFileExclusive(to, copy, 0600) || !copy.WriteAll(bytes) || !copy.Close()) {
-        error = OsErrorText(OsLastError());
-        OsRemoveFile(to);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void TWebBrowser::SetPrintDialogSource(TPrintDialogSource source)

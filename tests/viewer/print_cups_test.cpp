@@ -181,6 +181,17 @@ public:
     }
 };
 
+// The PDF queue the tests print to, on the private scheduler.
+void AddPdfQueue(PrivateScheduler& cups)
+{
+    QString out;
+    ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                          QStringLiteral("-P"), CupsPdfPpd, QStringLiteral("-E")},
+                         out))
+        << out.toStdString();
+}
+
 // The queue's jobs in every state.
 struct Job {
     int State = 0;
@@ -204,12 +215,7 @@ TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
     PrivateScheduler cups;
     if (const QString why = cups.Start(); !why.isEmpty())
         GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
-    QString out;
-    ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"),
-                         {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                          QStringLiteral("-P"), CupsPdfPpd, QStringLiteral("-E")},
-                         out))
-        << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups));
     ClientServer client(cups.Socket());
 
     TWebBrowser::SetPrintDialogSource([](QPrinter& printer, QWidget*) {
@@ -266,12 +272,7 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
     PrivateScheduler cups;
     if (const QString why = cups.Start(); !why.isEmpty())
         GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
-    QString out;
-    ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"),
-                         {QStringLiteral("-p"), Queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                          QStringLiteral("-P"), CupsPdfPpd, QStringLiteral("-E")},
-                         out))
-        << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups));
     ClientServer client(cups.Socket());
 
     const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
