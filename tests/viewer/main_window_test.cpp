@@ -371,6 +371,10 @@ TEST_F(WindowTest, EachLoadOpensThePageAtItsTop)
         load(next);
         EXPECT_EQ(scrollY(), 0);
         EXPECT_FALSE(WaitFor([&] { return scrollY() != 0; }, 700)) << scrollY();
+        // A look at it by hand: TAVRIX_SHOT_DIR=/tmp build/tests/test_viewer --gtest_filter='*AtItsTop*'
+        if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
+            w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/reloaded-after-scroll-") +
+                          QFileInfo(next).completeBaseName() + QStringLiteral(".png"));
     }
     EXPECT_TRUE(Boxes().empty());
 }
