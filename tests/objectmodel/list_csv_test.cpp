@@ -13,6 +13,7 @@
 #include "tests/objectmodel/test_records.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -673,6 +674,9 @@ TEST(ListCsvRead, AnInputLargerThanTheMemoryLeftIsReadInPieces)
 // out: the library's out-of-memory error names the file, never a bare std::bad_alloc.
 TEST(ListCsvRead, RunningOutOfMemoryIsTheLibrarysErrorWithTheFilesName)
 {
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit cannot make memory run out under AddressSanitizer";
+#endif
     TStrumienWzoru strumien(QByteArray(4096, '\n'), int64_t(1) << 30);
     EXPECT_EQ(CzytajCSVZMalaPamiecia(&strumien, {}, 32),
               QStringLiteral("EOutOfMemory Błąd odczytu pliku duzy.csv:\rOut of memory (items kept)"));

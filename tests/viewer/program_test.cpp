@@ -1,6 +1,7 @@
 // The program itself (build/viewer/tavrix) as a user starts it: its temporary files go
 // when SIGTERM, SIGINT or SIGHUP end it, and its window bears the program's title on a
 // real X server.
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
 #include <QDir>
@@ -21,13 +22,6 @@
 #include <unistd.h>
 #include <sys/prctl.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIX_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
