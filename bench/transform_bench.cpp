@@ -1,9 +1,9 @@
 // Speed of the IE529 page, file to file: the window's road from the stylesheet file on
-// (the entry point PrzeksztalcPlikXMLDoBajtowHTML, then the page written as the window
-// writes it) on the 999-item release for export, beside
+// (the entry point PrzeksztalcPlikXMLDoPlikuHTML, which writes the page into its file as
+// the window has it written) on the 999-item release for export, beside
 //   - the same transform through libxslt directly (the floor: read both files, compile,
-//     apply, write the page), in process, cold (the first call of a fresh process) and
-//     warm (later calls);
+//     apply, write the page into its file as it is made), in process, cold (the first
+//     call of a fresh process) and warm (later calls);
 //   - xsltproc --nonet -o as a whole process, against a whole process that runs our
 //     road once.
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
@@ -57,49 +57,19 @@ using namespace ecstest;
 
 namespace {
 
-struct Phases {
-    double Parse = 0, Apply = 0, Save = 0;
-    double Total() const { return Parse + Apply + Save; }
-};
-
-double Ms(QElapsedTimer& clock)
-{
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
-    return ms;
-}
-
 // The window's road for one file from the stylesheet file on (the built-in stylesheet is
-// unpacked into it once beforehand; viewer_bench times that step): the entry point, then
-// the page written as the window writes it (a scratch file, not flushed to the disk).
-bool Product(const QString& data, const QString& xsl, const QString& page, Phases* phases = nullptr)
+// unpacked into it once beforehand; viewer_bench times that step): the entry point, which
+// writes the page into its file as the transform makes it (a whole-file save, not
+// flushed to the disk).
+bool Product(const QString& data, const QString& xsl, const QString& page)
 {
-    QElapsedTimer clock;
-    clock.start();
-    if (!phases) {
-        QByteArray html;
-        return PrzeksztalcPlikXMLDoBajtowHTML(data, xsl, html, false) && OsSaveFile(page, html, true, nullptr, 0666, false);
-    }
-    // The same steps as the entry point, taken apart to time them.
-    IntfPtr<TDokumentXML> szablon(new TDokumentXML(false, true));
-    IntfPtr<TDokumentXML> dane(new TDokumentXML(false, true));
-    if (!szablon->Wczytaj(xsl, false) || !dane->Wczytaj(data, false))
-        return false;
-    phases->Parse = Ms(clock);
-    QByteArray bytes;
-    if (!PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), bytes, false))
-        return false;
-    phases->Apply = Ms(clock);
-    const bool saved = OsSaveFile(page, bytes, true, nullptr, 0666, false);
-    phases->Save = Ms(clock);
-    return saved;
+    return PrzeksztalcPlikXMLDoPlikuHTML(data, xsl, page, false);
 }
 
-// The floor: libxslt alone on the stylesheet file (written once by the caller).
-bool Floor(const QString& data, const QString& xsl, const QString& page, Phases* phases = nullptr)
+// The floor: libxslt alone on the stylesheet file (written once by the caller), the page
+// written into its file as it is made, as xsltproc does.
+bool Floor(const QString& data, const QString& xsl, const QString& page)
 {
-    QElapsedTimer clock;
-    clock.start();
     InitXml();
     xmlDoc* styleDoc = xmlReadFile(QFile::encodeName(xsl).constData(), nullptr, XML_PARSE_NONET);
     DocPtr doc(xmlReadFile(QFile::encodeName(data).constData(), nullptr, XML_PARSE_NONET));
@@ -107,19 +77,11 @@ bool Floor(const QString& data, const QString& xsl, const QString& page, Phases*
         xmlFreeDoc(styleDoc);
         return false;
     }
-    const double parse = Ms(clock);
     StylesheetPtr style(xsltParseStylesheetDoc(styleDoc));
     if (!style)
         return false;
-    const QByteArray bytes = Transform(style.get(), doc.get());
-    const double apply = Ms(clock);
-    // Plain system calls: the least a page write can cost.
-    const int fd = ::open(QFile::encodeName(page).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool written = fd >= 0 && !bytes.isEmpty() && ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-    const bool saved = fd >= 0 && ::close(fd) == 0 && written;
-    if (phases)
-        *phases = {parse, apply, Ms(clock)};
-    return saved;
+    DocPtr result(xsltApplyStylesheet(style.get(), doc.get(), nullptr));
+    return result && xsltSaveResultToFilename(QFile::encodeName(page).constData(), result.get(), style.get(), 0) > 0;
 }
 
 // Wall time of a whole process, start to exit; negative when it fails.
@@ -386,30 +348,11 @@ int main(int argc, char** argv)
         rounds);
     const double coldOurs = cold[0], coldFloor = cold[1];
 
-    // Warm: later calls in this process, with the phases (the warm-up round's dropped).
-    std::vector<double> parseOurs, applyOurs, saveOurs, parseFloor, applyFloor, saveFloor;
-    auto phasesOf = [](std::vector<double>& parse, std::vector<double>& apply, std::vector<double>& save,
-                       const Phases& p) {
-        parse.push_back(p.Parse);
-        apply.push_back(p.Apply);
-        save.push_back(p.Save);
-    };
-    const std::vector<double> warm = bench::Alternate(
-        {{"ours", nullptr,
-          [&] {
-              Phases p;
-              Product(data, xsl, page, &p);
-              phasesOf(parseOurs, applyOurs, saveOurs, p);
-          }},
-         {"floor", nullptr,
-          [&] {
-              Phases f;
-              Floor(data, xsl, pageFloor, &f);
-              phasesOf(parseFloor, applyFloor, saveFloor, f);
-          }}},
-        rounds);
-    for (auto* phases : {&parseOurs, &applyOurs, &saveOurs, &parseFloor, &applyFloor, &saveFloor})
-        phases->erase(phases->begin());
+    // Warm: later calls in this process (the warm-up round's dropped).
+    const std::vector<double> warm =
+        bench::Alternate({{"ours", nullptr, [&] { Product(data, xsl, page); }},
+                          {"floor", nullptr, [&] { Floor(data, xsl, pageFloor); }}},
+                         rounds);
     const double totalOurs = warm[0] * 1000, totalFloor = warm[1] * 1000;
 
     // Whole processes: our entry point once against xsltproc -o.
@@ -428,14 +371,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("In process, warm (medians; both from the same stylesheet and data files to a page file):\n");
-    Row("ours: parse", bench::Median(parseOurs), "read and parse both files (with the attribute count)");
-    Row("ours: apply", bench::Median(applyOurs), "compile the stylesheet, transform, serialise");
-    Row("ours: save", bench::Median(saveOurs), "write the page as the window does");
-    Row("ours: whole call", totalOurs, "all of the above");
-    Row("floor: parse", bench::Median(parseFloor), "read and parse both files");
-    Row("floor: apply", bench::Median(applyFloor), "compile, transform, serialise");
-    Row("floor: save", bench::Median(saveFloor), "write the page");
-    Row("floor: whole call", totalFloor, "all of the above");
+    Row("ours", totalOurs, "read and parse both files (with the attribute count), compile, transform, write the page file");
+    Row("floor", totalFloor, "read and parse both files, compile, transform, write the page file");
     std::printf("\nIn process, cold (the first call of a fresh process, medians):\n");
     Row("ours", coldOurs, "the window's road, file to file");
     Row("floor", coldFloor, "libxslt directly, file to file");

@@ -22,7 +22,6 @@
 #include "bench/bench_timing.h"
 #include "foundation/temp_files.h"
 #include "foundation/text_files.h"
-#include "platform/os/files.h"
 #include "platform/os/process_info.h"
 #include "platform/web/web_browser.h"
 #include "ui/forms.h"
@@ -226,7 +225,7 @@ void Row(const char* what, double ms, const char* includes)
 // --- in process ------------------------------------------------------------------------------
 
 struct Road {
-    double Root = 0, Unpack = 0, StyleWrite = 0, Transform = 0, PageWrite = 0, Navigate = 0;
+    double Root = 0, Unpack = 0, StyleWrite = 0, Transform = 0, Navigate = 0;
 };
 
 // The window's road, step by step, with the same calls the window makes.
@@ -245,12 +244,8 @@ Road RoadPhases(const QString& message, const QString& xsl, const QString& page,
     ZapiszTekstDoPlikuRoboczego(stylesheet, xsl);
     r.StyleWrite = Ms(t);
     t.restart();
-    QByteArray html;
-    PrzeksztalcPlikXMLDoBajtowHTML(message, xsl, html, true);
+    PrzeksztalcPlikXMLDoPlikuHTML(message, xsl, page, true);
     r.Transform = Ms(t);
-    t.restart();
-    OsSaveFile(page, html, true, nullptr, 0666, false);
-    r.PageWrite = Ms(t);
     t.restart();
     QString error;
     LoadAndPaint(browser.View(), [&] { browser.NavigateToFile(page, error); });
@@ -397,8 +392,7 @@ int main(int argc, char** argv)
         Row("  root name", med(&Road::Root), "the type reader stops at the root element");
         Row("  unpack", med(&Road::Unpack), "the stylesheet resource inflated");
         Row("  stylesheet write", med(&Road::StyleWrite), "whole-file save of the stylesheet");
-        Row("  transform", med(&Road::Transform), "parse both, transform, serialise");
-        Row("  page write", med(&Road::PageWrite), "whole-file save of the page's bytes");
+        Row("  transform", med(&Road::Transform), "parse both, transform, serialise into the page file (whole-file save)");
         Row("  navigation", med(&Road::Navigate), "link, load, painted");
         Row("floor: libxslt", bench::Median(floorXslt), "parse both files, compile, transform, one write");
         Row("floor: bare view load", bench::Median(floorLoad), "QWebEngineView loads the same page anew, painted");

@@ -6,6 +6,7 @@
 #include "foundation/text_utilities.h"
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/readers_writers/xml_text.h"
+#include "platform/os/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -285,23 +287,41 @@ void UtworzSzablonXSLT(bool CzyWyswietlacInfo, IXSLTemplate& Szablon)
     Szablon = silnik->CreateTemplate();
 }
 
+namespace {
+
+// The stylesheet compiled with the message as its input; nil when either is missing.
+IXSLProcessor ProcesorXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, bool CzyWyswietlacInfo)
+{
+    IXSLTemplate szablon;
+    UtworzSzablonXSLT(CzyWyswietlacInfo, szablon);
+    if (!szablon || !DokXML || !DokXSL)
+        return nullptr;
+    szablon->putStylesheet(DokXSL);
+    IXSLProcessor procesor = szablon->createProcessor();
+    procesor->putInput(DokXML);
+    return procesor;
+}
+
+void ZglosBladTransformacji(bool CzyWyswietlacInfo)
+{
+    if (CzyWyswietlacInfo)
+        RaportXML(rxInformacja, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
+}
+
+} // namespace
+
 bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
                      bool CzyWyswietlacInfo)
 {
     Wynik.clear();
-    IXSLTemplate szablon;
-    UtworzSzablonXSLT(CzyWyswietlacInfo, szablon);
-    if (!szablon || !DokXML || !DokXSL)
+    const IXSLProcessor procesor = ProcesorXSLT(DokXML, DokXSL, CzyWyswietlacInfo);
+    if (!procesor)
         return false;
-    szablon->putStylesheet(DokXSL);
-    IXSLProcessor procesor = szablon->createProcessor();
-    procesor->putInput(DokXML);
     if (procesor->transform() && !procesor->output().isEmpty()) {
         Wynik = procesor->output();
         return true;
     }
-    if (CzyWyswietlacInfo)
-        RaportXML(rxInformacja, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
+    ZglosBladTransformacji(CzyWyswietlacInfo);
     return false;
 }
 
@@ -316,6 +336,72 @@ void WstawTrescXML(QString& HTML, const QString& TrescXML)
 }
 
 namespace {
+
+const QByteArray ZnacznikTresciXML = QByteArrayLiteral("***TRESCXML***");
+
+// The message's text as the page's bytes take it in place of the placeholder: Windows-1250
+// gives each byte one character of its own and takes it back, so the placeholder is found
+// among the bytes where the text form finds it, and the message goes in as the bytes that
+// form's text would be written as. Empty when the message's file has no text.
+QByteArray TrescXMLDoStrony(const QString& NazwaPlikuXML)
+{
+    QString trescXML;
+    WczytajTekstZPliku(trescXML, NazwaPlikuXML);
+    return trescXML.isEmpty() ? QByteArray() : PolskiAnsi(KodujTekstXMLWide(trescXML, false, false));
+}
+
+// Hands the page on to its file as the transform makes it, with the message's text put in
+// place of the first placeholder on the way. The last bytes of each piece wait for the
+// next one, which may hold the rest of a placeholder.
+class TStronaDoPliku {
+public:
+    TStronaDoPliku(TOsFile& Plik, const QString& NazwaPlikuXML) : FPlik(Plik), FNazwaPlikuXML(NazwaPlikuXML) {}
+
+    bool Pisz(const char* Bajty, qsizetype Ile)
+    {
+        if (FZnacznikZalatwiony)
+            return Oddaj(Bajty, Ile);
+        FZalegle.append(Bajty, Ile);
+        if (const qsizetype gdzie = FZalegle.indexOf(ZnacznikTresciXML); gdzie >= 0) {
+            FZnacznikZalatwiony = true;
+            const QByteArray tresc = TrescXMLDoStrony(FNazwaPlikuXML);
+            if (!tresc.isEmpty())
+                FZalegle.replace(gdzie, ZnacznikTresciXML.size(), tresc);
+            return Zakoncz();
+        }
+        const qsizetype gotowe = FZalegle.size() - (ZnacznikTresciXML.size() - 1);
+        if (gotowe <= 0)
+            return true;
+        const bool oddane = Oddaj(FZalegle.constData(), gotowe);
+        FZalegle.remove(0, gotowe);
+        return oddane;
+    }
+    // What still waits goes to the file.
+    bool Zakoncz()
+    {
+        const bool oddane = FZalegle.isEmpty() || Oddaj(FZalegle.constData(), FZalegle.size());
+        FZalegle.clear();
+        return oddane;
+    }
+    bool BladZapisu() const { return FBladZapisu; }
+    bool Pusta() const { return FOddano == 0 && FZalegle.isEmpty(); }
+
+private:
+    bool Oddaj(const char* Bajty, qsizetype Ile)
+    {
+        if (FBladZapisu || !FPlik.WriteAll(Bajty, Ile))
+            return !(FBladZapisu = true);
+        FOddano += Ile;
+        return true;
+    }
+
+    TOsFile& FPlik;
+    const QString& FNazwaPlikuXML;
+    QByteArray FZalegle;
+    qsizetype FOddano = 0;
+    bool FZnacznikZalatwiony = false;
+    bool FBladZapisu = false;
+};
 
 // Both documents loaded, then the transform: the road both forms of the page share. The
 // documents go before the page is handed on.
@@ -349,15 +435,51 @@ bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString&
     HTML.clear();
     if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, HTML, CzyWyswietlacInfo))
         return false;
-    // Windows-1250 gives each byte one character of its own and takes it back, so the
-    // placeholder is found among the bytes where the text form finds it, and the message
-    // is put in as the bytes that form's text would be written as.
-    static const QByteArray znacznik = QByteArrayLiteral("***TRESCXML***");
-    if (const qsizetype gdzie = HTML.indexOf(znacznik); gdzie >= 0) {
-        QString trescXML;
-        WczytajTekstZPliku(trescXML, NazwaPlikuXML);
-        if (!trescXML.isEmpty())
-            HTML.replace(gdzie, znacznik.size(), PolskiAnsi(KodujTekstXMLWide(trescXML, false, false)));
-    }
+    if (const qsizetype gdzie = HTML.indexOf(ZnacznikTresciXML); gdzie >= 0)
+        if (const QByteArray tresc = TrescXMLDoStrony(NazwaPlikuXML); !tresc.isEmpty())
+            HTML.replace(gdzie, ZnacznikTresciXML.size(), tresc);
     return true;
+}
+
+bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
+                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo)
+{
+    IXSLProcessor procesor;
+    {
+        IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));
+        IntfPtr<TDokumentXML> dane(new TDokumentXML(CzyWyswietlacInfo, true));
+        if (!szablon->Wczytaj(NazwaPlikuXSL, CzyWyswietlacInfo) || !dane->Wczytaj(NazwaPlikuXML, CzyWyswietlacInfo))
+            return false;
+        procesor = ProcesorXSLT(dane->GetDokXML(), szablon->GetDokXML(), CzyWyswietlacInfo);
+    }
+    if (!procesor)
+        return false;
+    // The transform runs inside the save, which must not be left by an exception: the
+    // engine's is carried out and raised again once the file is as it was.
+    std::exception_ptr bladSilnika;
+    bool pusta = false;
+    const bool zapisano = OsSaveFileWith(
+        NazwaPlikuHTML,
+        [&](TOsFile& plik) {
+            TStronaDoPliku strona(plik, NazwaPlikuXML);
+            procesor->putOutputWriter([&strona](const char* bajty, qsizetype ile) { return strona.Pisz(bajty, ile); });
+            bool przeksztalcono = false;
+            try {
+                przeksztalcono = procesor->transform();
+            } catch (...) {
+                if (!strona.BladZapisu())
+                    bladSilnika = std::current_exception();
+            }
+            procesor->putOutputWriter(nullptr);
+            if (!przeksztalcono || !strona.Zakoncz())
+                return false;
+            pusta = strona.Pusta();
+            return !pusta;
+        },
+        true, nullptr, 0666, false);
+    if (bladSilnika)
+        std::rethrow_exception(bladSilnika);
+    if (pusta)
+        ZglosBladTransformacji(CzyWyswietlacInfo);
+    return zapisano;
 }

@@ -86,6 +86,14 @@ bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& Nazwa
 // placeholder for it.
 bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& HTML,
                                     bool CzyWyswietlacInfo);
+// The same page written straight into its file as the transform makes it, so that a page
+// of megabytes is never whole in memory: the file is replaced only by a complete page
+// (a whole-file save, not flushed to the disk: the page is a scratch file). False, the
+// file untouched, when a document does not load, the transform gives nothing or the
+// file cannot be written; a stylesheet the engine cannot compile or that fails on the
+// message raises EOleException, the file untouched too.
+bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
+                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo);
 bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
                      bool CzyWyswietlacInfo);
 void UtworzSzablonXSLT(bool CzyWyswietlacInfo, IXSLTemplate& Szablon);

@@ -161,16 +161,21 @@ int64_t TOsFile::Size()
 
 bool TOsFile::WriteAll(const QByteArray& bytes)
 {
+    return WriteAll(bytes.constData(), bytes.size());
+}
+
+bool TOsFile::WriteAll(const char* data, int64_t count)
+{
     if (FHandle < 0)
         return Fail(EBADF);
-    const TFileFault fault = AskSeam(TFileStep::Write, FFileName, bytes.size());
+    const TFileFault fault = AskSeam(TFileStep::Write, FFileName, count);
     if (fault.Error != 0) {
-        const int64_t part = std::clamp<int64_t>(fault.Written, 0, bytes.size());
-        if (!WriteRaw(FHandle, bytes.constData(), part))
+        const int64_t part = std::clamp<int64_t>(fault.Written, 0, count);
+        if (!WriteRaw(FHandle, data, part))
             return false;
         return Fail(fault.Error);
     }
-    return WriteRaw(FHandle, bytes.constData(), bytes.size());
+    return WriteRaw(FHandle, data, count);
 }
 
 bool TOsFile::Truncate(int64_t size)
@@ -392,7 +397,7 @@ namespace {
 // The steps of one whole-file save after the target has been looked at.
 struct TSave {
     QString Target;
-    const QByteArray& Bytes;
+    const TFileContentWriter& Write;
     bool TargetExists;
     uint32_t TargetMode;
     uint32_t NewFileMode;
@@ -410,7 +415,7 @@ struct TSave {
     {
         if (TargetExists && !file.SetMode(TargetMode))
             return Fail(TFileStep::Create, LastError);
-        if (!file.WriteAll(Bytes))
+        if (!Write(file))
             return Fail(TFileStep::Write, LastError);
         if (FlushToDisk && !file.Sync())
             return Fail(TFileStep::Sync, LastError);
@@ -550,6 +555,14 @@ bool SaveThroughNamedFile(TSave& save)
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget, TFileStep* failedStep,
                 uint32_t newFileMode, bool flushToDisk)
 {
+    return OsSaveFileWith(
+        fileName, [&bytes](TOsFile& file) { return file.WriteAll(bytes); }, lockTarget, failedStep, newFileMode,
+        flushToDisk);
+}
+
+bool OsSaveFileWith(const QString& fileName, const TFileContentWriter& write, bool lockTarget,
+                    TFileStep* failedStep, uint32_t newFileMode, bool flushToDisk)
+{
     auto failed = [&](TFileStep at) {
         if (failedStep)
             *failedStep = at;
@@ -597,7 +610,7 @@ bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarge
         }
     }
 
-    TSave save {target, bytes, existing.Exists, existing.Mode, newFileMode, flushToDisk};
+    TSave save {target, write, existing.Exists, existing.Mode, newFileMode, flushToDisk};
     bool ok;
     switch (SaveThroughUnnamedFile(save)) {
     case TUnnamed::Saved: ok = true; break;

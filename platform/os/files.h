@@ -45,6 +45,7 @@ public:
     int64_t Size();
     // Every byte or false.
     bool WriteAll(const QByteArray& bytes);
+    bool WriteAll(const char* data, int64_t count);
     bool Truncate(int64_t size);
     bool Sync();
     // An exclusive advisory lock (flock), waited for up to timeoutMs; released by Close.
@@ -119,3 +120,9 @@ bool OsRemoveEmptyFolder(const QString& folder);
 // after a crash nobody reads it.
 bool OsSaveFile(const QString& fileName, const QByteArray& bytes, bool lockTarget = false,
                 TFileStep* failedStep = nullptr, uint32_t newFileMode = 0666, bool flushToDisk = true);
+// The same save for content made while it is written: `write` puts it into the new file
+// and answers false to give the save up (then failedStep is Write and the target is
+// untouched). It must not throw.
+using TFileContentWriter = std::function<bool(TOsFile& file)>;
+bool OsSaveFileWith(const QString& fileName, const TFileContentWriter& write, bool lockTarget = false,
+                    TFileStep* failedStep = nullptr, uint32_t newFileMode = 0666, bool flushToDisk = true);

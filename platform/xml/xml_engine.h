@@ -135,6 +135,11 @@ class TXSLProcessor {
 public:
     ~TXSLProcessor();
     void putInput(const IXMLDOMDocument2& input) { FInput = input; }
+    // Where transform() writes the result instead of output(): the bytes are handed on in
+    // pieces of a few kilobytes as they are made, so a result of megabytes is never whole in
+    // memory. The writer answers false to stop; transform() then fails. Empty: output().
+    using TOutputWriter = std::function<bool(const char* bytes, qsizetype count)>;
+    void putOutputWriter(TOutputWriter writer) { FWriter = std::move(writer); }
     bool transform();
     const QByteArray& output() const { return FOutput; }
 
@@ -144,6 +149,7 @@ private:
     std::shared_ptr<TXSLTemplate::Compiled> FCompiled;
     IXMLDOMDocument2 FInput;
     QByteArray FOutput;
+    TOutputWriter FWriter;
 };
 
 // Writes the bytes as the whole file through a new file renamed over it (the file

@@ -58,10 +58,20 @@ int AppendToResult(void* context, const char* bytes, int length)
     }
 }
 
-// The result document as the stylesheet's xsl:output asks for it, written into `output`
-// as the library would write it to a file: without a whole-page buffer of its own that
-// grows, is copied out and then copied once more.
-bool SaveResult(xmlDocPtr result, xsltStylesheetPtr style, QByteArray& output)
+int HandToWriter(void* context, const char* bytes, int length)
+{
+    try {
+        return (*static_cast<const TXSLProcessor::TOutputWriter*>(context))(bytes, length) ? length : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// The result document as the stylesheet's xsl:output asks for it, handed to the writer or
+// else written into `output`, as the library would write it to a file: without a
+// whole-page buffer of its own that grows, is copied out and then copied once more.
+bool SaveResult(xmlDocPtr result, xsltStylesheetPtr style, const TXSLProcessor::TOutputWriter& writer,
+                QByteArray& output)
 {
     output.clear();
     if (!result->children)
@@ -74,7 +84,9 @@ bool SaveResult(xmlDocPtr result, xsltStylesheetPtr style, QByteArray& output)
         if (encoder && xmlStrEqual(reinterpret_cast<const xmlChar*>(encoder->name), BAD_CAST "UTF-8"))
             encoder = nullptr;
     }
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendToResult, nullptr, &output, encoder);
+    xmlOutputBufferPtr buffer =
+        writer ? xmlOutputBufferCreateIO(HandToWriter, nullptr, const_cast<TXSLProcessor::TOutputWriter*>(&writer), encoder)
+               : xmlOutputBufferCreateIO(AppendToResult, nullptr, &output, encoder);
     if (!buffer) {
         if (encoder)
             xmlCharEncCloseFunc(encoder);
@@ -158,7 +170,7 @@ bool TXSLProcessor::transform()
         xmlFreeDoc(result);
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
     }
-    const bool saved = SaveResult(result, style, FOutput);
+    const bool saved = SaveResult(result, style, FWriter, FOutput);
     xmlFreeDoc(result);
     if (!saved) {
         FOutput.clear();

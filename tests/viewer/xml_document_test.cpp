@@ -156,6 +156,85 @@ TEST_F(DokumentXML, TheByteFormIsTheTextFormsFile)
     EXPECT_EQ(boxes[0].Text, QStringLiteral("Brak pliku ") + scratch->filePath(QStringLiteral("brak.xml")));
 }
 
+// The page written into its file as it is made is the byte form's page: the built-in
+// pages, and the placeholder's replacement wherever the serialiser's pieces cut the page,
+// also inside the placeholder. (The serialiser hands on what it holds once it holds four
+// kilobytes; two text nodes of the result, the first one unescaped, end a piece between
+// the placeholder's parts.)
+TEST_F(DokumentXML, ThePageFileIsTheByteFormsPage)
+{
+    const QString message = Write(QStringLiteral("r.xml"), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
+                                                           "<r a=\"\xbf\xf3\xb3w &amp; &lt;\">\x8c\x9c</r>");
+    std::vector<std::pair<QString, QString>> cases = {
+        {testsupport::SourceFile(QStringLiteral("examples/IE529.xml")), StylesheetFile("Szablon529")},
+        {testsupport::SourceFile(QStringLiteral("examples/IE599.xml")), StylesheetFile("Szablon599")},
+    };
+    const QByteArray placeholder = "***TRESCXML***";
+    for (int cut = 0; cut < placeholder.size(); ++cut)
+        for (int before = 3996 - cut; before <= 4002 - cut; ++before)
+            cases.emplace_back(message, Write(QStringLiteral("p%1-%2.xsl").arg(cut).arg(before),
+                                              "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                              "<xsl:output method='text' encoding='UTF-8'/><xsl:template match='/'>" +
+                                                  QByteArray(before, 'x') + "<xsl:text disable-output-escaping='yes'>" +
+                                                  placeholder.left(cut) + "</xsl:text>" + placeholder.mid(cut) + "|" +
+                                                  placeholder + "</xsl:template></xsl:stylesheet>"));
+    const QString page = scratch->filePath(QStringLiteral("strona.html"));
+    for (const auto& [data, stylesheet] : cases) {
+        SCOPED_TRACE(stylesheet.toStdString());
+        QByteArray bytes;
+        ASSERT_TRUE(PrzeksztalcPlikXMLDoBajtowHTML(data, stylesheet, bytes, true));
+        ASSERT_TRUE(PrzeksztalcPlikXMLDoPlikuHTML(data, stylesheet, page, true));
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    EXPECT_EQ(QDir(scratch->path()).entryList(QDir::Files).filter(QStringLiteral("strona")),
+              QStringList{QStringLiteral("strona.html")});
+}
+
+// Whatever stops the page on its way (a full disk, a transform that gives nothing or
+// fails on the message, a missing message) leaves the earlier page in its file whole,
+// and nothing beside it.
+TEST_F(DokumentXML, ThePageFileIsReplacedOnlyByACompletePage)
+{
+    const QString data = testsupport::SourceFile(QStringLiteral("examples/IE529.xml"));
+    const QString stylesheet = StylesheetFile("Szablon529");
+    const QString page = Write(QStringLiteral("strona.html"), "poprzednia strona");
+    auto unchanged = [&] {
+        QFile file(page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("poprzednia strona"));
+        EXPECT_EQ(QDir(scratch->path()).entryList(QDir::Files).filter(QStringLiteral("strona")),
+                  QStringList{QStringLiteral("strona.html")});
+    };
+    {
+        testsupport::FileFaultScope disk(testsupport::DiskWithRoom(20000));
+        EXPECT_FALSE(PrzeksztalcPlikXMLDoPlikuHTML(data, stylesheet, page, true));
+    }
+    unchanged();
+    EXPECT_TRUE(boxes.empty());
+
+    const QString empty = Write(QStringLiteral("pusty.xsl"), "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                                            "<xsl:output method='text'/><xsl:template match='/'/></xsl:stylesheet>");
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoPlikuHTML(data, empty, page, true));
+    unchanged();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
+    boxes.clear();
+
+    // Half a page made before the stylesheet stops on the message.
+    const QString stopping = Write(QStringLiteral("stop.xsl"), "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                                              "<xsl:template match='/'>" + QByteArray(100000, 'x') +
+                                                                  "<xsl:message terminate='yes'>stop</xsl:message></xsl:template></xsl:stylesheet>");
+    EXPECT_THROW(PrzeksztalcPlikXMLDoPlikuHTML(data, stopping, page, true), EOleException);
+    unchanged();
+
+    EXPECT_FALSE(PrzeksztalcPlikXMLDoPlikuHTML(scratch->filePath(QStringLiteral("brak.xml")), stylesheet, page, true));
+    unchanged();
+    ASSERT_EQ(boxes.size(), 1u);
+    boxes.clear();
+}
+
 TEST_F(DokumentXML, MissingAndBrokenFilesEndInTheirBoxes)
 {
     const QString stylesheet = StylesheetFile("Szablon529");

@@ -360,17 +360,14 @@ bool TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
         Blad(QString::fromUtf8(TekstNieprzygotowano));
         return false;
     }
-    // The page goes to its file as the transform's bytes: decoded from Windows-1250 and
-    // written back in it they would come out the same, at the cost of two copies of a page
-    // of megabytes. The message's text is read only for a page that asks for it.
-    QByteArray strona;
-    if (!PrzeksztalcPlikXMLDoBajtowHTML(NazwaPlikuXML, NazwaPlikuSzabl, strona, true)) {
-        Blad(QString::fromUtf8(TekstNieprzygotowano));
-        return false;
-    }
-    // Likewise a page that was not written would show the earlier message under this name.
+    // The page goes to its file as the transform's bytes while they are made: decoded from
+    // Windows-1250 and written back in it they would come out the same, at the cost of two
+    // copies of a page of megabytes. The message's text is read only for a page that asks
+    // for it. A page that was not written whole would show the earlier message under this
+    // name: the file is replaced only by a complete page.
     QString powod;
-    if (!OsSaveFile(NazwaPlikuHTML, strona, true, nullptr, 0666, false) || !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
+    if (!PrzeksztalcPlikXMLDoPlikuHTML(NazwaPlikuXML, NazwaPlikuSzabl, NazwaPlikuHTML, true) ||
+        !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
         Blad(QString::fromUtf8(TekstNieprzygotowano));
         return false;
     }
