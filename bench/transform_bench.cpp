@@ -1,11 +1,12 @@
 // Speed of the IE529 page, file to file: the window's road from the stylesheet file on
-// (the entry point PrzeksztalcPlikXMLDoPlikuHTML, which writes the page into its file as
-// the window has it written) on the 999-item release for export, beside
+// (the entry point PrzeksztalcPlikXMLDoPlikuHTML, which readies the heap's top in large
+// pages and writes the page into its file as the window has it written) on the 999-item
+// release for export, beside
 //   - the same transform through libxslt directly (the floor: read both files, compile,
 //     apply, write the page into its file as it is made), in process, cold (the first
 //     call of a fresh process) and warm (later calls);
 //   - xsltproc --nonet -o as a whole process, against a whole process that runs our
-//     road once.
+//     road once (and, for reference, xsltproc with the C library's large-page heap).
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
 // file and writes a page file of the same bytes.
 // Figures are medians of alternating rounds (the order flips every round) after one
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
@@ -85,11 +87,17 @@ bool Floor(const QString& data, const QString& xsl, const QString& page)
 }
 
 // Wall time of a whole process, start to exit; negative when it fails.
-double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr)
+double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr,
+                 const QString& tunables = QString())
 {
     QElapsedTimer clock;
     clock.start();
     QProcess process;
+    if (!tunables.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
@@ -357,16 +365,20 @@ int main(int argc, char** argv)
 
     // Whole processes: our entry point once against xsltproc -o.
     const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
-    double processOurs = -1, processXsltproc = -1;
+    double processOurs = -1, processXsltproc = -1, processXsltprocLarge = -1;
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
         const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data};
+        // The third side, for reference only: xsltproc with the C library's own setting for
+        // a heap in large pages, which this program asks for in its own way before the work.
         const std::vector<double> process = bench::AlternateFigures(
             {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs); }},
+             [&] { return ProcessMs(xsltproc, xsltprocArgs); },
+             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, QStringLiteral("glibc.malloc.hugetlb=1")); }},
             rounds);
         processOurs = process[0];
         processXsltproc = process[1];
+        processXsltprocLarge = process[2];
         ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
     }
 
@@ -380,6 +392,8 @@ int main(int argc, char** argv)
         std::printf("\nWhole processes (start to exit, medians):\n");
         Row("ours", processOurs, "this program running the window's road once (its units started)");
         Row("xsltproc -o", processXsltproc, "xsltproc --nonet -o page stylesheet data");
+        Row("xsltproc -o, heap in large pages", processXsltprocLarge,
+            "the same with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (reference)");
         std::printf("\nxsltproc --timing on the same files:\n");
         for (const QByteArray& line : timing.split('\n'))
             if (!line.trimmed().isEmpty())
@@ -393,5 +407,8 @@ int main(int argc, char** argv)
     bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
     if (!xsltproc.isEmpty())
         bench::PrintRatio("whole process, ours / xsltproc", processOurs / processXsltproc, 1.0, false);
+    if (!xsltproc.isEmpty())
+        std::printf("  %-52s %6.2f x   (reference: both with the heap in large pages)\n",
+                    "whole process, ours / xsltproc with large pages", processOurs / processXsltprocLarge);
     return HostileMessages(self, sample, scratch, std::min(rounds, 5));
 }

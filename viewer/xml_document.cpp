@@ -7,6 +7,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/readers_writers/xml_text.h"
 #include "platform/os/files.h"
+#include "platform/os/process_info.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
@@ -444,6 +445,7 @@ bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString&
 bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
                                    const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo)
 {
+    const THeapForLargeWork sterta;
     IXSLProcessor procesor;
     {
         IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));

@@ -6,6 +6,7 @@
 #include "platform/os/terminal_sessions.h"
 #include "platform/os/version_resource.h"
 
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+
+#include <cstring>
 
 namespace {
 
@@ -215,6 +218,56 @@ TEST(ProcessInfo, SeamsSetTickProcessIdComputerNameAndProcessors)
     SetProcessorSource(false, std::nullopt, 0);
     ASSERT_TRUE(GetProcessAffinityMask(mask));
     EXPECT_NE(mask, 0u);
+}
+
+// During a large piece of work the heap's free top waits in 2 MB pages where the system
+// offers them on request, again after the free memory went back, and nothing of it is
+// taken until touched.
+TEST(ProcessInfo, LargeWorkFindsTheHeapTopReadyInLargePages)
+{
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of the system's allocator";
+#endif
+    auto statusKb = [](const char* field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        EXPECT_TRUE(status.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+        return -1LL;
+    };
+    auto advisedHeapMb = [] {
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        long long kb = 0, size = 0;
+        bool heap = false;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (line.endsWith("[heap]"))
+                heap = true;
+            else if (!line.isEmpty() && line.contains('-') && !line.contains(':'))
+                heap = false;
+            if (heap && line.startsWith("Size:"))
+                size = line.mid(5).trimmed().split(' ').value(0).toLongLong();
+            if (heap && line.startsWith("VmFlags:") && line.contains(" hg"))
+                kb += size;
+        }
+        return kb / 1024;
+    };
+    QFile policy(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    const bool offered = policy.open(QIODevice::ReadOnly) && !policy.readAll().contains("[never]");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const long long resident = statusKb("VmRSS:");
+        {
+            const THeapForLargeWork work;
+            EXPECT_LT(statusKb("VmRSS:") - resident, 4 * 1024);
+            if (offered) {
+                EXPECT_TRUE(work.Advised());
+                EXPECT_GE(advisedHeapMb(), 32);
+            }
+        }
+        ReleaseFreeMemory();
+    }
 }
 
 // --- shell open ---------------------------------------------------------------------------------------
