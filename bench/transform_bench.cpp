@@ -410,5 +410,23 @@ int main(int argc, char** argv)
     if (!xsltproc.isEmpty())
         std::printf("  %-52s %6.2f x   (reference: both with the heap in large pages)\n",
                     "whole process, ours / xsltproc with large pages", processOurs / processXsltprocLarge);
+
+    // Smaller releases, where the start of each process weighs more.
+    if (!xsltproc.isEmpty()) {
+        std::printf("\nWhole processes on smaller releases (medians; same files for both):\n");
+        for (const int items : {10, 100}) {
+            const QString small = scratch.filePath(QStringLiteral("IE529_%1.xml").arg(items));
+            DocPtr doc = MakeLargeMessage(sample, items);
+            if (!doc || xmlSaveFormatFileEnc(QFile::encodeName(small).constData(), doc.get(), "UTF-8", 0) < 0)
+                continue;
+            const std::vector<double> process = bench::AlternateFigures(
+                {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), small, xsl, page}); },
+                 [&] { return ProcessMs(xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, small}); }},
+                rounds);
+            const QByteArray what = QByteArray::number(items) + " items: ours " + QByteArray::number(process[0], 'f', 1) +
+                                    " ms / xsltproc " + QByteArray::number(process[1], 'f', 1) + " ms";
+            bench::PrintRatio(what.constData(), process[0] / process[1], 1.0, false);
+        }
+    }
     return HostileMessages(self, sample, scratch, std::min(rounds, 5));
 }
