@@ -9,7 +9,7 @@
 //      the phases of the road, against the floor: libxslt alone on the same files plus
 //      the bare view's load of the same page; and for each view, the CPU time and page
 //      faults of its renderer process over the load (counts swing less than times on a
-//      shared machine);
+//      shared machine); every load starts once the engine is quiet after the last one;
 //   3. memory: PSS summed over the program and its browser-engine processes once the
 //      999-item page is painted, the same two programs;
 //   4. print to PDF of the 999-item page (numbered pages included) against a bare
@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +109,42 @@ ProcessUse UseOf(qint64 pid)
     use.Faults = f[7].toDouble();
     use.CpuMs = (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
     return use;
+}
+
+// CPU time (ms) of a process and every process below it (the engine's helpers).
+double TreeCpuMs(qint64 pid)
+{
+    double ms = UseOf(pid).CpuMs;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly))
+            for (const QByteArray& c : children.readAll().simplified().split(' '))
+                if (!c.isEmpty())
+                    ms += TreeCpuMs(c.toLongLong());
+    }
+    return ms;
+}
+
+// Waits until the engine has finished with the last load: after a large page is painted
+// its renderer goes on (the rest of the page, the earlier page's memory) for from a
+// fraction of a second to several seconds of CPU, which would otherwise fall into the
+// next side's load. Quiet: two turns of 250 ms in which the process and its engine
+// processes spent less than 30 ms.
+void WaitForQuietEngine()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QElapsedTimer clock;
+    clock.start();
+    double last = TreeCpuMs(self);
+    for (int quiet = 0; quiet < 2 && clock.elapsed() < 20000;) {
+        QElapsedTimer turn;
+        turn.start();
+        WaitFor([&] { return turn.elapsed() >= 250; });
+        const double now = TreeCpuMs(self);
+        quiet = now - last < 30 ? quiet + 1 : 0;
+        last = now;
+    }
 }
 
 // One load as the user meets it, and what the page's engine process spent on it: times
@@ -411,9 +448,10 @@ int main(int argc, char** argv)
         std::vector<Load> windowLoads, bareLoads;
         const std::vector<double> figures = bench::AlternateFigures(
             {[&] {
-                 // Every side starts with the heap the window leaves after a large
-                 // message (its free memory given back), so none reuses pages that
-                 // another side's run left warm.
+                 // Every side starts with the engine quiet and with the heap the window
+                 // leaves after a large message (its free memory given back), so none
+                 // reuses pages that another side's run left warm.
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  QElapsedTimer t;
                  t.start();
@@ -425,6 +463,7 @@ int main(int argc, char** argv)
                  return Ms(t);
              },
              [&] {
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  const double x = TransformFloor(message, xsl, floorPage);
                  QElapsedTimer t;
@@ -435,6 +474,7 @@ int main(int argc, char** argv)
                  return x + Ms(t);
              },
              [&] {
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  roads.push_back(RoadPhases(message, xsl, page, phasesView));
                  return 0.0;
