@@ -7,7 +7,9 @@
 //      (viewer_probe.cpp, put into both with LD_PRELOAD), with the split of each start;
 //   2. Enter to the page painted, the sample and the 999-item message, in process, with
 //      the phases of the road, against the floor: libxslt alone on the same files plus
-//      the bare view's load of the same page;
+//      the bare view's load of the same page; and for each view, the CPU time and page
+//      faults of its renderer process over the load (counts swing less than times on a
+//      shared machine); every load starts once the engine is quiet after the last one;
 //   3. memory: PSS summed over the program and its browser-engine processes once the
 //      999-item page is painted, the same two programs;
 //   4. print to PDF of the 999-item page (numbered pages included) against a bare
@@ -36,6 +38,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +55,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -85,15 +89,100 @@ QUrl FreshUrl(const QString& file)
     return url;
 }
 
-// Loads and waits for loadFinished and a painted grab.
-void LoadAndPaint(QWebEngineView* view, const std::function<void()>& start)
+// CPU time (user + system, ms) and minor page faults of one process, from /proc.
+struct ProcessUse {
+    double CpuMs = 0, Faults = 0;
+};
+
+ProcessUse UseOf(qint64 pid)
 {
+    ProcessUse use;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return use;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis, from the state on.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return use;
+    use.Faults = f[7].toDouble();
+    use.CpuMs = (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return use;
+}
+
+// CPU time (ms) of a process and every process below it (the engine's helpers).
+double TreeCpuMs(qint64 pid)
+{
+    double ms = UseOf(pid).CpuMs;
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly))
+            for (const QByteArray& c : children.readAll().simplified().split(' '))
+                if (!c.isEmpty())
+                    ms += TreeCpuMs(c.toLongLong());
+    }
+    return ms;
+}
+
+// Waits until the engine has finished with the last load: after a large page is painted
+// its renderer goes on (the rest of the page, the earlier page's memory) for from a
+// fraction of a second to several seconds of CPU, which would otherwise fall into the
+// next side's load. Quiet: two turns of 250 ms in which the process and its engine
+// processes spent less than 30 ms.
+void WaitForQuietEngine()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QElapsedTimer clock;
+    clock.start();
+    double last = TreeCpuMs(self);
+    for (int quiet = 0; quiet < 2 && clock.elapsed() < 20000;) {
+        QElapsedTimer turn;
+        turn.start();
+        WaitFor([&] { return turn.elapsed() >= 250; });
+        const double now = TreeCpuMs(self);
+        quiet = now - last < 30 ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
+// One load as the user meets it, and what the page's engine process spent on it: times
+// on a shared machine swing with its load, the renderer's CPU time and page faults much
+// less.
+struct Load {
+    double Loaded = 0, Painted = 0, RendererCpu = 0, RendererFaults = 0;
+};
+
+// Loads and waits for loadFinished and a painted grab.
+Load LoadAndPaint(QWebEngineView* view, const std::function<void()>& start)
+{
+    Load figures;
     bool loaded = false;
     auto c = QObject::connect(view->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    const qint64 renderer = view->page()->renderProcessPid();
+    const ProcessUse before = UseOf(renderer);
+    QElapsedTimer t;
+    t.start();
     start();
     WaitFor([&] { return loaded; });
+    figures.Loaded = Ms(t);
     QObject::disconnect(c);
     WaitFor([&] { return Painted(view); }, 20000);
+    figures.Painted = Ms(t);
+    // A renderer started by this load counts from nothing.
+    const qint64 now = view->page()->renderProcessPid();
+    const ProcessUse after = UseOf(now);
+    figures.RendererCpu = after.CpuMs - (now == renderer ? before.CpuMs : 0);
+    figures.RendererFaults = after.Faults - (now == renderer ? before.Faults : 0);
+    return figures;
+}
+
+double MedianOf(const std::vector<Load>& loads, double Load::*field)
+{
+    std::vector<double> v;
+    for (const Load& l : loads)
+        v.push_back(l.*field);
+    return bench::Median(v);
 }
 
 // --- whole processes ---------------------------------------------------------------------
@@ -226,6 +315,7 @@ void Row(const char* what, double ms, const char* includes)
 
 struct Road {
     double Root = 0, Unpack = 0, StyleWrite = 0, Transform = 0, Navigate = 0;
+    Load Browser;
 };
 
 // The window's road, step by step, with the same calls the window makes.
@@ -248,7 +338,7 @@ Road RoadPhases(const QString& message, const QString& xsl, const QString& page,
     r.Transform = Ms(t);
     t.restart();
     QString error;
-    LoadAndPaint(browser.View(), [&] { browser.NavigateToFile(page, error); });
+    r.Browser = LoadAndPaint(browser.View(), [&] { browser.NavigateToFile(page, error); });
     r.Navigate = Ms(t);
     return r;
 }
@@ -350,32 +440,36 @@ int main(int argc, char** argv)
         QFile::copy(window->NazwaPlikuHTML, barePage);
         std::vector<Road> roads;
         std::vector<double> floorXslt, floorLoad;
+        std::vector<Load> windowLoads, bareLoads;
         const std::vector<double> figures = bench::AlternateFigures(
             {[&] {
-                 // Every side starts with the heap the window leaves after a large
-                 // message (its free memory given back), so none reuses pages that
-                 // another side's run left warm.
+                 // Every side starts with the engine quiet and with the heap the window
+                 // leaves after a large message (its free memory given back), so none
+                 // reuses pages that another side's run left warm.
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  QElapsedTimer t;
                  t.start();
-                 LoadAndPaint(window->browser->View(), [&] {
+                 windowLoads.push_back(LoadAndPaint(window->browser->View(), [&] {
                      window->edNazwaPliku->setText(message);
                      uint16_t k = VK_RETURN;
                      window->edNazwaPlikuKeyDown(nullptr, k, 0);
-                 });
+                 }));
                  return Ms(t);
              },
              [&] {
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  const double x = TransformFloor(message, xsl, floorPage);
                  QElapsedTimer t;
                  t.start();
-                 LoadAndPaint(&bare, [&] { bare.load(FreshUrl(barePage)); });
+                 bareLoads.push_back(LoadAndPaint(&bare, [&] { bare.load(FreshUrl(barePage)); }));
                  floorXslt.push_back(x);
                  floorLoad.push_back(Ms(t));
                  return x + Ms(t);
              },
              [&] {
+                 WaitForQuietEngine();
                  ReleaseFreeMemory();
                  roads.push_back(RoadPhases(message, xsl, page, phasesView));
                  return 0.0;
@@ -397,6 +491,22 @@ int main(int argc, char** argv)
         Row("floor: libxslt", bench::Median(floorXslt), "parse both files, compile, transform, one write");
         Row("floor: bare view load", bench::Median(floorLoad), "QWebEngineView loads the same page anew, painted");
         bench::PrintRatio("Enter to page, window / floor", figures[0] / figures[1], 1.1, false);
+        std::vector<Load> browserLoads;
+        for (const Road& r : roads)
+            browserLoads.push_back(r.Browser);
+        std::printf("  %-30s %10s %10s %13s %12s\n", "the page's engine, medians", "loaded ms", "painted ms",
+                    "renderer CPU", "page faults");
+        for (const auto& [name, loads] : {std::pair{"window (from Enter)", &windowLoads},
+                                          std::pair{"bare view (from load)", &bareLoads},
+                                          std::pair{"browser control (from load)", &browserLoads}})
+            std::printf("  %-30s %10.1f %10.1f %10.0f ms %12.0f\n", name, MedianOf(*loads, &Load::Loaded),
+                        MedianOf(*loads, &Load::Painted), MedianOf(*loads, &Load::RendererCpu),
+                        MedianOf(*loads, &Load::RendererFaults));
+        std::printf("  (loaded: loadFinished; painted: a grab of the view is not blank; renderer CPU and page\n"
+                    "   faults: the view's renderer process from the start of the load to painted)\n");
+        std::printf("  %-52s %6.2f x   (renderer CPU)  %6.2f x   (page faults)\n", "window / bare view",
+                    MedianOf(windowLoads, &Load::RendererCpu) / MedianOf(bareLoads, &Load::RendererCpu),
+                    MedianOf(windowLoads, &Load::RendererFaults) / MedianOf(bareLoads, &Load::RendererFaults));
         std::printf("\n");
     }
 
