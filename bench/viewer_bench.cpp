@@ -19,6 +19,7 @@
 //   viewer_bench [SOURCE_DIR] [ROUNDS] [PARTS]
 //   (default: the current folder, 5 rounds, parts "1234"; "13" runs the start and the memory only)
 #include "bench/view_painted.h"
+#include "tests/support/process_memory.h"
 #include "tests/viewer/ecs_messages.h"
 
 #include "bench/bench_timing.h"
@@ -38,7 +39,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -113,15 +113,9 @@ ProcessUse UseOf(qint64 pid)
 // CPU time (ms) of a process and every process below it (the engine's helpers).
 double TreeCpuMs(qint64 pid)
 {
-    double ms = UseOf(pid).CpuMs;
-    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + QStringLiteral("/children"));
-        if (children.open(QIODevice::ReadOnly))
-            for (const QByteArray& c : children.readAll().simplified().split(' '))
-                if (!c.isEmpty())
-                    ms += TreeCpuMs(c.toLongLong());
-    }
+    double ms = 0;
+    for (const qint64 process : testsupport::ProcessTree(pid))
+        ms += UseOf(process).CpuMs;
     return ms;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/os/terminal_sessions.h"
 #include "platform/os/version_resource.h"
 
+#include "tests/support/process_memory.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
@@ -17,7 +18,6 @@
 
 #include <sys/utsname.h>
 
-#include <cstring>
 
 namespace {
 
@@ -228,14 +228,6 @@ TEST(ProcessInfo, LargeWorkFindsTheHeapTopReadyInLargePages)
 #ifdef TAVRIX_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of the system's allocator";
 #endif
-    auto statusKb = [](const char* field) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        EXPECT_TRUE(status.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-        return -1LL;
-    };
     auto advisedHeapMb = [] {
         QFile maps(QStringLiteral("/proc/self/smaps"));
         EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
@@ -257,10 +249,10 @@ TEST(ProcessInfo, LargeWorkFindsTheHeapTopReadyInLargePages)
     const bool offered = policy.open(QIODevice::ReadOnly) && !policy.readAll().contains("[never]");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const long long resident = statusKb("VmRSS:");
+        const long long resident = testsupport::OwnStatusKb("VmRSS");
         {
             const THeapForLargeWork work;
-            EXPECT_LT(statusKb("VmRSS:") - resident, 4 * 1024);
+            EXPECT_LT(testsupport::OwnStatusKb("VmRSS") - resident, 4 * 1024);
             if (offered) {
                 EXPECT_TRUE(work.Advised());
                 EXPECT_GE(advisedHeapMb(), 32);

@@ -5,26 +5,36 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 namespace testsupport {
 
-// In kB; 0 for a process that is gone.
-inline long long PssTree(qint64 pid)
+// The process and every process below it (the engine's helpers), parents first.
+inline QList<qint64> ProcessTree(qint64 pid)
 {
-    long long kb = 0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kb += line.mid(4).trimmed().split(' ').first().toLongLong();
+    QList<qint64> tree {pid};
     QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
     while (tasks.hasNext()) {
         QFile children(tasks.next() + QStringLiteral("/children"));
         if (children.open(QIODevice::ReadOnly))
             for (const QByteArray& c : children.readAll().simplified().split(' '))
                 if (!c.isEmpty())
-                    kb += PssTree(c.toLongLong());
+                    tree += ProcessTree(c.toLongLong());
+    }
+    return tree;
+}
+
+// In kB; 0 for a process that is gone.
+inline long long PssTree(qint64 pid)
+{
+    long long kb = 0;
+    for (const qint64 process : ProcessTree(pid)) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
+        if (rollup.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : rollup.readAll().split('\n'))
+                if (line.startsWith("Pss:"))
+                    kb += line.mid(4).trimmed().split(' ').first().toLongLong();
     }
     return kb;
 }
