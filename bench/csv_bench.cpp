@@ -35,6 +35,7 @@
 // format's rule) at most 16 bytes per item (the list's own array growing); for 256 MB
 // of records that feed no field at most 16 MB, as the input is read in pieces.
 #include "bench/bench_timing.h"
+#include "bench/civil_dates.h"
 #include "objectmodel/records/record.h"
 #include "objectmodel/forms/list_csv.h"
 #include "objectmodel/lists/owning_lists.h"
@@ -269,15 +270,7 @@ constexpr char PrzecinekDziesietny = ',';
 // dd.MM.yyyy of a day number (days since 1899-12-30), by the civil calendar.
 int DataNaTekst(int32_t p_Dzien, char* p_Wynik)
 {
-    const int64_t z = int64_t(p_Dzien) - 25569 + 719468;  // days since 0000-03-01
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    const int y = int(yoe + era * 400 + (m <= 2));
+    const auto [y, m, d] = bench::CivilDateOfDay(p_Dzien);
     const int cyfry[8] = {d / 10, d % 10, m / 10, m % 10, y / 1000 % 10, y / 100 % 10, y / 10 % 10, y % 10};
     static constexpr int miejsca[8] = {0, 1, 3, 4, 6, 7, 8, 9};
     for (int k = 0; k < 8; ++k)

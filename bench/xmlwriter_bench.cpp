@@ -21,6 +21,7 @@
 // xmlwriter_bench [n [case [ours|peer]]]: with a case number (0-4) only that case runs;
 // with ours or peer only that side, for a profiler.
 #include "bench/bench_timing.h"
+#include "bench/civil_dates.h"
 #include "bench/bench_xml_documents.h"
 #include "platform/rtl/datetime.h"
 
@@ -91,16 +92,7 @@ char* Cyfry(char* p, int p_Wartosc, int p_Ile)
 TTekst DataICzas(double p_Wartosc, bool p_ZCzasem)
 {
     const double dni = std::floor(p_Wartosc);
-    // Civil date of a day count since 1970-01-01.
-    const int64_t z = int64_t(dni) - 25569 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    const int y = int(yoe + era * 400 + (m <= 2));
+    const auto [y, m, d] = bench::CivilDateOfDay(int64_t(dni));
     TTekst t;
     char* p = Cyfry(t.Bajty, y, 4);
     *p++ = '-';

@@ -309,6 +309,17 @@ void ZglosBladTransformacji(bool CzyWyswietlacInfo)
         RaportXML(rxInformacja, QStringLiteral("Błąd transformacji XSL") + TekstKontaktuPomocy());
 }
 
+// The page as the processor's bytes; False after the transform's box for an empty page.
+bool WynikProcesora(const IXSLProcessor& procesor, QByteArray& Wynik, bool CzyWyswietlacInfo)
+{
+    if (procesor->transform() && !procesor->output().isEmpty()) {
+        Wynik = procesor->output();
+        return true;
+    }
+    ZglosBladTransformacji(CzyWyswietlacInfo);
+    return false;
+}
+
 } // namespace
 
 bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
@@ -316,14 +327,7 @@ bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& Dok
 {
     Wynik.clear();
     const IXSLProcessor procesor = ProcesorXSLT(DokXML, DokXSL, CzyWyswietlacInfo);
-    if (!procesor)
-        return false;
-    if (procesor->transform() && !procesor->output().isEmpty()) {
-        Wynik = procesor->output();
-        return true;
-    }
-    ZglosBladTransformacji(CzyWyswietlacInfo);
-    return false;
+    return procesor && WynikProcesora(procesor, Wynik, CzyWyswietlacInfo);
 }
 
 void WstawTrescXML(QString& HTML, const QString& TrescXML)
@@ -404,16 +408,24 @@ private:
     bool FBladZapisu = false;
 };
 
-// Both documents loaded, then the transform: the road both forms of the page share. The
-// documents go before the page is handed on.
-bool PrzeksztalcPliki(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& Bajty,
-                      bool CzyWyswietlacInfo)
+// Both documents loaded and the stylesheet compiled with the message as its input: the road
+// every form of the page shares. Nil after a document's box when one does not load. The
+// stylesheet's own document goes here; the processor keeps the message's.
+IXSLProcessor ProcesorPlikow(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, bool CzyWyswietlacInfo)
 {
     IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));
     IntfPtr<TDokumentXML> dane(new TDokumentXML(CzyWyswietlacInfo, true));
     if (!szablon->Wczytaj(NazwaPlikuXSL, CzyWyswietlacInfo) || !dane->Wczytaj(NazwaPlikuXML, CzyWyswietlacInfo))
-        return false;
-    return PrzeksztalcXSLT(dane->GetDokXML(), szablon->GetDokXML(), Bajty, CzyWyswietlacInfo);
+        return nullptr;
+    return ProcesorXSLT(dane->GetDokXML(), szablon->GetDokXML(), CzyWyswietlacInfo);
+}
+
+// The page as the transform's bytes. The documents go before the page is handed on.
+bool PrzeksztalcPliki(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& Bajty,
+                      bool CzyWyswietlacInfo)
+{
+    const IXSLProcessor procesor = ProcesorPlikow(NazwaPlikuXML, NazwaPlikuXSL, CzyWyswietlacInfo);
+    return procesor && WynikProcesora(procesor, Bajty, CzyWyswietlacInfo);
 }
 
 } // namespace
@@ -446,14 +458,7 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
                                    const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo)
 {
     const THeapForLargeWork sterta;
-    IXSLProcessor procesor;
-    {
-        IntfPtr<TDokumentXML> szablon(new TDokumentXML(CzyWyswietlacInfo, true));
-        IntfPtr<TDokumentXML> dane(new TDokumentXML(CzyWyswietlacInfo, true));
-        if (!szablon->Wczytaj(NazwaPlikuXSL, CzyWyswietlacInfo) || !dane->Wczytaj(NazwaPlikuXML, CzyWyswietlacInfo))
-            return false;
-        procesor = ProcesorXSLT(dane->GetDokXML(), szablon->GetDokXML(), CzyWyswietlacInfo);
-    }
+    const IXSLProcessor procesor = ProcesorPlikow(NazwaPlikuXML, NazwaPlikuXSL, CzyWyswietlacInfo);
     if (!procesor)
         return false;
     // The transform runs inside the save, which must not be left by an exception: the

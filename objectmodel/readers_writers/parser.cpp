@@ -201,6 +201,16 @@ void TQVParser::DodajLinie(int32_t p_Ile)
     FSourceLine = p_Ile > INT32_MAX - FSourceLine ? INT32_MAX : FSourceLine + p_Ile;
 }
 
+void TQVParser::MinietyZnakTekstu(char c)
+{
+    if (c == '\n') {
+        DodajLinie(1);
+        FWasEndOfLine = true;
+    } else if (c == '\r') {
+        FWasEndOfLine = true;
+    }
+}
+
 void TQVParser::SkipBlanks()
 {
     for (;;) {
@@ -408,12 +418,7 @@ void TQVParser::ScanXMLText()
             break;
         if (c == '"' && !tresc)
             break;
-        if (c == '\n') {
-            ++FSourceLine;
-            FWasEndOfLine = true;
-        } else if (c == '\r') {
-            FWasEndOfLine = true;
-        }
+        MinietyZnakTekstu(c);
         ++P;
     }
     FStringPtr = P;
@@ -559,12 +564,7 @@ QByteArray TQVParser::ReadTextUpTo(char Delimiter)
             break;
         // Lines are counted at LF, as everywhere else: counting CR numbered the lines
         // of an LF-only file wrong after every text read this way.
-        if (c == '\n') {
-            ++FSourceLine;
-            FWasEndOfLine = true;
-        } else if (c == '\r') {
-            FWasEndOfLine = true;
-        }
+        MinietyZnakTekstu(c);
         ++P;
     }
     FSourcePtr = P;
@@ -595,12 +595,7 @@ void TQVParser::SkipTextUpToAny(std::string_view Delimiters)
         }
         if (Delimiters.find(c) != std::string_view::npos)
             break;
-        if (c == '\n') {
-            DodajLinie(1);
-            FWasEndOfLine = true;
-        } else if (c == '\r') {
-            FWasEndOfLine = true;
-        }
+        MinietyZnakTekstu(c);
         ++P;
     }
     FSourcePtr = FTokenPtr = P;

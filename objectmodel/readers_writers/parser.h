@@ -105,6 +105,8 @@ private:
     void SkipBlanks();
     // Counts lines up to the largest count (then stays there).
     void DodajLinie(int32_t p_Ile);
+    // A byte of text passed over: a line feed counts a line, either end of line is noted.
+    void MinietyZnakTekstu(char c);
     int32_t TokenColumn() const;
     char At(int64_t pos) const { return FBuffer[static_cast<size_t>(pos)]; }
     void ScanString();

@@ -210,6 +210,18 @@ std::vector<Job> Jobs()
     return found;
 }
 
+// The queue's jobs once its only job has ended (completed, or cancelled or aborted by the
+// scheduler); empty when that does not come within two minutes.
+std::vector<Job> JobsOnceTheOnlyOneEnded()
+{
+    std::vector<Job> jobs;
+    const bool ended = WaitFor([&] {
+        jobs = Jobs();
+        return jobs.size() == 1 && jobs[0].State >= IPP_JSTATE_CANCELED;
+    }, 120000);
+    return ended ? jobs : std::vector<Job>();
+}
+
 TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
 {
     PrivateScheduler cups;
@@ -230,11 +242,8 @@ TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
     ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
 
     // The job ends (completed, or cancelled or aborted by the scheduler).
-    std::vector<Job> jobs;
-    ASSERT_TRUE(WaitFor([&] {
-        jobs = Jobs();
-        return jobs.size() == 1 && jobs[0].State >= IPP_JSTATE_CANCELED;
-    }, 120000)) << cups.Log().toStdString();
+    const std::vector<Job> jobs = JobsOnceTheOnlyOneEnded();
+    ASSERT_EQ(jobs.size(), 1u) << cups.Log().toStdString();
     EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << cups.Log().toStdString();
     EXPECT_EQ(jobs[0].Title, QStringLiteral("IE529 PL591010-529-004713"));
 
@@ -329,11 +338,8 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
     EXPECT_TRUE(propertiesSet);
     ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
 
-    std::vector<Job> jobs;
-    ASSERT_TRUE(WaitFor([&] {
-        jobs = Jobs();
-        return jobs.size() == 1 && jobs[0].State >= IPP_JSTATE_CANCELED;
-    }, 120000)) << cups.Log().toStdString();
+    const std::vector<Job> jobs = JobsOnceTheOnlyOneEnded();
+    ASSERT_EQ(jobs.size(), 1u) << cups.Log().toStdString();
     EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << cups.Log().toStdString();
     EXPECT_EQ(jobs[0].Priority, 80);
     const QStringList pdfs = QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
