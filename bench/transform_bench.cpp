@@ -46,8 +46,6 @@
 
 #include <libxml/xmlsave.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
