@@ -46,7 +46,6 @@
 
 #include <libxml/xmlsave.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
