@@ -118,9 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     TDateTime chwila = 0;
     if (BezWyjatku("TryStrToDateTime raised", [&] { return TryStrToDateTime(tekst, chwila, fs); })) {
+        // The written form leaves out what is below a second, and it leaves out the time of
+        // a moment exactly at midnight: a moment a fraction of a second past midnight is
+        // written with "00:00:00" and reads back as midnight, written as the date alone.
         const QString t = DateTimeToStr(chwila, fs);
         TDateTime znow = 0;
-        if (!TryStrToDateTime(t, znow, fs) || DateTimeToStr(znow, fs) != t)
+        const bool odczytana = TryStrToDateTime(t, znow, fs);
+        const QString znowT = odczytana ? DateTimeToStr(znow, fs) : QString();
+        const bool polnoc = odczytana && znow == std::floor(znow) && t.startsWith(znowT);
+        if (!odczytana || (znowT != t && !polnoc))
             fuzz::Blad("a moment does not read back", Bajty(tekst), Bajty(t));
     }
     TDateTime czas = 0;
