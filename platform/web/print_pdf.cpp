@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,86 +57,166 @@ std::string Number(double v)
     return QByteArray::number(v, 'f', 2).toStdString();
 }
 
+// The page count as the object of "liczy": "1 stronę", "3 strony", "22 strony", "12 stron".
+QString PageCountText(int count)
+{
+    const int units = count % 10, tens = count % 100;
+    const char* noun = count == 1                                           ? "stronę"
+                       : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? "strony"
+                                                                              : "stron";
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(noun);
+}
+
+// Why no page goes out: the chosen pages lie beyond the document's end, or the chosen
+// odd or even pages leave none of them.
+QString NoPageReason(int count, const TPrintSelection& selection)
+{
+    if (!selection.Ranges.isEmpty() && selection.Ranges.firstPage() > count)
+        return QStringLiteral("Żadnej z wybranych stron nie ma w dokumencie, który liczy %1.")
+            .arg(PageCountText(count));
+    return selection.Set == TPrintSelection::EvenPages
+               ? QStringLiteral("Wśród wybranych stron nie ma żadnej strony parzystej.")
+               : QStringLiteral("Wśród wybranych stron nie ma żadnej strony nieparzystej.");
+}
+
+// One printout of MakePrintPdf, in the steps the function takes.
+class TPrintout {
+public:
+    explicit TPrintout(const TPrintPdf& print) : FPrint(print) {}
+
+    // 1. The engine's PDF of the whole document.
+    void Read(const QString& in);
+    // 2. The document's page numbers in the order they go out; false with the reason
+    //    when none of them does.
+    bool ChoosePages(QString& error);
+    // 3. Every page gets its number in the whole document in its bottom margin.
+    void NumberPages();
+    // 4. Only the chosen pages stay, in their order.
+    void KeepChosenPages();
+    // 5. The document bears its title.
+    void SetTitle();
+    // 6. The result as a whole new file.
+    bool Write(const QString& out, QString& error);
+
+private:
+    void NumberPage(QPDFPageObjectHelper& page, int number, const QPDFObjectHandle& font);
+
+    const TPrintPdf& FPrint;
+    QPDF FPdf;
+    std::unique_ptr<QPDFPageDocumentHelper> FDocument;
+    std::vector<QPDFPageObjectHelper> FPages;
+    std::vector<int> FOrder;
+};
+
+void TPrintout::Read(const QString& in)
+{
+    FPdf.processFile(QFile::encodeName(in).constData());
+    FDocument = std::make_unique<QPDFPageDocumentHelper>(FPdf);
+    FPages = FDocument->getAllPages();
+}
+
+bool TPrintout::ChoosePages(QString& error)
+{
+    const int count = static_cast<int>(FPages.size());
+    FOrder = PrintedPages(count, FPrint.Selection);
+    if (FOrder.empty())
+        error = NoPageReason(count, FPrint.Selection);
+    return !FOrder.empty();
+}
+
+void TPrintout::NumberPages()
+{
+    const QPDFObjectHandle font = FPdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    for (size_t i = 0; i < FPages.size(); ++i)
+        NumberPage(FPages[i], static_cast<int>(i) + 1, font);
+}
+
+void TPrintout::NumberPage(QPDFPageObjectHelper& page, int number, const QPDFObjectHandle& font)
+{
+    const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+    const QByteArray text = FPrint.NumberMask.arg(number).arg(static_cast<int>(FPages.size())).toLatin1();
+    const double x = box.llx + (box.urx - box.llx - TextWidth(text)) / 2;
+    const double y = box.lly + qMax(4.0, FPrint.BottomMarginPt / 2 - FontSize / 3);
+
+    QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        page.getObjectHandle().replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (!fonts.isDictionary()) {
+        fonts = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+    }
+    fonts.replaceKey(FontName, font);
+
+    // The page's own drawing is kept in a saved graphics state, so the number is drawn
+    // in the page's plain coordinates whatever the page left behind.
+    page.addPageContents(QPDFObjectHandle::newStream(&FPdf, "q\n"), true);
+    page.addPageContents(QPDFObjectHandle::newStream(&FPdf, "\nQ\nq BT 0 g " + std::string(FontName) + " " +
+                                                                Number(FontSize) + " Tf " + Number(x) + " " +
+                                                                Number(y) + " Td " + Literal(text) + " Tj ET Q\n"),
+                         false);
+}
+
+void TPrintout::KeepChosenPages()
+{
+    bool whole = FOrder.size() == FPages.size();
+    for (size_t i = 0; whole && i < FOrder.size(); ++i)
+        whole = FOrder[i] == static_cast<int>(i) + 1;
+    if (whole)
+        return;
+    // A page that goes out more than once (copies) is added again as a copy that shares
+    // its content.
+    for (QPDFPageObjectHelper& page : FPages)
+        FDocument->removePage(page);
+    for (const int number : FOrder)
+        FDocument->addPage(FPages[static_cast<size_t>(number - 1)], false);
+}
+
+void TPrintout::SetTitle()
+{
+    if (FPrint.Title.isEmpty())
+        return;
+    QPDFObjectHandle trailer = FPdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = FPdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(FPrint.Title.toStdString()));
+}
+
+bool TPrintout::Write(const QString& out, QString& error)
+{
+    QPDFWriter writer(FPdf);
+    writer.setOutputMemory();
+    writer.write();
+    std::unique_ptr<Buffer> buffer(writer.getBuffer());
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()),
+                           static_cast<qsizetype>(buffer->getSize()));
+    TFileStep failed = TFileStep::Create;
+    if (!OsSaveFile(out, bytes, false, &failed)) {
+        error = OsErrorText(OsLastError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MakePrintPdf(const QString& in, const QString& out, const TPrintPdf& print, QString& error)
 {
     try {
-        QPDF pdf;
-        pdf.processFile(QFile::encodeName(in).constData());
-        QPDFPageDocumentHelper document(pdf);
-        std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
-        const int count = static_cast<int>(pages.size());
-        const std::vector<int> order = PrintedPages(count, print.Selection);
-        if (order.empty()) {
-            error = QStringLiteral("None of the chosen pages is in the document, which has %1 pages.").arg(count);
+        TPrintout printout(print);
+        printout.Read(in);
+        if (!printout.ChoosePages(error))
             return false;
-        }
-        QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-        for (int i = 0; i < count; ++i) {
-            QPDFPageObjectHelper& page = pages[static_cast<size_t>(i)];
-            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-            const QByteArray text = print.NumberMask.arg(i + 1).arg(count).toLatin1();
-            const double x = box.llx + (box.urx - box.llx - TextWidth(text)) / 2;
-            const double y = box.lly + qMax(4.0, print.BottomMarginPt / 2 - FontSize / 3);
-
-            QPDFObjectHandle resources = page.getAttribute("/Resources", true);
-            if (!resources.isDictionary()) {
-                resources = QPDFObjectHandle::newDictionary();
-                page.getObjectHandle().replaceKey("/Resources", resources);
-            }
-            QPDFObjectHandle fonts = resources.getKey("/Font");
-            if (!fonts.isDictionary()) {
-                fonts = QPDFObjectHandle::newDictionary();
-                resources.replaceKey("/Font", fonts);
-            }
-            fonts.replaceKey(FontName, font);
-
-            // The page's own drawing is kept in a saved graphics state, so the number is
-            // drawn in the page's plain coordinates whatever the page left behind.
-            page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-            page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\nq BT 0 g " + std::string(FontName) + " " +
-                                                                       Number(FontSize) + " Tf " + Number(x) + " " +
-                                                                       Number(y) + " Td " + Literal(text) +
-                                                                       " Tj ET Q\n"),
-                                 false);
-        }
-
-        // The chosen pages in their order; a page that goes out more than once (copies)
-        // is added again as a copy that shares its content.
-        bool whole = order.size() == pages.size();
-        for (size_t i = 0; whole && i < order.size(); ++i)
-            whole = order[i] == static_cast<int>(i) + 1;
-        if (!whole) {
-            for (QPDFPageObjectHelper& page : pages)
-                document.removePage(page);
-            for (const int number : order)
-                document.addPage(pages[static_cast<size_t>(number - 1)], false);
-        }
-
-        if (!print.Title.isEmpty()) {
-            QPDFObjectHandle trailer = pdf.getTrailer();
-            QPDFObjectHandle info = trailer.getKey("/Info");
-            if (!info.isDictionary()) {
-                info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-                trailer.replaceKey("/Info", info);
-            }
-            info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(print.Title.toStdString()));
-        }
-
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        std::unique_ptr<Buffer> buffer(writer.getBuffer());
-        const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()),
-                               static_cast<qsizetype>(buffer->getSize()));
-        TFileStep failed = TFileStep::Create;
-        if (!OsSaveFile(out, bytes, false, &failed)) {
-            error = OsErrorText(OsLastError());
-            return false;
-        }
-        return true;
+        printout.NumberPages();
+        printout.KeepChosenPages();
+        printout.SetTitle();
+        return printout.Write(out, error);
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
         return false;

@@ -20,6 +20,6 @@ struct TPrintPdf {
 };
 
 // The result goes to `out` as a whole new file; false with the reason when the input
-// cannot be read, none of the chosen pages is in the document or the output cannot be
-// written.
+// cannot be read, none of the chosen pages goes out (beyond the document's end, or none
+// of the chosen odd or even pages) or the output cannot be written.
 bool MakePrintPdf(const QString& in, const QString& out, const TPrintPdf& print, QString& error);

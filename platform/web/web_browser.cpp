@@ -2,14 +2,13 @@
 
 #include "platform/os/files.h"
 #include "platform/web/page_link.h"
+#include "platform/web/print_dialog.h"
 #include "platform/web/print_pdf.h"
 #include "platform/web/print_queue.h"
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -54,15 +53,6 @@ private:
 void TWebBrowser::SetPrintDialogSource(TPrintDialogSource source)
 {
     DialogSource() = std::move(source);
-}
-
-void TWebBrowser::OfferOnlyWhatPrints(QPrintDialog& dialog)
-{
-    // A file gets the page as the engine renders it, in colour: no grey scale. (For a
-    // printer the dialog hides this choice and offers the printer's own colour modes,
-    // which go to the print system with the job.)
-    if (auto* grey = dialog.findChild<QAbstractButton*>(QStringLiteral("grayscale")))
-        grey->setEnabled(false);
 }
 
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
@@ -146,8 +136,7 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
     if (source) {
         confirmed = source(*FPrinter, window());
     } else {
-        QPrintDialog dialog(FPrinter.get(), window());
-        OfferOnlyWhatPrints(dialog);
+        TPrintDialog dialog(FPrinter.get(), window());
         confirmed = dialog.exec() == QDialog::Accepted;
     }
     if (!confirmed) {
@@ -198,7 +187,7 @@ bool TWebBrowser::PrintWithPrompt(const QString& pageNumberMask, std::function<v
             return;
         disconnect(FPrintPage, &QWebEnginePage::loadFinished, this, nullptr);
         if (!ok) {
-            EndPrint(QStringLiteral("The page could not be loaded for printing."));
+            EndPrint(QStringLiteral("Przeglądarka nie wczytała strony do wydruku."));
             return;
         }
         // The title of what prints.
@@ -216,7 +205,7 @@ void TWebBrowser::PdfFinished(const QString& filePath, bool success)
     if (!FPrinting || filePath != FPdf)
         return;
     if (!success) {
-        EndPrint(QStringLiteral("The page could not be rendered for printing."));
+        EndPrint(QStringLiteral("Przeglądarka nie przygotowała stron do wydruku."));
         return;
     }
     QString error;

@@ -7,12 +7,13 @@
 // navigation anywhere but the page itself (links and dropped files are refused), no new
 // windows, and an off-the-record profile that keeps nothing on disk.
 //
-// Printing: the print dialog chooses printer, copies and pages; the engine renders the
-// whole page into a vector PDF with the printer's page layout (the engine's own print to
-// a printer draws pictures of the pages without text); every page gets its number in the
-// whole document in the bottom margin, the chosen pages stay in their order and the PDF
-// bears the page's title (print_pdf.h); it then goes to the chosen printer queue
-// (print_queue.h) or, when the dialog chose a file, becomes that file.
+// Printing: the print dialog (print_dialog.h) chooses printer, copies and pages; the
+// engine renders the whole page into a vector PDF with the printer's page layout (the
+// engine's own print to a printer draws pictures of the pages without text); every page
+// gets its number in the whole document in the bottom margin, the chosen pages stay in
+// their order and the PDF bears the page's title (print_pdf.h); it then goes to the
+// chosen printer queue (print_queue.h) or, when the dialog chose a file, becomes that
+// file.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,6 @@
 #include <memory>
 
 class QPrinter;
-class QPrintDialog;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -59,8 +59,6 @@ public:
     // choices. Empty: the platform's print dialog.
     using TPrintDialogSource = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void SetPrintDialogSource(TPrintDialogSource source);
-    // Takes out of the platform's print dialog what the print would not carry out.
-    static void OfferOnlyWhatPrints(QPrintDialog& dialog);
 
 signals:
     void LoadFinished(bool ok);

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -23,6 +25,8 @@
 #include <cups/cups.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace windowtest;
 
@@ -192,6 +196,24 @@ void AddPdfQueue(PrivateScheduler& cups)
         << out.toStdString();
 }
 
+// The sample with 40 goods items: a message of several pages.
+void WriteLongMessage(const QString& sample, const QString& path)
+{
+    ecstest::DocPtr doc = ecstest::MakeLargeMessage(sample, 40);
+    ASSERT_TRUE(doc);
+    ASSERT_GE(xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0), 0);
+}
+
+// The document's page number on each page of a printed PDF ("Strona N z M").
+QStringList PrintedNumbers(const QString& pdf)
+{
+    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
+    QStringList numbers;
+    for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts))
+        numbers << stamp.match(page).captured(1);
+    return numbers;
+}
+
 // The queue's jobs in every state.
 struct Job {
     int State = 0;
@@ -285,11 +307,7 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
     ClientServer client(cups.Socket());
 
     const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
-    {
-        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample("examples/IE529.xml"), 40);
-        ASSERT_TRUE(doc);
-        ASSERT_GE(xmlSaveFormatFileEnc(QFile::encodeName(message).constData(), doc.get(), "UTF-8", 0), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteLongMessage(Sample("examples/IE529.xml"), message));
     TOknoECS& w = Open({message, QStringLiteral("-p")});
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
 
@@ -344,12 +362,92 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
     EXPECT_EQ(jobs[0].Priority, 80);
     const QStringList pdfs = QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1) << cups.Log().toStdString();
-    const QStringList pages = PdfText(QDir(cups.Output()).filePath(pdfs[0])).split(u'\f', Qt::SkipEmptyParts);
-    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
-    QStringList numbers;
-    for (const QString& page : pages)
-        numbers << stamp.match(page).captured(1);
-    EXPECT_EQ(numbers, QStringList({QStringLiteral("5"), QStringLiteral("3")}));
+    EXPECT_EQ(PrintedNumbers(QDir(cups.Output()).filePath(pdfs[0])),
+              QStringList({QStringLiteral("5"), QStringLiteral("3")}));
+}
+
+// The platform's print dialog on the private queue, its page list typed as a clerk types
+// it: a page, a range and a list each print those pages, numbered in the whole document;
+// odd pages of a list that starts on an even page are the document's odd pages. (The
+// toolkit's own dialog refuses every list with "Błędnie podane strony".)
+TEST_F(WindowTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
+{
+    PrivateScheduler cups;
+    if (const QString why = cups.Start(); !why.isEmpty())
+        GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups));
+    ClientServer client(cups.Socket());
+
+    const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
+    ASSERT_NO_FATAL_FAILURE(WriteLongMessage(Sample("examples/IE529.xml"), message));
+    TOknoECS& w = Open({message, QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+
+    const struct {
+        const char* List;
+        int PageSet;   // the dialog's page set: 0 all, 1 odd
+        QStringList Numbers;
+    } cases[] = {
+        {"2", 0, {QStringLiteral("2")}},
+        {"4-5", 0, {QStringLiteral("4"), QStringLiteral("5")}},
+        {"2,5", 0, {QStringLiteral("2"), QStringLiteral("5")}},
+        {"2,3-5", 1, {QStringLiteral("3"), QStringLiteral("5")}},
+    };
+    QStringList printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.List);
+        QString problem;
+        // The toolkit's refusal is a box of its own over the dialog.
+        auto refusal = WhenShown<QMessageBox>([&](QMessageBox* box) {
+            problem = QStringLiteral("the dialog refused the list: ") + box->text();
+            box->done(QMessageBox::Ok);
+        });
+        auto watch = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            const int queue = printers ? printers->findText(Queue) : -1;
+            auto* pages = d->findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+            auto* list = d->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+            auto* pageSet = d->findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+            if (queue < 0 || !pages || !list || !pageSet) {
+                problem = QStringLiteral("the dialog has no queue or no page list");
+                d->reject();
+                return;
+            }
+            printers->setCurrentIndex(queue);
+            if (!pages->isEnabled()) {
+                problem = QStringLiteral("no page list offered for the queue");
+                d->reject();
+                return;
+            }
+            pages->click();
+            list->clear();
+            QTest::keyClicks(list, QString::fromLatin1(c.List));
+            pageSet->setCurrentIndex(c.PageSet);
+            d->accept();
+            if (d->isVisible()) {
+                if (problem.isEmpty())
+                    problem = QStringLiteral("the dialog stayed open");
+                d->reject();
+            }
+        });
+        w.butDrukuj->click();
+        ASSERT_TRUE(WaitFor([&] { return !watch->isActive() && !w.browser->Printing(); }));
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
+
+        // This job's PDF: the one the queue's folder did not hold before.
+        QString pdf;
+        ASSERT_TRUE(WaitFor([&] {
+            for (const QString& name : QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!printed.contains(name))
+                    pdf = name;
+            const std::vector<Job> jobs = Jobs();
+            return !pdf.isEmpty() && !jobs.empty() &&
+                   std::all_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.State >= IPP_JSTATE_CANCELED; });
+        }, 120000)) << cups.Log().toStdString();
+        printed << pdf;
+        EXPECT_EQ(PrintedNumbers(QDir(cups.Output()).filePath(pdf)), c.Numbers);
+    }
 }
 
 } // namespace

@@ -202,15 +202,45 @@ TEST(PrintPdf, ChosenPagesKeepTheirNumbersInTheWholeDocument)
         EXPECT_EQ(PdfTitle(out), QStringLiteral("IE529 25PL żółć (kopia)"));
     }
 
-    // None of the chosen pages in the document: the reason, and no output.
-    TPrintPdf print;
-    print.NumberMask = QStringLiteral("%1/%2");
-    print.Selection.Ranges = QPageRanges::fromString(QStringLiteral("7-9"));
-    const QString none = scratch->filePath(QStringLiteral("brak.pdf"));
-    QString error;
-    EXPECT_FALSE(MakePrintPdf(in, none, print, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("6 pages"))) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+// When no page goes out, the clerk reads why, in Polish with the document's page count
+// in its right form; nothing is written.
+TEST(PrintPdf, NoPageGoesOutAndTheReasonSaysWhy)
+{
+    auto scratch = testsupport::ScratchDir();
+    using S = TPrintSelection;
+    const QString beyond = QStringLiteral("Żadnej z wybranych stron nie ma w dokumencie, który liczy %1.");
+    const struct {
+        int Count;
+        const char* Ranges;
+        S::TPageSet Set;
+        QString Reason;
+    } cases[] = {
+        {1, "2-3", S::AllPages, beyond.arg(QStringLiteral("1 stronę"))},
+        {3, "4", S::AllPages, beyond.arg(QStringLiteral("3 strony"))},
+        {6, "7-9", S::AllPages, beyond.arg(QStringLiteral("6 stron"))},
+        {12, "13,20", S::OddPages, beyond.arg(QStringLiteral("12 stron"))},
+        {22, "90-95", S::AllPages, beyond.arg(QStringLiteral("22 strony"))},
+        {6, "3", S::EvenPages, QStringLiteral("Wśród wybranych stron nie ma żadnej strony parzystej.")},
+        {1, "", S::EvenPages, QStringLiteral("Wśród wybranych stron nie ma żadnej strony parzystej.")},
+        {6, "2,4-4,9", S::OddPages, QStringLiteral("Wśród wybranych stron nie ma żadnej strony nieparzystej.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Count) + " pages, chosen " + c.Ranges + " set " + std::to_string(c.Set));
+        const QString in = scratch->filePath(QStringLiteral("dokument_%1.pdf").arg(c.Count));
+        if (!QFileInfo::exists(in))
+            WritePages(in, c.Count);
+        TPrintPdf print;
+        print.NumberMask = QStringLiteral("Strona %1 z %2");
+        print.Selection.Ranges = QPageRanges::fromString(QString::fromLatin1(c.Ranges));
+        print.Selection.Set = c.Set;
+        const QString none = scratch->filePath(QStringLiteral("brak.pdf"));
+        QString error;
+        EXPECT_FALSE(MakePrintPdf(in, none, print, error));
+        EXPECT_EQ(error, c.Reason);
+        EXPECT_FALSE(QFileInfo::exists(none));
+    }
 }
 
 } // namespace

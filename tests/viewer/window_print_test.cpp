@@ -7,11 +7,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QWebEnginePage>
+
+#include <functional>
 
 using namespace windowtest;
 
@@ -119,6 +123,76 @@ TEST_F(WindowPrintTest, TheNextMessagesDialogStartsFromTheWholeDocument)
     ASSERT_TRUE(WaitFor([&] { return !again->isActive(); }));
     EXPECT_TRUE(all);
     EXPECT_FALSE(range);
+}
+
+// When a print cannot go out the clerk reads why, in Polish, in the window's error box:
+// pages chosen beyond the document's end, a print page that the engine did not load, and
+// one it could not turn into PDF (where its PDF goes stands a folder).
+TEST_F(WindowPrintTest, APrintThatCannotGoOutSaysWhyInPolish)
+{
+    TOknoECS& w = Open({Sample("examples/IE529.xml"), QStringLiteral("-p")});
+    ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    const QString pdf = Sandbox->Path(QStringLiteral("wydruk.pdf"));
+    const QFileInfo page(w.NazwaPlikuHTML);
+    const QString enginePdf = page.path() + QLatin1Char('/') + page.completeBaseName() + QStringLiteral("_druk.pdf");
+    // The print's own page is stopped once its load has begun.
+    const auto stopPrintPage = [&] {
+        for (QWebEnginePage* p : w.browser->findChildren<QWebEnginePage*>(QString(), Qt::FindDirectChildrenOnly))
+            if (p != w.browser->View()->page())
+                QObject::connect(p, &QWebEnginePage::loadStarted, p,
+                                 [p] { p->triggerAction(QWebEnginePage::Stop); });
+    };
+    const auto folderInPlaceOfThePdf = [&] { QDir().mkpath(enginePdf); };
+    const auto nothing = [] {};
+
+    // The whole sample, to know its page count.
+    TWebBrowser::SetPrintDialogSource([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w.butDrukuj->click();
+    ASSERT_TRUE(WaitFor([&] { return !w.browser->Printing(); }));
+    ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
+    ASSERT_EQ(PageNumbers(pdf).size(), 3u) << "the sample's page count changed: mend the expected reason";
+
+    const struct {
+        const char* What;
+        const char* Pages;               // the page range chosen; empty: the whole document
+        std::function<void()> Before;    // before Print is pressed
+        std::function<void()> Pressed;   // as soon as Print has started
+        QString Box;
+    } cases[] = {
+        {"pages 90-95", "90-95", nothing, nothing,
+         QStringLiteral("Nie udało się wydrukować strony:\rŻadnej z wybranych stron nie ma w dokumencie, "
+                        "który liczy 3 strony.")},
+        {"the print page not loaded", "", nothing, stopPrintPage,
+         QStringLiteral("Nie udało się wydrukować strony:\rPrzeglądarka nie wczytała strony do wydruku.")},
+        {"no PDF from the engine", "", folderInPlaceOfThePdf, nothing,
+         QStringLiteral("Nie udało się wydrukować strony:\rPrzeglądarka nie przygotowała stron do wydruku.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Boxes().clear();
+        QFile::remove(pdf);
+        TWebBrowser::SetPrintDialogSource([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFileName(pdf);
+            if (*c.Pages) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setPageRanges(QPageRanges::fromString(QString::fromLatin1(c.Pages)));
+            }
+            return true;
+        });
+        c.Before();
+        w.butDrukuj->click();
+        ASSERT_TRUE(w.browser->Printing());
+        c.Pressed();
+        ASSERT_TRUE(WaitFor([&] { return !w.browser->Printing(); }));
+        QDir(enginePdf).removeRecursively();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].Text, c.Box);
+        EXPECT_EQ(Boxes()[0].Type, mtError);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
 }
 
 // While a long print runs the cursor says so and Print waits; a message shown meanwhile
