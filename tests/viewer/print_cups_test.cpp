@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -423,6 +424,16 @@ TEST_F(WindowTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
             list->clear();
             QTest::keyClicks(list, QString::fromLatin1(c.List));
             pageSet->setCurrentIndex(c.PageSet);
+            if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty()) {
+                // The options part, where the page list is, shown as the clerk opens it.
+                if (auto* options = d->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+                    options && !options->isVisible())
+                    for (QPushButton* b : d->findChildren<QPushButton*>())
+                        if (b->text().contains(QStringLiteral(">>")))
+                            b->click();
+                d->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/print-dialog-pages-%1.png").arg(
+                                                                 QString::fromLatin1(c.List).replace(u',', u'_')));
+            }
             d->accept();
             if (d->isVisible()) {
                 if (problem.isEmpty())
