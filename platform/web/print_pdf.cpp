@@ -61,10 +61,12 @@ std::string Number(double v)
 QString PageCountText(int count)
 {
     const int units = count % 10, tens = count % 100;
-    const char* noun = count == 1                                           ? "stronę"
-                       : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? "strony"
-                                                                              : "stron";
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(noun);
+    QString noun = QStringLiteral("stron");
+    if (count == 1)
+        noun = QStringLiteral("stronę");
+    else if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        noun = QStringLiteral("strony");
+    return QString::number(count) + QLatin1Char(' ') + noun;
 }
 
 // Why no page goes out: the chosen pages lie beyond the document's end, or the chosen
