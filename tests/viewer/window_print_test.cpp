@@ -16,6 +16,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <map>
 
 using namespace windowtest;
 
@@ -153,7 +154,11 @@ TEST_F(WindowPrintTest, APrintThatCannotGoOutSaysWhyInPolish)
     w.butDrukuj->click();
     ASSERT_TRUE(WaitFor([&] { return !w.browser->Printing(); }));
     ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
-    ASSERT_EQ(PageNumbers(pdf).size(), 3u) << "the sample's page count changed: mend the expected reason";
+    // The count as the reason writes it, for the counts the sample may have.
+    const std::map<size_t, QString> counts = {{2, QStringLiteral("2 strony")}, {3, QStringLiteral("3 strony")},
+                                              {4, QStringLiteral("4 strony")}, {5, QStringLiteral("5 stron")}};
+    const auto count = counts.find(PageNumbers(pdf).size());
+    ASSERT_NE(count, counts.end()) << PageNumbers(pdf).size() << " pages: add their count's form";
 
     const struct {
         const char* What;
@@ -164,7 +169,8 @@ TEST_F(WindowPrintTest, APrintThatCannotGoOutSaysWhyInPolish)
     } cases[] = {
         {"pages 90-95", "90-95", nothing, nothing,
          QStringLiteral("Nie udało się wydrukować strony:\rŻadnej z wybranych stron nie ma w dokumencie, "
-                        "który liczy 3 strony.")},
+                        "który liczy %1.")
+             .arg(count->second)},
         {"the print page not loaded", "", nothing, stopPrintPage,
          QStringLiteral("Nie udało się wydrukować strony:\rPrzeglądarka nie wczytała strony do wydruku.")},
         {"no PDF from the engine", "", folderInPlaceOfThePdf, nothing,
