@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -434,7 +435,9 @@ TEST_F(WindowTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
                 d->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/print-dialog-pages-%1.png").arg(
                                                                  QString::fromLatin1(c.List).replace(u',', u'_')));
             }
-            d->accept();
+            // Accepted with the dialog's own button, as the clerk does.
+            if (auto* buttons = d->findChild<QDialogButtonBox*>(); buttons && buttons->button(QDialogButtonBox::Ok))
+                buttons->button(QDialogButtonBox::Ok)->click();
             if (d->isVisible()) {
                 if (problem.isEmpty())
                     problem = QStringLiteral("the dialog stayed open");
