@@ -37,53 +37,63 @@ QByteArray Crowded(int attributes)
 
 TEST_F(WindowTest, EachReasonAMessageDoesNotLoadIsShownInPolish)
 {
+    // Where the disk fills: the window's stylesheet file or its page file.
+    using TPlikOkna = QString TOknoECS::*;
+    const QString przyczyna = Nieprzygotowano + QStringLiteral("\rPrzyczyna: brak miejsca na dysku");
     const struct {
         const char* Name;
         QByteArray Xml;
-        const char* Reason;   // the load box's reason; nullptr: no load box
-        // A disk that fills while this file is written (the window's stylesheet or page).
-        QString TOknoECS::*FullTarget;
-        const char* Last;     // the text of the window's own box
+        qint64 GrownTo;          // 0: as written; else a hole up to this size follows
+        TPlikOkna FullWhile;     // nullptr: the disk has room
+        const char* Reason;      // the load box's reason; nullptr: no load box
+        QString Last;            // the window's own box
     } cases[] = {
-        {"an entity declaration", "<?xml version=\"1.0\"?>\n<!DOCTYPE IE529 [<!ENTITY e \"x\">]>\n" + Otwarcie + "/>",
-         "Deklaracje encji są niedozwolone (encja „e”) (wiersz 2, kolumna 32)", nullptr, nullptr},
-        {"a parameter entity", "<!DOCTYPE IE529 [<!ENTITY % p \"x\">]>" + Otwarcie + "/>",
-         "Deklaracje encji są niedozwolone (encja „%p”) (wiersz 1, kolumna 34)", nullptr, nullptr},
-        {"an attribute default", "<!DOCTYPE IE529 [<!ATTLIST IE529 a CDATA \"x\">]>" + Otwarcie + "/>",
-         "Domyślne wartości atrybutów są niedozwolone (atrybut „a” elementu „IE529”) (wiersz 1, kolumna 45)", nullptr,
-         nullptr},
-        {"an element of too many attributes", Crowded(10001),
-         "Element ma więcej niż 10000 atrybutów (wiersz 2, kolumna 1)", nullptr, nullptr},
-        {"an encoding in which attributes could hide",
-         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + Otwarcie + "/>",
+        {"an entity declaration", "<?xml version=\"1.0\"?>\n<!DOCTYPE IE529 [<!ENTITY e \"x\">]>\n" + Otwarcie + "/>", 0,
+         nullptr, "Deklaracje encji są niedozwolone (encja „e”) (wiersz 2, kolumna 32)", Nieprzygotowano},
+        {"a parameter entity", "<!DOCTYPE IE529 [<!ENTITY % p \"x\">]>" + Otwarcie + "/>", 0, nullptr,
+         "Deklaracje encji są niedozwolone (encja „%p”) (wiersz 1, kolumna 34)", Nieprzygotowano},
+        {"an attribute default", "<!DOCTYPE IE529 [<!ATTLIST IE529 a CDATA \"x\">]>" + Otwarcie + "/>", 0, nullptr,
+         "Domyślne wartości atrybutów są niedozwolone (atrybut „a” elementu „IE529”) (wiersz 1, kolumna 45)",
+         Nieprzygotowano},
+        {"an element of too many attributes", Crowded(10001), 0, nullptr,
+         "Element ma więcej niż 10000 atrybutów (wiersz 2, kolumna 1)", Nieprzygotowano},
+        {"an encoding in which attributes could hide", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + Otwarcie + "/>", 0,
+         nullptr,
          "Kodowanie „UTF-7” nie jest obsługiwane (obsługiwane są: UTF-8, UTF-16, US-ASCII, ISO-8859-n, latin-n i "
          "windows-125n) (wiersz 1, kolumna 1)",
-         nullptr, nullptr},
-        {"a broken element: the engine's words, our position", Otwarcie + ">\n<a></b>\n",
-         "Opening and ending tag mismatch: a line 2 and b (wiersz 2, kolumna 8)", nullptr, nullptr},
-        {"a full disk while the stylesheet is written", Otwarcie + "/>", nullptr, &TOknoECS::NazwaPlikuSzabl,
-         "Nie udało się przygotowanie pliku XML do wyświetlania\rPrzyczyna: brak miejsca na dysku"},
-        {"a full disk while the page is written", Otwarcie + "/>", nullptr, &TOknoECS::NazwaPlikuHTML,
-         "Nie udało się przygotowanie pliku XML do wyświetlania\rPrzyczyna: brak miejsca na dysku"},
+         Nieprzygotowano},
+        // The root element is all the type test reads.
+        {"a file over 2 GB", Otwarcie + ">", (qint64(1) << 31) + 16, nullptr, "Plik jest za duży (ponad 2 GB)",
+         Nieprzygotowano},
+        {"a broken element: the engine's words, our position", Otwarcie + ">\n<a></b>\n", 0, nullptr,
+         "Opening and ending tag mismatch: a line 2 and b (wiersz 2, kolumna 8)", Nieprzygotowano},
+        {"a full disk while the stylesheet is written", Otwarcie + "/>", 0, &TOknoECS::NazwaPlikuSzabl, nullptr,
+         przyczyna},
+        {"a full disk while the page is written", Otwarcie + "/>", 0, &TOknoECS::NazwaPlikuHTML, nullptr, przyczyna},
     };
     TOknoECS& w = Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Boxes().clear();
         const QString file = Write(QStringLiteral("komunikat.xml"), c.Xml);
+        if (c.GrownTo) {
+            QFile grown(file);
+            ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(grown.resize(c.GrownTo));
+        }
         {
             // The first bytes go, then the disk is full.
-            const QString target = c.FullTarget ? w.*c.FullTarget : QString();
+            const QString target = c.FullWhile ? w.*c.FullWhile : QString();
             testsupport::FileFaultScope disk([target](TFileStep step, const QString& name, int64_t) -> TFileFault {
-                return step == TFileStep::Write && !target.isEmpty() && name.startsWith(target) ? TFileFault {ENOSPC, 10}
-                                                                                       : TFileFault {};
+                const bool full = step == TFileStep::Write && !target.isEmpty() && name.startsWith(target);
+                return full ? TFileFault {ENOSPC, 10} : TFileFault {};
             });
             Enter(file);
         }
         std::vector<Box> expected;
         if (c.Reason)
             expected.push_back({LoadBox(file, QString::fromUtf8(c.Reason)), mtInformation, mbOK});
-        expected.push_back({c.Last ? QString::fromUtf8(c.Last) : Nieprzygotowano, mtError, mbOK});
+        expected.push_back({c.Last, mtError, mbOK});
         ASSERT_EQ(Boxes().size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(Boxes()[i].Text.toStdString(), expected[i].Text.toStdString());
@@ -91,22 +101,6 @@ TEST_F(WindowTest, EachReasonAMessageDoesNotLoadIsShownInPolish)
         }
         EXPECT_FALSE(w.butDrukuj->isEnabled());
     }
-}
-
-TEST_F(WindowTest, AMessageOverTwoGigabytesIsRefusedInPolish)
-{
-    // Its root element is all the type test reads; the rest stays a hole in the file.
-    const QString file = Write(QStringLiteral("ogromny.xml"), Otwarcie + ">");
-    {
-        QFile grown(file);
-        ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(grown.resize((qint64(1) << 31) + 16));
-    }
-    Open();
-    Enter(file);
-    ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[0].Text, LoadBox(file, QStringLiteral("Plik jest za duży (ponad 2 GB)")));
-    EXPECT_EQ(Boxes()[1].Text, Nieprzygotowano);
 }
 
 TEST_F(WindowTest, ABoxIsAsWideAsItsCaption)
@@ -125,10 +119,10 @@ TEST_F(WindowTest, ABoxIsAsWideAsItsCaption)
     Enter(QString());
     ASSERT_EQ(caption, QStringLiteral("Błąd"));
     // The caption in the title bar's font, beside the bar's icon and its three buttons,
-    // each at least as wide as the bar is high.
+    // each at least as wide as the bar is high, and as much again for the bar's two ends.
     const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
     const int bar = qMax(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), title.height());
-    EXPECT_GE(width, title.horizontalAdvance(caption) + 4 * bar) << "bar " << bar;
+    EXPECT_GE(width, title.horizontalAdvance(caption) + 5 * bar) << "title bar " << bar << " px high";
 }
 
 } // namespace windowboxes
