@@ -23,12 +23,16 @@ bool WczytajTekstZPliku(QString& text, const QString& fileName)
 
 namespace {
 
-bool ZapiszTekst(const QString& text, const QString& fileName, bool naDysk)
+bool ZapiszTekst(const QString& text, const QString& fileName, bool naDysk, QString* powod = nullptr)
 {
     try {
         // Encoded first, so that a text that cannot be encoded leaves the file alone.
         // The old file is replaced only by a complete new one; a file in use is left alone.
-        return OsSaveFile(fileName, PolskiAnsi(text), true, nullptr, 0666, naDysk);
+        if (OsSaveFile(fileName, PolskiAnsi(text), true, nullptr, 0666, naDysk))
+            return true;
+        if (powod)
+            *powod = OsErrorText(OsLastError());
+        return false;
     } catch (...) {
         return false;
     }
@@ -41,7 +45,7 @@ bool ZapiszTekstDoPliku(const QString& text, const QString& fileName)
     return ZapiszTekst(text, fileName, true);
 }
 
-bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName)
+bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName, QString* powod)
 {
-    return ZapiszTekst(text, fileName, false);
+    return ZapiszTekst(text, fileName, false, powod);
 }

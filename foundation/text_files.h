@@ -16,4 +16,5 @@ bool ZapiszTekstDoPliku(const QString& text, const QString& fileName);
 // The same for a scratch file of this process (a page or stylesheet it shows and removes
 // again): replaced only by a complete new file, but not flushed to the disk, which costs
 // a wait on every load and brings nothing to a file that does not outlive the process.
-bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName);
+// On failure powod (when given) says why, as the user reads it ("brak miejsca na dysku").
+bool ZapiszTekstDoPlikuRoboczego(const QString& text, const QString& fileName, QString* powod = nullptr);

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -170,6 +173,17 @@ QStyle::StandardPixmap IconOf(TMsgDlgType type, bool& has)
     }
 }
 
+// The width a window needs for its caption to be read whole: the text in the title bar's
+// font, and room for the bar's icon, its three buttons and its ends. The window manager
+// draws the bar, so the room is taken as the widest desktops give it: buttons half as wide
+// again as the bar is high.
+int SzerokoscPodpisu(const QString& caption, const QWidget* window)
+{
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int bar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), metrics.height() + 8);
+    return metrics.horizontalAdvance(caption) + bar + 3 * (bar * 3 / 2) + bar;
+}
+
 // The box. Enter presses the focused button, Esc the Esc button; an auto-repeated
 // Enter (a key held since before the box) presses nothing.
 class MessageDialog : public QDialog {
@@ -219,6 +233,10 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(body);
         layout->addLayout(row);
+        // A short text must not leave the caption cut down to "...".
+        const QMargins margins = layout->contentsMargins();
+        layout->addItem(new QSpacerItem(SzerokoscPodpisu(windowTitle(), this) - margins.left() - margins.right(), 0,
+                                        QSizePolicy::Fixed, QSizePolicy::Minimum));
         layout->setSizeConstraint(QLayout::SetFixedSize);
 
         const int32_t defaultAnswer = (buttons & mbOK) ? mrOk : (buttons & mbYes) ? mrYes : (buttons & mbRetry) ? mrRetry : mrNone;

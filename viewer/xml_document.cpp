@@ -76,7 +76,7 @@ int32_t TDokumentXML::QueryInterface(const TGUID& iid, void** obj)
 TXMLDOMDocument& TDokumentXML::Dok() const
 {
     if (!FDokXML)
-        throw EOleException(QStringLiteral("No document."), XML_E_FAIL, QStringLiteral("libxml2"));
+        throw EOleException(QStringLiteral("Brak dokumentu XML"), XML_E_FAIL, QStringLiteral("libxml2"));
     return *FDokXML;
 }
 
@@ -136,7 +136,8 @@ void TDokumentXML::Zapisz(TStream& p_Strumien, bool p_WpiszBOM, bool p_WpiszDekl
 {
     for (const char* klasa : {"MXXMLWriter", "SAXXMLReader"})
         if (!CreateXmlEngine(QString::fromLatin1(klasa)))
-            throw EOleSysError(QStringLiteral("Class not registered: %1").arg(QString::fromLatin1(klasa)), REGDB_E_CLASSNOTREG);
+            throw EOleSysError(QStringLiteral("Klasa %1 nie jest zarejestrowana").arg(QString::fromLatin1(klasa)),
+                               REGDB_E_CLASSNOTREG);
     const QByteArray bajty = Dok().saveIndented(p_WpiszBOM, p_WpiszDeklaracjeXML, p_StronaKodowa);
     for (qsizetype od = 0; od < bajty.size();) {
         const int32_t ile = static_cast<int32_t>(std::min<qsizetype>(bajty.size() - od, 1 << 30));
@@ -389,13 +390,20 @@ public:
         return oddane;
     }
     bool BladZapisu() const { return FBladZapisu; }
+    // The system's error number of the write that failed.
+    int KodBleduZapisu() const { return FKodBleduZapisu; }
     bool Pusta() const { return FOddano == 0 && FZalegle.isEmpty(); }
 
 private:
     bool Oddaj(const char* Bajty, qsizetype Ile)
     {
-        if (FBladZapisu || !FPlik.WriteAll(Bajty, Ile))
-            return !(FBladZapisu = true);
+        if (FBladZapisu)
+            return false;
+        if (!FPlik.WriteAll(Bajty, Ile)) {
+            FBladZapisu = true;
+            FKodBleduZapisu = OsLastError();
+            return false;
+        }
         FOddano += Ile;
         return true;
     }
@@ -406,6 +414,7 @@ private:
     qsizetype FOddano = 0;
     bool FZnacznikZalatwiony = false;
     bool FBladZapisu = false;
+    int FKodBleduZapisu = 0;
 };
 
 // Both documents loaded and the stylesheet compiled with the message as its input: the road
@@ -455,8 +464,10 @@ bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString&
 }
 
 bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
-                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo)
+                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo, QString* PowodBleduZapisu)
 {
+    if (PowodBleduZapisu)
+        PowodBleduZapisu->clear();
     const THeapForLargeWork sterta;
     const IXSLProcessor procesor = ProcesorPlikow(NazwaPlikuXML, NazwaPlikuXSL, CzyWyswietlacInfo);
     if (!procesor)
@@ -465,6 +476,7 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
     // engine's is carried out and raised again once the file is as it was.
     std::exception_ptr bladSilnika;
     bool pusta = false;
+    int bladZapisu = 0;
     const bool zapisano = OsSaveFileWith(
         NazwaPlikuHTML,
         [&](TOsFile& plik) {
@@ -478,8 +490,10 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
                     bladSilnika = std::current_exception();
             }
             procesor->putOutputWriter(nullptr);
-            if (!przeksztalcono || !strona.Zakoncz())
+            if (!przeksztalcono || !strona.Zakoncz()) {
+                bladZapisu = strona.KodBleduZapisu();
                 return false;
+            }
             pusta = strona.Pusta();
             return !pusta;
         },
@@ -488,5 +502,11 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
         std::rethrow_exception(bladSilnika);
     if (pusta)
         ZglosBladTransformacji(CzyWyswietlacInfo);
+    else if (!zapisano && PowodBleduZapisu) {
+        // The write that failed, else the step of the save after it (the rename).
+        const int blad = bladZapisu != 0 ? bladZapisu : OsLastError();
+        if (blad != 0)
+            *PowodBleduZapisu = OsErrorText(blad);
+    }
     return zapisano;
 }

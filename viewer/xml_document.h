@@ -91,9 +91,12 @@ bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString&
 // (a whole-file save, not flushed to the disk: the page is a scratch file). False, the
 // file untouched, when a document does not load, the transform gives nothing or the
 // file cannot be written; a stylesheet the engine cannot compile or that fails on the
-// message raises EOleException, the file untouched too.
+// message raises EOleException, the file untouched too. The first two end in their boxes;
+// for a file that cannot be written PowodBleduZapisu (when given) says why, as the user
+// reads it ("brak miejsca na dysku"), and is left empty otherwise.
 bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
-                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo);
+                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo,
+                                   QString* PowodBleduZapisu = nullptr);
 bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& DokXSL, QByteArray& Wynik,
                      bool CzyWyswietlacInfo);
 void UtworzSzablonXSLT(bool CzyWyswietlacInfo, IXSLTemplate& Szablon);

@@ -114,6 +114,30 @@ bool OsErrorIsFileExists(int error)
 
 QString OsErrorText(int error)
 {
+    // The user reads these in Polish boxes whatever language the system speaks; the rarer
+    // errors keep the system's own words.
+    switch (error) {
+    case ENOSPC: return QStringLiteral("brak miejsca na dysku");
+    case EDQUOT: return QStringLiteral("wyczerpany przydział miejsca na dysku");
+    case EACCES: return QStringLiteral("odmowa dostępu");
+    case EPERM: return QStringLiteral("operacja niedozwolona");
+    case ENOENT: return QStringLiteral("nie ma takiego pliku ani folderu");
+    case ENOTDIR: return QStringLiteral("część ścieżki nie jest folderem");
+    case EISDIR: return QStringLiteral("to jest folder, a nie plik");
+    case EROFS: return QStringLiteral("dysk jest tylko do odczytu");
+    case EIO: return QStringLiteral("błąd odczytu lub zapisu na dysku");
+    case EFBIG: return QStringLiteral("plik jest za duży");
+    case ENAMETOOLONG: return QStringLiteral("nazwa pliku jest za długa");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("otwarto zbyt wiele plików");
+    case ENOMEM: return QStringLiteral("za mało pamięci");
+    case EEXIST: return QStringLiteral("plik już istnieje");
+    case ELOOP: return QStringLiteral("zbyt wiele dowiązań w ścieżce");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("plik jest w użyciu");
+    case EWOULDBLOCK: return QStringLiteral("plik jest używany przez inny program");
+    default: break;
+    }
     char buffer[256];
     // The GNU form returns a pointer that may or may not be the buffer.
     return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));

@@ -27,6 +27,8 @@ void SetFileFaultSource(TFileFaultSource source);
 // The system error number of this thread's last failed call of this service.
 int OsLastError();
 bool OsErrorIsFileExists(int error);
+// Why a call failed, in Polish for the errors file work meets ("brak miejsca na dysku"),
+// in the system's words for the rest; written to follow a colon.
 QString OsErrorText(int error);
 
 // A file opened through this service; closed when it goes.

@@ -28,13 +28,6 @@ constexpr int32_t kLargeBlock = 0x40000000;
 // Up to this size a memory stream written in pieces doubles its room.
 constexpr int64_t kDoublingLimit = 64 << 20;
 
-QString SystemErrorText(int error)
-{
-    char buffer[256];
-    // The GNU form returns a pointer that may or may not be the buffer.
-    const char* text = strerror_r(error, buffer, sizeof(buffer));
-    return QString::fromLocal8Bit(text);
-}
 
 QString ExpandedName(const QString& fileName)
 {
@@ -328,7 +321,7 @@ TFileStream::TFileStream(const QString& fileName, uint16_t mode) : FFileName(fil
     }
 
     auto fail = [&](int error) {
-        const QString text = SystemErrorText(error);
+        const QString text = OsErrorText(error);
         if (create)
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                     .arg(ExpandedName(fileName), text));

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 QString PageLinkName(const QString& pageFile)
@@ -26,7 +26,7 @@ bool MakePageLink(const QString& pageFile, QString& linkName, QString& error)
     linkName = PageLinkName(pageFile);
     const QByteArray from = QFile::encodeName(pageFile), to = QFile::encodeName(linkName);
     if (::unlink(to.constData()) != 0 && errno != ENOENT) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = OsErrorText(errno);
         return false;
     }
     if (::link(from.constData(), to.constData()) == 0)
@@ -38,9 +38,16 @@ bool MakePageLink(const QString& pageFile, QString& linkName, QString& error)
 
 bool CopyPageFile(const QString& from, const QString& to, QString& error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
+    // Opened here, so that the reason is the system's error number in the program's words.
+    const int handle = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        error = OsErrorText(errno);
+        return false;
+    }
+    QFile source;
+    if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        error = OsErrorText(EBADF);
         return false;
     }
     const QByteArray bytes = source.readAll();

@@ -126,7 +126,7 @@ bool IsSameUtf16(const QString& name, UnitKind kind)
     return n == (kind == UnitKind::Utf16Le ? QLatin1String("UTF-16LE") : QLatin1String("UTF-16BE"));
 }
 
-const char* const Accepted = "UTF-8, UTF-16, US-ASCII, ISO-8859-n, latin-n and windows-125n are read";
+const char* const Accepted = "obsługiwane są: UTF-8, UTF-16, US-ASCII, ISO-8859-n, latin-n i windows-125n";
 
 // One pass: a tag runs from '<' to the '>' outside a quoted value, and each '=' outside
 // a quoted value is one attribute. A '<' always starts anew: the library ends a value,
@@ -170,7 +170,7 @@ AttributeCountRefusal CountUnits(At at, FindEither findEither, qsizetype units, 
                         ++line;
                         lineStart = k + 1;
                     }
-                result.Reason = QStringLiteral("An element has more than %1 attributes").arg(limit);
+                result.Reason = QStringLiteral("Element ma więcej niż %1 atrybutów").arg(limit);
                 result.Line = line;
                 result.LinePos = int(tagStart - lineStart + 1);
                 return result;
@@ -234,7 +234,7 @@ AttributeCountRefusal CheckAttributeCounts(const QByteArray& bytes, int limit)
         break;
     }
     default:
-        result.Reason = QStringLiteral("The document's encoding is not accepted (%1)").arg(QLatin1String(Accepted));
+        result.Reason = QStringLiteral("Kodowanie dokumentu nie jest obsługiwane (%1)").arg(QString::fromUtf8(Accepted));
         return result;
     }
 
@@ -242,7 +242,7 @@ AttributeCountRefusal CheckAttributeCounts(const QByteArray& bytes, int limit)
         const bool accepted = units.Kind == UnitKind::Bytes ? IsAsciiTransparent(name) : IsSameUtf16(name, units.Kind);
         if (!accepted) {
             result.Reason =
-                QStringLiteral("The encoding '%1' is not accepted (%2)").arg(name, QLatin1String(Accepted));
+                QStringLiteral("Kodowanie „%1” nie jest obsługiwane (%2)").arg(name, QString::fromUtf8(Accepted));
             result.Line = 1;
             result.LinePos = 1;
             return result;

@@ -11,6 +11,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -19,10 +22,20 @@
 
 using xmlguards::EngineScope;
 using xmlguards::EnsureEngine;
+using xmlguards::OutOfMemoryText;
 
 namespace {
 
 const QString Source = QStringLiteral("libxml2");
+
+// Every text of this room may reach the user in a Polish box, so all are Polish; the
+// library's own parse messages keep its words.
+
+// Where in the document a load stopped, after the reason.
+QString Where(int line, int linePos)
+{
+    return QStringLiteral(" (wiersz %1, kolumna %2)").arg(line).arg(linePos);
+}
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -51,7 +64,7 @@ std::shared_ptr<XmlDocState> EmptyDocument()
     EnsureEngine();
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(OutOfMemoryText());
     return std::make_shared<XmlDocState>(doc);
 }
 
@@ -73,7 +86,7 @@ xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& name)
 void CheckName(const QString& name)
 {
     if (name.isEmpty() || xmlValidateQName(X(name.toUtf8()), 0) != 0)
-        Fail(QStringLiteral("This name is not valid: '%1'.").arg(name));
+        Fail(QStringLiteral("Nieprawidłowa nazwa: „%1”").arg(name));
 }
 
 // The first error that stops a load, with where it happened, and the declaration
@@ -113,13 +126,13 @@ void Refuse(void* userData, const QString& reason)
 void RefuseEntityDecl(void* userData, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
 {
     const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
-    Refuse(userData, QStringLiteral("Entity declarations are not allowed (the entity '%1%2')")
+    Refuse(userData, QStringLiteral("Deklaracje encji są niedozwolone (encja „%1%2”)")
                          .arg(parameter ? QStringLiteral("%") : QString(), Q(name)));
 }
 
 void RefuseUnparsedEntityDecl(void* userData, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
 {
-    Refuse(userData, QStringLiteral("Entity declarations are not allowed (the entity '%1')").arg(Q(name)));
+    Refuse(userData, QStringLiteral("Deklaracje encji są niedozwolone (encja „%1”)").arg(Q(name)));
 }
 
 // The library puts a declared default among the attributes of every element of that
@@ -133,7 +146,7 @@ void GuardAttributeDecl(void* userData, const xmlChar* element, const xmlChar* n
         if (tree)
             xmlFreeEnumeration(tree);
         if (defaultValue)
-            Refuse(userData, QStringLiteral("Attribute defaults are not allowed (the attribute '%1' of '%2')")
+            Refuse(userData, QStringLiteral("Domyślne wartości atrybutów są niedozwolone (atrybut „%1” elementu „%2”)")
                                  .arg(Q(name), Q(element)));
         return;
     }
@@ -182,17 +195,17 @@ QByteArray Serialise(xmlDocPtr doc, const char* encoding, int options)
     EngineScope scope(&errors);
     xmlBufferPtr buffer = xmlBufferCreate();
     if (!buffer)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(OutOfMemoryText());
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, options);
     if (!save) {
         xmlBufferFree(buffer);
-        Fail(QStringLiteral("Unsupported encoding: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
+        Fail(QStringLiteral("Nieobsługiwane kodowanie: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
     }
     const long written = xmlSaveDoc(save, doc);
     xmlSaveClose(save);
     if (written < 0) {
         xmlBufferFree(buffer);
-        Fail(QStringLiteral("The document could not be written in the encoding %1.")
+        Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
                  .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
     }
     return TakeBuffer(buffer);
@@ -241,7 +254,7 @@ void IXMLDOMNode::setAttribute(const QString& name, const QString& value)
 {
     auto* node = static_cast<xmlNodePtr>(FNode);
     if (!node || node->type != XML_ELEMENT_NODE)
-        Fail(QStringLiteral("Attributes belong to element nodes only."));
+        Fail(QStringLiteral("Atrybuty mogą mieć tylko elementy"));
     const QByteArray text = value.toUtf8();
     if (xmlAttrPtr attr = FindAttribute(node, name)) {
         // The value is text: xmlSetNsProp stores it as is, references and all.
@@ -250,20 +263,20 @@ void IXMLDOMNode::setAttribute(const QString& name, const QString& value)
     }
     CheckName(name);
     if (!xmlSetProp(node, X(name.toUtf8()), X(text)))
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(OutOfMemoryText());
 }
 
 IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode& before)
 {
     auto* parent = static_cast<xmlNodePtr>(FNode);
     if (!parent || (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE))
-        Fail(QStringLiteral("This node cannot have child elements."));
+        Fail(QStringLiteral("Ten węzeł nie może mieć elementów podrzędnych"));
     CheckName(name);
     auto* next = static_cast<xmlNodePtr>(before.FNode);
     if (next && next->parent != parent)
-        Fail(QStringLiteral("The node to insert before is not a child of this node."));
+        Fail(QStringLiteral("Węzeł, przed którym ma stanąć nowy element, nie należy do tego węzła"));
     if (parent->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(parent->doc))
-        Fail(QStringLiteral("Only one top level element is allowed in an XML document."));
+        Fail(QStringLiteral("Dokument XML może mieć tylko jeden element główny"));
 
     const QByteArray qname = name.toUtf8();
     xmlNsPtr ns = nullptr;
@@ -275,7 +288,7 @@ IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode
     }
     xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(local), nullptr);
     if (!element)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(OutOfMemoryText());
     if (next)
         xmlAddPrevSibling(next, element);
     else
@@ -292,23 +305,33 @@ bool TXMLDOMDocument::load(const QString& fileName)
 {
     // Read here rather than by the library: its file reader takes "-" for standard
     // input and inflates gzip on its own.
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const auto refuse = [&](const QString& reason) {
         FDoc = EmptyDocument();
         FParseError = XmlParseError();
         FParseError.ErrorCode = XML_E_FAIL;
-        FParseError.Reason = file.errorString().isEmpty() ? QStringLiteral("The file cannot be opened.") : file.errorString();
+        FParseError.Reason = reason;
         FParseError.Url = fileName;
         return false;
+    };
+    const TOsFileInfo info = OsFileInfo(fileName, true);
+    if (!info.Exists)
+        return refuse(QStringLiteral("Nie można otworzyć pliku: ") + OsErrorText(ENOENT));
+    if (!info.IsFile)
+        return refuse(QStringLiteral("Nie można otworzyć pliku: to nie jest zwykły plik"));
+    // Opened here, so that the reason is the system's error number in the program's words.
+    int handle;
+    do {
+        handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return refuse(QStringLiteral("Nie można otworzyć pliku: ") + OsErrorText(errno));
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return refuse(QStringLiteral("Nie można otworzyć pliku"));
     }
-    if (file.size() > INT_MAX) {
-        FDoc = EmptyDocument();
-        FParseError = XmlParseError();
-        FParseError.ErrorCode = XML_E_FAIL;
-        FParseError.Reason = QStringLiteral("The file is too large.");
-        FParseError.Url = fileName;
-        return false;
-    }
+    if (file.size() > INT_MAX)
+        return refuse(QStringLiteral("Plik jest za duży (ponad 2 GB)"));
     return Parse(file.readAll(), QFileInfo(fileName).absoluteFilePath());
 }
 
@@ -325,7 +348,7 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     FDoc = EmptyDocument();
     if (bytes.size() > INT_MAX) {
         FParseError.ErrorCode = XML_E_FAIL;
-        FParseError.Reason = QStringLiteral("The document is too large.");
+        FParseError.Reason = QStringLiteral("Dokument jest za duży (ponad 2 GB)");
         return false;
     }
 
@@ -336,8 +359,7 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
         FParseError.ErrorCode = XML_E_FAIL;
         FParseError.Line = crowded.Line;
         FParseError.LinePos = crowded.LinePos;
-        FParseError.Reason =
-            crowded.Reason + QStringLiteral(" (line %1, position %2)").arg(crowded.Line).arg(crowded.LinePos);
+        FParseError.Reason = crowded.Reason + Where(crowded.Line, crowded.LinePos);
         return false;
     }
 
@@ -345,7 +367,7 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     EngineScope scope(&errors);
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(OutOfMemoryText());
     FirstError first;
     ctxt->_private = &first;
     ctxt->sax->serror = CollectParseError;
@@ -368,14 +390,13 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     if (!wellFormed || !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         if (first.Seen) {
-            const QString where = QStringLiteral(" (line %1, position %2)").arg(first.Error.Line).arg(first.Error.LinePos);
             FParseError.ErrorCode = first.Error.ErrorCode;
             FParseError.Line = first.Error.Line;
             FParseError.LinePos = first.Error.LinePos;
-            FParseError.Reason = first.Error.Reason + where;
+            FParseError.Reason = first.Error.Reason + Where(first.Error.Line, first.Error.LinePos);
         } else {
             FParseError.ErrorCode = XML_E_FAIL;
-            FParseError.Reason = xmlguards::Tidy(errors, QStringLiteral("Document is empty"));
+            FParseError.Reason = xmlguards::Tidy(errors, QStringLiteral("Dokument jest pusty"));
         }
         return false;
     }

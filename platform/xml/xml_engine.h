@@ -154,7 +154,7 @@ private:
 
 // Writes the bytes as the whole file through a new file renamed over it (the file
 // service's save); raises EOleException with the system's reason when it fails (a full
-// disk: "No space left on device"), the old file then left as it was.
+// disk: "brak miejsca na dysku"), the old file then left as it was.
 void SaveWholeFile(const QString& fileName, const QByteArray& bytes);
 
 // --- engine classes ----------------------------------------------------------------

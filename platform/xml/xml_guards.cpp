@@ -34,7 +34,7 @@ xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParse
 {
     if (tlDepth > 0) {
         if (tlErrors)
-            *tlErrors += QStringLiteral("External resource refused: %1\n").arg(QString::fromUtf8(url ? url : id ? id : ""));
+            *tlErrors += QStringLiteral("Odrzucono zasób zewnętrzny: %1\n").arg(QString::fromUtf8(url ? url : id ? id : ""));
         return nullptr;
     }
     return previousEntityLoader ? previousEntityLoader(url, id, ctxt) : nullptr;
@@ -44,7 +44,7 @@ xmlDocPtr RefusingDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, vo
 {
     if (tlDepth > 0) {
         if (tlErrors)
-            *tlErrors += QStringLiteral("External document refused: %1\n")
+            *tlErrors += QStringLiteral("Odrzucono dokument zewnętrzny: %1\n")
                              .arg(QString::fromUtf8(reinterpret_cast<const char*>(uri ? uri : BAD_CAST "")));
         return nullptr;
     }
@@ -124,6 +124,11 @@ void CollectFormatted(void* errors, const char* msg, ...)
     va_end(args);
     if (errors)
         *static_cast<QString*>(errors) += QString::fromUtf8(text);
+}
+
+QString OutOfMemoryText()
+{
+    return QStringLiteral("Za mało pamięci");
 }
 
 QString Tidy(const QString& errors, const QString& fallback)

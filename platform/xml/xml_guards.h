@@ -38,6 +38,9 @@ private:
 // An error function of the libraries that appends its text to the QString* `errors`.
 void CollectFormatted(void* errors, const char* msg, ...);
 
+// The text of EOutOfMemory raised by the engine.
+QString OutOfMemoryText();
+
 // The collected texts as one message: lines trimmed, empty ones dropped.
 QString Tidy(const QString& errors, const QString& fallback);
 

@@ -108,7 +108,7 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     EnsureEngine();
     xmlDocPtr source = stylesheet ? stylesheet->FDoc->Doc : nullptr;
     if (!source || !xmlDocGetRootElement(source))
-        FailXslt(QStringLiteral("The stylesheet document is empty."));
+        FailXslt(QStringLiteral("Dokument szablonu XSL jest pusty"));
     QString errors;
     EngineScope scope(&errors);
     // The compiled stylesheet owns the tree it is made of; the caller keeps its own.
@@ -125,15 +125,15 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     if (!copy)
         copy = xmlCopyDoc(source, 1);
     if (!copy)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(xmlguards::OutOfMemoryText());
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
     if (!style) {
         xmlFreeDoc(copy);
-        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("Szablon XSL jest nieprawidłowy")));
     }
     if (style->errors > 0) {
         xsltFreeStylesheet(style);
-        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The stylesheet is not valid.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("Szablon XSL jest nieprawidłowy")));
     }
     FCompiled = std::make_shared<Compiled>(style);
 }
@@ -141,7 +141,7 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
 IXSLProcessor TXSLTemplate::createProcessor() const
 {
     if (!FCompiled)
-        FailXslt(QStringLiteral("The template has no stylesheet."));
+        FailXslt(QStringLiteral("Nie podano szablonu XSL"));
     return IXSLProcessor(new TXSLProcessor(FCompiled));
 }
 
@@ -154,13 +154,13 @@ bool TXSLProcessor::transform()
     FOutput.clear();
     xmlDocPtr input = FInput ? FInput->FDoc->Doc : nullptr;
     if (!input || !xmlDocGetRootElement(input))
-        FailXslt(QStringLiteral("The input document is empty."));
+        FailXslt(QStringLiteral("Dokument do przekształcenia jest pusty"));
     QString errors;
     EngineScope scope(&errors);
     xsltStylesheetPtr style = FCompiled->Style;
     xsltTransformContextPtr ctxt = xsltNewTransformContext(style, input);
     if (!ctxt)
-        throw EOutOfMemory(QStringLiteral("Out of memory"));
+        throw EOutOfMemory(xmlguards::OutOfMemoryText());
     xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt);
     xsltSetTransformErrorFunc(ctxt, &errors, xmlguards::CollectFormatted);
     xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt);
@@ -168,13 +168,13 @@ bool TXSLProcessor::transform()
     xsltFreeTransformContext(ctxt);
     if (failed) {
         xmlFreeDoc(result);
-        FailXslt(xmlguards::Tidy(errors, QStringLiteral("The transform failed.")));
+        FailXslt(xmlguards::Tidy(errors, QStringLiteral("Transformacja XSL nie powiodła się")));
     }
     const bool saved = SaveResult(result, style, FWriter, FOutput);
     xmlFreeDoc(result);
     if (!saved) {
         FOutput.clear();
-        FailXslt(QStringLiteral("The result of the transform could not be written."));
+        FailXslt(QStringLiteral("Nie udało się zapisać wyniku transformacji XSL"));
     }
     return true;
 }

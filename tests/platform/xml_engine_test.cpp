@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(XmlEngine, ParseErrorsCarryTheLineAndThePosition)
         if (c.Line) {
             EXPECT_EQ(error.Line, c.Line) << c.Xml;
             EXPECT_EQ(error.LinePos, c.LinePos) << c.Xml;
-            EXPECT_TRUE(error.Reason.endsWith(QStringLiteral("(line %1, position %2)").arg(c.Line).arg(c.LinePos)))
+            EXPECT_TRUE(error.Reason.endsWith(QStringLiteral("(wiersz %1, kolumna %2)").arg(c.Line).arg(c.LinePos)))
                 << error.Reason.toStdString();
         }
         EXPECT_FALSE(doc.documentElement());
@@ -148,27 +149,27 @@ TEST_F(XmlEngine, DeclarationsThatWouldGrowTheDocumentAreRefused)
         const char* Reason;
         int Line;
     } refused[] = {
-        {"internal entity used in an attribute", grows, "Entity declarations are not allowed (the entity 'e')", 1},
+        {"internal entity used in an attribute", grows, "Deklaracje encji są niedozwolone (encja „e”)", 1},
         {"internal entity never used", "<!DOCTYPE r [\n<!ENTITY e 'x'>]>\n<r/>",
-         "Entity declarations are not allowed (the entity 'e')", 2},
-        {"parameter entity", "<!DOCTYPE r [<!ENTITY % p 'x'>]><r/>", "Entity declarations are not allowed (the entity '%p')", 1},
+         "Deklaracje encji są niedozwolone (encja „e”)", 2},
+        {"parameter entity", "<!DOCTYPE r [<!ENTITY % p 'x'>]><r/>", "Deklaracje encji są niedozwolone (encja „%p”)", 1},
         {"unparsed entity", "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>]><r/>",
-         "Entity declarations are not allowed (the entity 'u')", 1},
+         "Deklaracje encji są niedozwolone (encja „u”)", 1},
         {"entity after an element declaration", "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e 'x'>]><r>&e;</r>",
-         "Entity declarations are not allowed (the entity 'e')", 1},
+         "Deklaracje encji są niedozwolone (encja „e”)", 1},
         {"attribute default", "<!DOCTYPE r [<!ATTLIST r a CDATA 'x'>]><r/>",
-         "Attribute defaults are not allowed (the attribute 'a' of 'r')", 1},
+         "Domyślne wartości atrybutów są niedozwolone (atrybut „a” elementu „r”)", 1},
         {"fixed attribute", "<!DOCTYPE r [<!ATTLIST r a CDATA #FIXED 'x'>]><r/>",
-         "Attribute defaults are not allowed (the attribute 'a' of 'r')", 1},
+         "Domyślne wartości atrybutów są niedozwolone (atrybut „a” elementu „r”)", 1},
         {"namespace bound by a default", "<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA 'urn:p'>]><r><p:a/></r>",
-         "Attribute defaults are not allowed (the attribute 'xmlns:p' of 'r')", 1},
+         "Domyślne wartości atrybutów są niedozwolone (atrybut „xmlns:p” elementu „r”)", 1},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.Name);
         TXMLDOMDocument doc;
         EXPECT_FALSE(doc.loadXML(c.Xml));
         EXPECT_NE(doc.parseError().ErrorCode, 0);
-        EXPECT_TRUE(doc.parseError().Reason.startsWith(QLatin1String(c.Reason))) << doc.parseError().Reason.toStdString();
+        EXPECT_TRUE(doc.parseError().Reason.startsWith(QString::fromUtf8(c.Reason))) << doc.parseError().Reason.toStdString();
         EXPECT_EQ(doc.parseError().Line, c.Line);
         EXPECT_FALSE(doc.documentElement());
     }
@@ -225,7 +226,7 @@ TEST_F(XmlEngine, AnElementWithTooManyAttributesIsRefusedBeforeTheLibraryChecksT
         TXMLDOMDocument doc;
         EXPECT_EQ(doc.loadXML(c.Xml), c.Loads) << doc.parseError().Reason.toStdString();
         if (!c.Loads) {
-            EXPECT_EQ(doc.parseError().Reason, QStringLiteral("An element has more than 10000 attributes (line 2, position 3)"));
+            EXPECT_EQ(doc.parseError().Reason, QStringLiteral("Element ma więcej niż 10000 atrybutów (wiersz 2, kolumna 3)"));
             EXPECT_EQ(doc.parseError().Line, 2);
             EXPECT_NE(doc.parseError().ErrorCode, 0);
         }
@@ -251,21 +252,21 @@ TEST_F(XmlEngine, EncodingsInWhichTheCountCouldBeHiddenAreRefused)
         QByteArray Xml;
         const char* Reason;
     } cases[] = {
-        {"UTF-7", utf7, "The encoding 'UTF-7' is not accepted"},
-        {"ISO-2022-JP", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\" ?><r/>", "The encoding 'ISO-2022-JP' is not accepted"},
+        {"UTF-7", utf7, "Kodowanie „UTF-7” nie jest obsługiwane"},
+        {"ISO-2022-JP", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\" ?><r/>", "Kodowanie „ISO-2022-JP” nie jest obsługiwane"},
         {"a second name in the declaration", "<?xml version='1.0' encoding='UTF-8' encoding='UTF-7'?><r/>",
-         "The encoding 'UTF-7' is not accepted"},
+         "Kodowanie „UTF-7” nie jest obsługiwane"},
         {"UTF-16 declaring another byte order", "\xFF\xFE" + Utf16("<?xml version='1.0' encoding='UTF-16BE'?><r/>", false),
-         "The encoding 'UTF-16BE' is not accepted"},
+         "Kodowanie „UTF-16BE” nie jest obsługiwane"},
         {"EBCDIC", QByteArray("\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x6F\x6E", 21),
-         "The document's encoding is not accepted"},
-        {"UCS-4", QByteArray("<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 16), "The document's encoding is not accepted"},
+         "Kodowanie dokumentu nie jest obsługiwane"},
+        {"UCS-4", QByteArray("<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 16), "Kodowanie dokumentu nie jest obsługiwane"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TXMLDOMDocument doc;
         EXPECT_FALSE(doc.loadXML(c.Xml));
-        EXPECT_TRUE(doc.parseError().Reason.startsWith(QLatin1String(c.Reason))) << doc.parseError().Reason.toStdString();
+        EXPECT_TRUE(doc.parseError().Reason.startsWith(QString::fromUtf8(c.Reason))) << doc.parseError().Reason.toStdString();
     }
 
     // The encodings messages come in, and a name only in the content, still load.
@@ -309,6 +310,65 @@ TEST_F(XmlEngine, FilesAreReadAsTheyAre)
     EXPECT_TRUE(doc.load(Write(QStringLiteral("cp1250.xml"),
                                "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>\xB9\xE6\xEA\xB3</r>")));
     EXPECT_EQ(doc.documentElement().text(), QStringLiteral("ąćęł"));
+}
+
+TEST_F(XmlEngine, TheReasonsOfThisEngineArePolish)
+{
+    // What the user reads in a box when a document or a transform fails; the library's own
+    // parse messages keep their words.
+    const auto reasonOfLoad = [](const QString& file) {
+        TXMLDOMDocument doc;
+        EXPECT_FALSE(doc.load(file));
+        return doc.parseError().Reason;
+    };
+    const auto raised = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const EOleException& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no exception");
+    };
+    const QByteArray style = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                             "<xsl:template match='/'>x</xsl:template></xsl:stylesheet>";
+    const struct {
+        const char* Name;
+        std::function<QString()> Reason;
+        const char* Expected;
+    } cases[] = {
+        {"a missing file", [&] { return reasonOfLoad(scratch->filePath(QStringLiteral("brak.xml"))); },
+         "Nie można otworzyć pliku: nie ma takiego pliku ani folderu"},
+        {"a folder", [&] { return reasonOfLoad(scratch->path()); }, "Nie można otworzyć pliku: to nie jest zwykły plik"},
+        {"a device", [&] { return reasonOfLoad(QStringLiteral("/dev/zero")); },
+         "Nie można otworzyć pliku: to nie jest zwykły plik"},
+        {"an empty stylesheet document",
+         [&] { return raised([] { TXSLTemplate().putStylesheet(std::make_shared<TXMLDOMDocument>()); }); },
+         "Dokument szablonu XSL jest pusty"},
+        {"a template without a stylesheet", [&] { return raised([] { TXSLTemplate().createProcessor(); }); },
+         "Nie podano szablonu XSL"},
+        {"an empty input document",
+         [&] {
+             return raised([&] {
+                 TXSLTemplate xslt;
+                 xslt.putStylesheet(Document(style));
+                 IXSLProcessor processor = xslt.createProcessor();
+                 processor->putInput(std::make_shared<TXMLDOMDocument>());
+                 processor->transform();
+             });
+         },
+         "Dokument do przekształcenia jest pusty"},
+        {"a name that is no name",
+         [&] { return raised([&] { Document("<r/>")->documentElement().appendNewElement(QStringLiteral("1a")); }); },
+         "Nieprawidłowa nazwa: „1a”"},
+        {"a second root element",
+         [&] { return raised([&] { Document("<r/>")->documentNode().appendNewElement(QStringLiteral("s")); }); },
+         "Dokument XML może mieć tylko jeden element główny"},
+        {"an unknown encoding",
+         [&] { return raised([&] { Document("<r/>")->saveIndented(false, true, QStringLiteral("x-nieznane")); }); },
+         "Nieobsługiwane kodowanie: x-nieznane"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Reason().toStdString(), c.Expected) << c.Name;
 }
 
 TEST_F(XmlEngine, StylesheetsTouchNoFile)

@@ -465,7 +465,7 @@ TEST_F(WindowTest, AStylesheetOrPageThatCannotBeWrittenShowsNoWrongPage)
         });
         Enter(Sample("examples/IE599.xml"));
         ASSERT_FALSE(Boxes().empty());
-        EXPECT_EQ(Boxes().back().Text, Nieprzygotowano);
+        EXPECT_EQ(Boxes().back().Text, Nieprzygotowano + QStringLiteral("\rPrzyczyna: brak miejsca na dysku"));
         EXPECT_EQ(w.browser->Title(), QStringLiteral("IE529 PL591010-529-004713"));
     }
 }

@@ -254,7 +254,7 @@ TEST_F(DokumentXML, MissingAndBrokenFilesEndInTheirBoxes)
     EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") + broken +
                                          QStringLiteral("\rwystąpił następujący błąd:\rOpening and ending tag mismatch")))
         << boxes[0].Text.toStdString();
-    EXPECT_TRUE(boxes[0].Text.endsWith(QStringLiteral("(line 2, position 8)"))) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.endsWith(QStringLiteral("(wiersz 2, kolumna 8)"))) << boxes[0].Text.toStdString();
 
     boxes.clear();
     EXPECT_FALSE(PrzeksztalcPlikXMLDoHTML(broken, stylesheet, html, false, QString()));
@@ -293,7 +293,7 @@ TEST_F(DokumentXML, AMessageDeclaringAnEntityEndsInTheLoadBox)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("Podczas wczytywania pliku: \r") + data +
                                              QStringLiteral("\rwystąpił następujący błąd:\r"
-                                                            "Entity declarations are not allowed (the entity 'e')")))
+                                                            "Deklaracje encji są niedozwolone (encja „e”)")))
             << boxes[0].Text.toStdString();
         EXPECT_EQ(boxes[0].Type, mtInformation);
         EXPECT_FALSE(boxes[0].Text.contains(QStringLiteral("TAJNE-DANE")));
@@ -311,7 +311,7 @@ TEST_F(DokumentXML, AMessageWithAnElementOfTooManyAttributesEndsInTheLoadBox)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, QStringLiteral("Podczas wczytywania pliku: \r") + data +
                                  QStringLiteral("\rwystąpił następujący błąd:\r"
-                                                "An element has more than 10000 attributes (line 2, position 1)"));
+                                                "Element ma więcej niż 10000 atrybutów (wiersz 2, kolumna 1)"));
 }
 
 TEST_F(DokumentXML, EmptyOutputShowsTheTransformBox)
@@ -523,7 +523,7 @@ TEST_F(DokumentXML, AFullDiskIsNamedWhenASaveFails)
             save();
             ADD_FAILURE() << "no exception";
         } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            EXPECT_EQ(e.Message(), QStringLiteral("brak miejsca na dysku"));
         }
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

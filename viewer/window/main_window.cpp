@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -48,6 +49,16 @@ constexpr int64_t RozmiarDuzegoKomunikatu = 128 * 1024;
 void Blad(const QString& p_Tekst)
 {
     KomunikatDlg(p_Tekst, mtError, mbOK, 0);
+}
+
+// The box of a page that could not be shown, with the reason under it when there is one
+// (a full disk); a document that did not load has had its own box already.
+void BladPrzygotowania(const QString& p_Powod)
+{
+    QString tekst = QString::fromUtf8(TekstNieprzygotowano);
+    if (!p_Powod.isEmpty())
+        tekst += QStringLiteral("\rPrzyczyna: ") + p_Powod;
+    Blad(tekst);
 }
 
 // What escapes a handler is shown as the platform's default box, and the window goes on.
@@ -78,8 +89,13 @@ bool CzyNazwaPlikuXML(const QString& Argument)
 
 void PokazWyjatek(const std::exception& p_Wyjatek)
 {
+    // The library's own exceptions speak English; the one a user may meet (a message too
+    // large for the memory) is said in Polish.
     const auto* nasz = dynamic_cast<const Exception*>(&p_Wyjatek);
-    KomunikatDlg(nasz ? nasz->Message() : QString::fromLocal8Bit(p_Wyjatek.what()), mtError, mbOK, 0);
+    const QString tekst = nasz ? nasz->Message()
+                          : dynamic_cast<const std::bad_alloc*>(&p_Wyjatek) ? QStringLiteral("Za mało pamięci")
+                                                                            : QString::fromLocal8Bit(p_Wyjatek.what());
+    KomunikatDlg(tekst, mtError, mbOK, 0);
 }
 
 QString TOknoECS::TekstPodpowiedziStartowej()
@@ -356,8 +372,9 @@ bool TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
     }
     // A stylesheet that was not written would leave the previous one in its file, and the
     // message would come out through the wrong stylesheet.
-    if (!ZapiszTekstDoPlikuRoboczego(TrescSzablonu, NazwaPlikuSzabl)) {
-        Blad(QString::fromUtf8(TekstNieprzygotowano));
+    QString powod;
+    if (!ZapiszTekstDoPlikuRoboczego(TrescSzablonu, NazwaPlikuSzabl, &powod)) {
+        BladPrzygotowania(powod);
         return false;
     }
     // The page goes to its file as the transform's bytes while they are made: decoded from
@@ -365,10 +382,9 @@ bool TOknoECS::OtworzPlikZSzablonem(const QString& NazwaPlikuXML, const QString&
     // copies of a page of megabytes. The message's text is read only for a page that asks
     // for it. A page that was not written whole would show the earlier message under this
     // name: the file is replaced only by a complete page.
-    QString powod;
-    if (!PrzeksztalcPlikXMLDoPlikuHTML(NazwaPlikuXML, NazwaPlikuSzabl, NazwaPlikuHTML, true) ||
+    if (!PrzeksztalcPlikXMLDoPlikuHTML(NazwaPlikuXML, NazwaPlikuSzabl, NazwaPlikuHTML, true, &powod) ||
         !browser->NavigateToFile(NazwaPlikuHTML, powod)) {
-        Blad(QString::fromUtf8(TekstNieprzygotowano));
+        BladPrzygotowania(powod);
         return false;
     }
     // A page shown while a print runs waits with Print for the print's end.
