@@ -920,7 +920,7 @@ TEST_P(GoodsHeadsPrinted, OpenEveryPageTheGoodsGoOnTo)
 
     // Nothing above the goods, printed once to see where their heading and first item
     // stand; then a spacer above them that puts their beginning where the case wants.
-    RunScript(page, "for (const el of document.querySelectorAll('table.wydruk > tbody > tr > td > :not(table.towary)'))"
+    RunScript(page, "for (const el of document.querySelectorAll('table.wydruk > tbody > tr > td > :not(table.ramka):not(table.towary)'))"
                     "  el.style.display = 'none'; 0;");
     const QPageLayout layout = ProgramA4Layout();
     std::unique_ptr<QTemporaryDir> scratch = ScratchDir();

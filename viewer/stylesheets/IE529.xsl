@@ -114,7 +114,8 @@ div.druk { display: none; }
 }
 /* A running line that ties each printed page to its message. */
 table.wydruk > thead { display: none; }
-table.towary tfoot { display: none; }
+table.ramka > thead, table.towary tfoot { display: none; }
+table.ramka > tbody > tr > td { padding: 0; }
 table.wydruk > tbody > tr > td { padding: 0; }
 td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; padding: 0 0 2px 0; }
 @page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
@@ -151,17 +152,19 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	table.towary div.wiersze { padding: 0; }
 	table.towary div.druk-wiersz { display: flex; justify-content: space-between; height: 21px; box-sizing: border-box; margin: 0; padding: 3px 4px; border-bottom: 1px solid #c0c0c0; }
 	table.towary div.druk-wiersz:last-child { height: 20px; border-bottom: none; }
-	/* Every page the goods go on to begins with their column heads, in the band that the
-	   running line keeps free under itself. The browser repeats a table's footer at the
-	   foot of each page that the table goes on from, and leaves it off the page where
-	   the table begins when the first item does not fit there (that page then holds no
-	   goods). So the heads are a footer two pixels high whose marks are moved down by
-	   the footer and the running line, onto the next page's band; the fixed heights
-	   keep them there. Those after the last item lie below the page's content, which
-	   is cut off there. */
+	/* Every page the goods go on to begins with their column heads, in a band that the
+	   goods' frame keeps free under the running line (its first band lies over what
+	   precedes the goods). The browser repeats a table's footer at the foot of each
+	   page that the table goes on from, and leaves it off the page where the table
+	   begins when the first item does not fit there (that page then holds no goods).
+	   So the heads are a footer two pixels high whose marks are moved down by the
+	   footer and the running line, onto the next page's band; the fixed heights keep
+	   them there. Those after the last item fall outside the frame, which cuts them off. */
 	td.wydruk { height: 12px; line-height: 12px; }
-	table.wydruk tr.pasmo > td { height: 22px; padding: 0; }
-	table.wydruk > tbody > tr > td { overflow: hidden; }
+	table.ramka { margin-top: -22px; }
+	table.ramka > thead { display: table-header-group; }
+	table.ramka > thead td { height: 22px; padding: 0; }
+	table.ramka > tbody > tr > td { overflow: hidden; }
 	table.towary tfoot { display: table-footer-group; }
 	table.towary tfoot td { height: 2px; padding: 0; border: none; }
 	table.towary div.glowka-cd { position: relative; top: 17px; height: 0; margin: 0; }
@@ -192,8 +195,6 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 									</xsl:for-each>
 								</td>
 							</tr>
-							<!-- Printed, room for the column heads of the pages the goods go on to -->
-							<tr class="pasmo"><td></td></tr>
 						</thead>
 						<tbody>
 							<tr>
@@ -792,6 +793,11 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 
 						<!-- Goods items: on the screen under the heading and the column heads; printed,
 						     the first item's row carries them (see the print rules). -->
+						<!-- Printed, the goods' frame keeps room for the column heads at the top of
+						     the pages they go on to (see the print rules). -->
+						<table class="ramka">
+							<thead><tr><td></td></tr></thead>
+							<tbody><tr><td>
 						<table class="towary">
 							<colgroup>
 								<col class="waska"/>
@@ -1176,6 +1182,8 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 								</xsl:for-each>
 								</tbody>
 							</xsl:for-each>
+						</table>
+							</td></tr></tbody>
 						</table>
 					</xsl:for-each>
 								</td>
