@@ -158,8 +158,9 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	   page that the table goes on from, and leaves it off the page where the table
 	   begins when the first item does not fit there (that page then holds no goods).
 	   So the heads are a footer two pixels high whose marks are moved down by the
-	   footer and the running line, onto the next page's band; the fixed heights keep
-	   them there. Those after the last item fall outside the frame, which cuts them off. */
+	   footer and the running line (2 + 12 + 2 + 1 = 17 px), onto the next page's band;
+	   the fixed heights keep them there. Those after the last item fall outside the
+	   frame, which cuts them off. */
 	td.wydruk { height: 12px; line-height: 12px; }
 	table.ramka { margin-top: -22px; }
 	table.ramka > thead { display: table-header-group; }
