@@ -23,6 +23,12 @@ inline QString InventedLot(int message, int item)
     return QStringLiteral("L%1%2").arg(message, 2, 10, QChar(u'0')).arg(item, 3, 10, QChar(u'0'));
 }
 
+// The MRN of invented message `message` with `items` goods items.
+inline QString InventedMrn(int message, int items)
+{
+    return QStringLiteral("24PL591010E%1").arg(message * 1000 + items, 7, 10, QChar(u'0'));
+}
+
 // The container on the last line of that item.
 inline QString InventedContainer(int message, int item)
 {
@@ -213,7 +219,7 @@ inline QByteArray InventedMessage(const QString& type, int message, int items)
     using namespace invented;
     Dice dice(uint32_t(message) * 7919u + uint32_t(items));
     const bool exit = type == u"IE599";
-    const QString mrn = QStringLiteral("24PL591010E%1").arg(message * 1000 + items, 7, 10, QChar(u'0'));
+    const QString mrn = InventedMrn(message, items);
     const Company& consignor = kCompanies[message % int(std::size(kCompanies))];
     const Company& consignee = kConsignees[message % int(std::size(kConsignees))];
     const Company& agent = kAgents[message % int(std::size(kAgents))];

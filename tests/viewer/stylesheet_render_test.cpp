@@ -7,7 +7,8 @@
 // carries the MRN, a note stays on its section's page, a continued item says which
 // item it continues, and tables and labels have the print sizes in quirks mode;
 // invented messages of 1 to 240 items leave no page but the last nearly empty and
-// part no item.
+// part no item; and every page the goods go on to begins with their column heads,
+// wherever on a page they begin.
 //
 // Set TAVRIX_RENDER_KEEP to a folder to keep the pictures and PDFs for a look.
 #include "tests/support/test_paths.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 using namespace ecstest;
 using testsupport::DataFile;
@@ -694,7 +696,7 @@ QPageLayout ProgramA4Layout()
 // A word of a printed page and where it stands, in points from the page's top.
 struct PrintedWord {
     QString Text;
-    double Top = 0, Bottom = 0;
+    double Top = 0, Bottom = 0, Left = 0;
 };
 
 // The words of each page of a PDF, through pdftotext -bbox (poppler-utils).
@@ -709,7 +711,7 @@ std::vector<std::vector<PrintedWord>> PdfWords(const QString& pdf)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return pages;
     static const QRegularExpression item(QStringLiteral(
-        "<page |<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        "<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
     for (auto it = item.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -719,10 +721,10 @@ std::vector<std::vector<PrintedWord>> PdfWords(const QString& pdf)
         }
         if (pages.empty())
             continue;
-        QString word = m.captured(3);
+        QString word = m.captured(4);
         word.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
             .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        pages.back().push_back({word, m.captured(1).toDouble(), m.captured(2).toDouble()});
+        pages.back().push_back({word, m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(1).toDouble()});
     }
     return pages;
 }
@@ -736,6 +738,74 @@ std::set<int> PagesOf(const std::vector<std::vector<PrintedWord>>& pages, const 
             if (w.Text == word)
                 found.insert(i);
     return found;
+}
+
+// The lines of a printed page, top to bottom, each of the words that stand side by
+// side, left to right.
+QStringList PrintedLines(std::vector<PrintedWord> words)
+{
+    std::sort(words.begin(), words.end(), [](const PrintedWord& a, const PrintedWord& b) { return a.Top < b.Top; });
+    QStringList lines;
+    std::vector<PrintedWord> line;
+    const auto close = [&] {
+        std::sort(line.begin(), line.end(), [](const PrintedWord& a, const PrintedWord& b) { return a.Left < b.Left; });
+        QStringList texts;
+        for (const PrintedWord& w : line)
+            texts.append(w.Text);
+        lines.append(texts.join(u' '));
+        line.clear();
+    };
+    for (const PrintedWord& w : words) {
+        if (!line.empty() && w.Top - line.front().Top > 3)
+            close();
+        line.push_back(w);
+    }
+    if (!line.empty())
+        close();
+    return lines;
+}
+
+bool IsColumnHeads(const QString& line)
+{
+    return line.startsWith(u"Nr Kod CN ") && line.endsWith(u" Wart. stat.");
+}
+
+// Every page begins with the running line; on the page where the goods begin their
+// heading has the column heads on the next line and the first item (`firstLot`, the
+// end of its description) below; every later page has the column heads right under
+// the running line; and no page has them twice, nor before the goods.
+QStringList GoodsHeadsProblems(const std::vector<std::vector<PrintedWord>>& pages, const QString& mrn,
+                               const QString& firstLot)
+{
+    static const QRegularExpression heading(QStringLiteral("^Pozycje towarowe:"));
+    QStringList problems;
+    int goods = -1;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const QStringList lines = PrintedLines(pages[i]);
+        const QString page = QStringLiteral("page %1 of %2: ").arg(i + 1).arg(pages.size());
+        if (lines.isEmpty() || !lines.first().contains(mrn)) {
+            problems.append(page + QStringLiteral("no running line at its top"));
+            continue;
+        }
+        const int at = int(lines.indexOf(heading));
+        if (at >= 0) {
+            if (goods >= 0)
+                problems.append(page + QStringLiteral("the goods heading once more"));
+            goods = i;
+            if (at + 1 >= lines.size() || !IsColumnHeads(lines[at + 1]))
+                problems.append(page + QStringLiteral("the goods heading without the column heads under it"));
+            else if (!lines.mid(at + 2).join(u' ').contains(firstLot))
+                problems.append(page + QStringLiteral("the column heads without the first item under them"));
+        } else if (goods >= 0 && (lines.size() < 2 || !IsColumnHeads(lines[1]))) {
+            problems.append(page + QStringLiteral("goes on with the goods under \"%1\"").arg(lines.value(1)));
+        }
+        const auto heads = std::count_if(lines.begin(), lines.end(), IsColumnHeads);
+        if (heads != (goods >= 0 ? 1 : 0))
+            problems.append(page + QStringLiteral("%1 lines of column heads").arg(heads));
+    }
+    if (goods < 0)
+        problems.append(QStringLiteral("no goods heading"));
+    return problems;
 }
 
 class InventedPrinted : public ::testing::TestWithParam<InventedCase> {};
@@ -806,11 +876,95 @@ TEST_P(InventedPrinted, FillsEveryPageButTheLastAndKeepsItemsWhole)
         }
     }
     EXPECT_GE(headings, 1);
+
+    EXPECT_EQ(GoodsHeadsProblems(pages, InventedMrn(c.Number, c.Items), InventedLot(c.Number, 1)), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, InventedPrinted, ::testing::ValuesIn(kInvented),
                          [](const auto& info) {
                              return std::string(info.param.Type) + "_" + std::to_string(info.param.Items) + "items";
+                         });
+
+// The goods begin near the top of a page, where their first item runs past the page's
+// end (so that they begin on the next page), or where their heading does: each time
+// the pages they go on to begin with the column heads, and the page they begin on has
+// them once, under their heading.
+enum class GoodsStart { NearTheTop, FirstItemPastTheEnd, HeadingPastTheEnd };
+
+std::string GoodsStartName(GoodsStart start)
+{
+    switch (start) {
+    case GoodsStart::NearTheTop:
+        return "NearTheTop";
+    case GoodsStart::FirstItemPastTheEnd:
+        return "FirstItemPastTheEnd";
+    case GoodsStart::HeadingPastTheEnd:
+        return "HeadingPastTheEnd";
+    }
+    return std::string();
+}
+
+class GoodsHeadsPrinted : public ::testing::TestWithParam<std::tuple<const char*, GoodsStart>> {};
+
+TEST_P(GoodsHeadsPrinted, OpenEveryPageTheGoodsGoOnTo)
+{
+    const QString type = QString::fromLatin1(std::get<0>(GetParam()));
+    const GoodsStart start = std::get<1>(GetParam());
+    constexpr int number = 21, items = 8;
+    const QByteArray xml = InventedMessage(type, number, items);
+    DocPtr doc(xmlReadMemory(xml.constData(), int(xml.size()), "invented.xml", nullptr, XML_PARSE_NONET));
+    ASSERT_TRUE(doc);
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Load(type, doc.get(), 800));
+    QWebEnginePage* page = loaded.Page();
+
+    // Nothing above the goods, printed once to see where their heading and first item
+    // stand; then a spacer above them that puts their beginning where the case wants.
+    RunScript(page, "for (const el of document.querySelectorAll('table.wydruk > tbody > tr > td > :not(table.ramka):not(table.towary)'))"
+                    "  el.style.display = 'none'; 0;");
+    const QPageLayout layout = ProgramA4Layout();
+    std::unique_ptr<QTemporaryDir> scratch = ScratchDir();
+    ASSERT_FALSE(Print(page, scratch->filePath(QStringLiteral("first.pdf")), layout).isEmpty());
+    const auto unmoved = PdfWords(scratch->filePath(QStringLiteral("first.pdf")));
+    ASSERT_FALSE(unmoved.empty());
+    double heading = -1, firstItemEnd = -1;
+    for (const PrintedWord& w : unmoved.front()) {
+        if (w.Text == u"Pozycje")
+            heading = w.Top;
+        if (w.Text == InventedContainer(number, 1))
+            firstItemEnd = w.Bottom;
+    }
+    ASSERT_GT(heading, 0) << "the goods begin on the first page";
+    ASSERT_GT(firstItemEnd, heading) << "the first item stands on the first page";
+    // Points from the top of the printable area to pixels, and the area's height.
+    const double top = layout.paintRect(QPageLayout::Point).top();
+    const auto pixels = [&](double points) { return (points - top) * 96 / 72; };
+    const double pageHeight = layout.paintRect(QPageLayout::Point).height() * 96 / 72;
+    const double spacer = start == GoodsStart::NearTheTop            ? 0
+                          : start == GoodsStart::FirstItemPastTheEnd ? pageHeight - pixels(firstItemEnd) + 30
+                                                                     : pageHeight - pixels(heading) - 4;
+    RunScript(page, QStringLiteral("const spacer = document.createElement('div');"
+                                   "spacer.style.height = '%1px';"
+                                   "document.querySelector('table.wydruk > tbody > tr > td').prepend(spacer); 0;")
+                        .arg(spacer, 0, 'f', 1));
+
+    const QString keep = KeepFolder();
+    const QString pdf = keep.isEmpty() ? scratch->filePath(QStringLiteral("page.pdf"))
+                                       : QDir(keep).filePath(QStringLiteral("Heads%1_%2.pdf").arg(type, QString::fromStdString(GoodsStartName(start))));
+    ASSERT_FALSE(Print(page, pdf, layout).isEmpty());
+    const auto pages = PdfWords(pdf);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(PagesOf(pages, QStringLiteral("towarowe:")), std::set<int>{start == GoodsStart::NearTheTop ? 0 : 1})
+        << "the goods begin on another page than the case wants";
+    EXPECT_EQ(GoodsHeadsProblems(pages, InventedMrn(number, items), InventedLot(number, 1)), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GoodsHeadsPrinted,
+                         ::testing::Combine(::testing::Values("IE529", "IE599"),
+                                            ::testing::Values(GoodsStart::NearTheTop, GoodsStart::FirstItemPastTheEnd,
+                                                              GoodsStart::HeadingPastTheEnd)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + GoodsStartName(std::get<1>(info.param));
                          });
 
 } // namespace

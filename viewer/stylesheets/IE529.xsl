@@ -114,6 +114,8 @@ div.druk { display: none; }
 }
 /* A running line that ties each printed page to its message. */
 table.wydruk > thead { display: none; }
+table.ramka > thead, table.towary tfoot { display: none; }
+table.ramka > tbody > tr > td { padding: 0; }
 table.wydruk > tbody > tr > td { padding: 0; }
 td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; padding: 0 0 2px 0; }
 @page { size: A4 portrait; margin: 12mm 10mm 12mm 10mm; }
@@ -134,7 +136,7 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	/* The goods begin on the page where their heading, column heads and first item fit
 	   together: these open the first item's row, which pages never part (as a header
 	   of their own they could be left alone at the foot of a page: the browser moves
-	   no header with the row under it), and later pages carry the running line only.
+	   no header with the row under it); later pages get theirs from the rules below.
 	   The texts come from the marks' data-napis and data-prawa; fixed heights keep the
 	   heads level across the row's cells. */
 	table.towary thead { display: none; }
@@ -150,6 +152,28 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 	table.towary div.wiersze { padding: 0; }
 	table.towary div.druk-wiersz { display: flex; justify-content: space-between; height: 21px; box-sizing: border-box; margin: 0; padding: 3px 4px; border-bottom: 1px solid #c0c0c0; }
 	table.towary div.druk-wiersz:last-child { height: 20px; border-bottom: none; }
+	/* Every page the goods go on to begins with their column heads, in a band that the
+	   goods' frame keeps free under the running line (its first band lies over what
+	   precedes the goods). The browser repeats a table's footer at the foot of each
+	   page that the table goes on from, and leaves it off the page where the table
+	   begins when the first item does not fit there (that page then holds no goods).
+	   So the heads are a footer two pixels high whose marks are moved down by the
+	   footer and the running line (2 + 12 + 2 + 1 = 17 px), onto the next page's band;
+	   the fixed heights keep them there. Those after the last item fall outside the
+	   frame, which cuts them off. */
+	td.wydruk { height: 12px; line-height: 12px; }
+	table.ramka { margin-top: -22px; }
+	table.ramka > thead { display: table-header-group; }
+	table.ramka > thead td { height: 22px; padding: 0; }
+	table.ramka > tbody > tr > td { overflow: hidden; }
+	table.towary tfoot { display: table-footer-group; }
+	table.towary tfoot td { height: 2px; padding: 0; border: none; }
+	table.towary div.glowka-cd { position: relative; top: 17px; height: 0; margin: 0; }
+	table.towary div.glowka-cd::before, table.towary div.glowka-cd::after { display: block; box-sizing: border-box; height: 22px; padding: 4px 4px 0 4px; font-size: 8.5pt; font-style: italic; line-height: 14px; white-space: nowrap; border-bottom: 2px solid #808080; }
+	table.towary div.glowka-cd::before { content: attr(data-napis); }
+	table.towary div.wiersz-cd { display: flex; justify-content: space-between; }
+	table.towary div.wiersz-cd::before { flex: 1 1 auto; }
+	table.towary div.wiersz-cd::after { content: attr(data-prawa); flex: 0 0 auto; }
 }
 				</style>
 			</head>
@@ -770,6 +794,11 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 
 						<!-- Goods items: on the screen under the heading and the column heads; printed,
 						     the first item's row carries them (see the print rules). -->
+						<!-- Printed, the goods' frame keeps room for the column heads at the top of
+						     the pages they go on to (see the print rules). -->
+						<table class="ramka">
+							<thead><tr><td></td></tr></thead>
+							<tbody><tr><td>
 						<table class="towary">
 							<colgroup>
 								<col class="waska"/>
@@ -794,6 +823,14 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 									<th colspan="2"><span class="OpisWart">Inne</span></th>
 								</tr>
 							</thead>
+							<!-- Printed, the column heads of the pages the goods go on to (see the print rules) -->
+							<tfoot>
+								<tr>
+									<td class="iloscszczeg"><div class="glowka-cd" data-napis="Nr"></div></td>
+									<td><div class="glowka-cd" data-napis="Kod CN"></div></td>
+									<td colspan="2"><div class="glowka-cd wiersz-cd" data-napis="Opis towaru / Dokumenty / Inne" data-prawa="Wart. stat."></div></td>
+								</tr>
+							</tfoot>
 							<xsl:for-each select="ecs:Towar">
 								<xsl:variable name="Towar" select="."/>
 								<xsl:variable name="PierwszyTowar" select="position() = 1"/>
@@ -1146,6 +1183,8 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 								</xsl:for-each>
 								</tbody>
 							</xsl:for-each>
+						</table>
+							</td></tr></tbody>
 						</table>
 					</xsl:for-each>
 								</td>
