@@ -94,15 +94,21 @@ bool TypDokumentu(const QMimeType& p_Typ)
            !p_Typ.name().startsWith(QLatin1String("image/svg"));
 }
 
-// Content that runs, whatever the file's name says.
-bool TrescProgramu(const QMimeType& p_Typ)
+// What the file's bytes say it is. A desktop that types files by their content opens them
+// by it, so the content passes the same list as the name: an HTML page named ".txt", an
+// SVG image named ".png" or an XHTML page named ".xml" is a web page whatever its name.
+// Content that names no viewer of its own (bytes of no known kind, an empty file, the
+// zip or compound-file container that office documents are stored in) leaves the choice
+// to the name, which has passed on its own.
+bool TrescDokumentu(const QMimeType& p_Typ)
 {
-    for (const char* program : {"application/x-executable", "application/x-sharedlib", "application/x-shellscript",
-                                "application/x-desktop", "application/x-ms-dos-executable",
-                                "application/x-msi", "application/x-java-archive"})
-        if (p_Typ.inherits(QLatin1String(program)))
-            return true;
-    return false;
+    static const QStringList bezWlasnegoTypu = {
+        QStringLiteral("application/octet-stream"),
+        QStringLiteral("application/x-zerosize"),
+        QStringLiteral("application/zip"),
+        QStringLiteral("application/x-ole-storage"),
+    };
+    return TypDokumentu(p_Typ) || bezWlasnegoTypu.contains(p_Typ.name());
 }
 
 } // namespace
@@ -120,7 +126,7 @@ bool DokumentDoOtwarcia(const QString& p_Cel)
     for (const QFileInfo& nazwa : {plik, cel})
         if (!TypDokumentu(typy.mimeTypeForFile(nazwa)))
             return false;
-    return !TrescProgramu(typy.mimeTypeForFile(cel, QMimeDatabase::MatchContent));
+    return TrescDokumentu(typy.mimeTypeForFile(cel, QMimeDatabase::MatchContent));
 }
 
 bool WyslijMailMAPI(const QString& Do, const QString& Temat, const QString& Tresc, const QString& DoWiadomosci,
