@@ -4,6 +4,7 @@
 // row's fields or a header's columns, and the field kinds whose values go between the
 // field and the bytes without a text.
 #include "objectmodel/core/ascii_values.h"
+#include "objectmodel/core/value_text.h"
 #include "platform/rtl/var_rec.h"
 
 #include <QString>
@@ -44,6 +45,19 @@ inline int16_t NumerPola(const TVarRec& V)
 
 // "%s: Błędny typ indeksu" with the marker.
 [[noreturn]] void BlednyTypIndeksu(const QString& p_Znacznik);
+
+// One entry: a field number goes to p_Numer, a path or a name to p_Tekst; any other kind
+// is the error "%s: Błędny typ indeksu" with p_Znacznik.
+template <class TNaNumer, class TNaTekst>
+void WedlugWpisu(const TVarRec& V, const char* p_Znacznik, TNaNumer&& p_Numer, TNaTekst&& p_Tekst)
+{
+    if (JestNumerem(V))
+        p_Numer(NumerPola(V));
+    else if (ArgumentJestTekstem(V))
+        p_Tekst(VarRecNaTekst(V));
+    else
+        BlednyTypIndeksu(QString::fromLatin1(p_Znacznik));
+}
 
 // The item as a record, or nil: the class descriptors answer this for every row much
 // more cheaply than a dynamic_cast.

@@ -508,6 +508,100 @@ private:
     TRodzajKolumny FKolumny[64];
 };
 
+// One write of TListaBazowa::ZapiszWPlikuCSV, in the steps the method takes. The steps
+// run under the list's lock, for a list with items.
+class TZapisListyCSV {
+public:
+    TZapisListyCSV(TListaBazowa* p_Lista, const TVarRecArray& p_KtorePola, char p_Separator,
+                   TTypKodowaniaCSV p_Kodowanie, TStream* p_Strumien)
+        : FLista(p_Lista), FKtorePola(p_KtorePola), FKodowanie(p_Kodowanie),
+          FZapis(p_Strumien, p_Separator, p_Kodowanie)
+    {
+    }
+
+    // 1. For UTF-8 the byte-order mark; the first item, which names the columns, and in
+    //    all-fields mode (no field entries) its class's last field number.
+    void Poczatek();
+    // 2. The header row: one name per entry of p_NazwyKolumn, else per field of
+    //    all-fields mode, else per field entry.
+    void Naglowek(const TVarRecArray& p_NazwyKolumn);
+    // 3. One row per item: in all-fields mode the fields up to the last of the class
+    //    with p_WszystkiePola, else up to the item's last used one; otherwise one value
+    //    per field entry.
+    void Wiersze(bool p_WszystkiePola);
+    // 4. What is buffered, to the caller's stream.
+    void Wyslij() { FZapis.Wyslij(); }
+    // 5. Without a stream: the rows, which become the whole new file.
+    const QByteArray& Bufor() { return FZapis.Bufor(); }
+
+private:
+    // The column name of a field: its XML name in the first item's class.
+    QString NazwaPola(int16_t p_Nr) const
+    {
+        return FPierwszy ? FPierwszy->Klasa()->AliasXMLPolaNr(p_Nr, FPierwszyRekord) : QString();
+    }
+    // A header column per entry: a field's name, or the path or name itself.
+    void NazwyWpisow(const TVarRecArray& p_Wpisy, const char* p_Znacznik)
+    {
+        for (const TVarRec& V : p_Wpisy)
+            WedlugWpisu(
+                V, p_Znacznik, [&](int16_t p_Nr) { FZapis.Pole(NazwaPola(p_Nr)); },
+                [&](const QString& p_Nazwa) { FZapis.Pole(p_Nazwa); });
+    }
+    bool WszystkiePola() const { return FKtorePola.empty(); }
+
+    TListaBazowa* FLista;
+    const TVarRecArray& FKtorePola;
+    TTypKodowaniaCSV FKodowanie;
+    TZapisCSV FZapis;
+    TObiektBazowy* FPierwszy = nullptr;
+    TObiekt* FPierwszyRekord = nullptr;
+    int16_t FOstatnie = -1;
+};
+
+void TZapisListyCSV::Poczatek()
+{
+    if (FKodowanie == tkcUTF8)
+        FZapis.Bajty("\xEF\xBB\xBF");
+    FPierwszy = FLista->GetObiekty(0);
+    FPierwszyRekord = dynamic_cast<TObiekt*>(FPierwszy);
+    FOstatnie = WszystkiePola() && FPierwszyRekord ? FPierwszyRekord->RozmPolaNr(-1) : int16_t(-1);
+}
+
+void TZapisListyCSV::Naglowek(const TVarRecArray& p_NazwyKolumn)
+{
+    if (!p_NazwyKolumn.empty()) {
+        NazwyWpisow(p_NazwyKolumn, "CSVN");
+    } else if (WszystkiePola()) {
+        for (int16_t nr = 0; nr <= FOstatnie; ++nr)
+            FZapis.Pole(NazwaPola(nr));
+    } else {
+        NazwyWpisow(FKtorePola, "CSVK");
+    }
+    FZapis.KoniecWiersza();
+}
+
+void TZapisListyCSV::Wiersze(bool p_WszystkiePola)
+{
+    for (int32_t i = 0; i < FLista->IleObiektow(); ++i) {
+        TObiektBazowy* element = FLista->GetObiekty(i);
+        // A nil entry (the base list accepts one) writes an empty row.
+        TObiekt* rekord = JakoRekordCSV(element);
+        TBlokadaObiektu blokadaElementu(rekord);
+        if (element && WszystkiePola()) {
+            const int16_t doPola = p_WszystkiePola ? FOstatnie : rekord ? rekord->OstUzywanePole() : int16_t(-1);
+            for (int16_t nr = 0; nr <= doPola; ++nr)
+                FZapis.PoleElementu(element, rekord, nr);
+        } else if (element) {
+            for (const TVarRec& V : FKtorePola)
+                WedlugWpisu(
+                    V, "CSVW", [&](int16_t p_Nr) { FZapis.PoleElementu(element, rekord, p_Nr); },
+                    [&](const QString& p_Sciezka) { FZapis.Pole(element->GetTekstowoWgSciezki(p_Sciezka)); });
+        }
+        FZapis.KoniecWiersza();
+    }
+}
+
 }  // namespace
 }  // namespace listacsv
 
@@ -533,68 +627,16 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TVarRecArr
                                    TTypKodowaniaCSV p_TypKodowania, TStream* p_Strumien, bool p_WszystkiePola)
 {
     SprawdzSeparatorCSV(p_Separator, ClassName(), "ZapiszWPlikuCSV");
-    const TTypKodowaniaCSV kodowanie = p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania;
-    listacsv::TZapisCSV zapis(p_Strumien, p_Separator, kodowanie);
+    listacsv::TZapisListyCSV zapis(this, p_KtorePola, p_Separator,
+                                   p_TypKodowania == tkcDomyslny ? DomyslneKodowanieCSV : p_TypKodowania, p_Strumien);
     try {
         TBlokadaObiektu blokada(this);
         // An empty list writes nothing, not even the byte-order mark.
         if (!ListaPusta()) {
-            if (kodowanie == tkcUTF8)
-                zapis.Bajty("\xEF\xBB\xBF");
-            TObiektBazowy* pierwszy = GetObiekty(0);
-            auto* pierwszyRekord = dynamic_cast<TObiekt*>(pierwszy);
-            const bool wszystkiePola = p_KtorePola.empty();
-            const int16_t ostatnie = wszystkiePola && pierwszyRekord ? pierwszyRekord->RozmPolaNr(-1) : int16_t(-1);
-            // The column name of a field: its XML name in the first item's class.
-            auto nazwaPola = [&](int16_t p_Nr) {
-                return pierwszy ? pierwszy->Klasa()->AliasXMLPolaNr(p_Nr, pierwszyRekord) : QString();
-            };
-            if (p_ZapiszNaglowek) {
-                if (!p_NazwyKolumn.empty()) {
-                    for (const TVarRec& V : p_NazwyKolumn) {
-                        if (listacsv::JestNumerem(V))
-                            zapis.Pole(nazwaPola(listacsv::NumerPola(V)));
-                        else if (listacsv::ArgumentJestTekstem(V))
-                            zapis.Pole(VarRecNaTekst(V));
-                        else
-                            listacsv::BlednyTypIndeksu(QStringLiteral("CSVN"));
-                    }
-                } else if (wszystkiePola) {
-                    for (int16_t nr = 0; nr <= ostatnie; ++nr)
-                        zapis.Pole(nazwaPola(nr));
-                } else {
-                    for (const TVarRec& V : p_KtorePola) {
-                        if (listacsv::JestNumerem(V))
-                            zapis.Pole(nazwaPola(listacsv::NumerPola(V)));
-                        else if (listacsv::ArgumentJestTekstem(V))
-                            zapis.Pole(VarRecNaTekst(V));
-                        else
-                            listacsv::BlednyTypIndeksu(QStringLiteral("CSVK"));
-                    }
-                }
-                zapis.KoniecWiersza();
-            }
-            for (int32_t i = 0; i < IleObiektow(); ++i) {
-                TObiektBazowy* element = GetObiekty(i);
-                // A nil entry (the base list accepts one) writes an empty row.
-                TObiekt* rekord = listacsv::JakoRekordCSV(element);
-                TBlokadaObiektu blokadaElementu(rekord);
-                if (element && wszystkiePola) {
-                    const int16_t doPola = p_WszystkiePola ? ostatnie : rekord ? rekord->OstUzywanePole() : int16_t(-1);
-                    for (int16_t nr = 0; nr <= doPola; ++nr)
-                        zapis.PoleElementu(element, rekord, nr);
-                } else if (element) {
-                    for (const TVarRec& V : p_KtorePola) {
-                        if (listacsv::JestNumerem(V))
-                            zapis.PoleElementu(element, rekord, listacsv::NumerPola(V));
-                        else if (listacsv::ArgumentJestTekstem(V))
-                            zapis.Pole(element->GetTekstowoWgSciezki(VarRecNaTekst(V)));
-                        else
-                            listacsv::BlednyTypIndeksu(QStringLiteral("CSVW"));
-                    }
-                }
-                zapis.KoniecWiersza();
-            }
+            zapis.Poczatek();
+            if (p_ZapiszNaglowek)
+                zapis.Naglowek(p_NazwyKolumn);
+            zapis.Wiersze(p_WszystkiePola);
         }
         zapis.Wyslij();
     } catch (Exception& e) {
