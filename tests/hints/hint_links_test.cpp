@@ -214,8 +214,8 @@ TEST_F(HintLinks, WhatEachTargetMayStart)
 }
 
 // A desktop that types files by their content hands a web page to the browser whatever
-// its name says: the content must be a document's as well as the name. Real documents
-// still open.
+// its name says: the content must be a document's as well as the name, and XML must not
+// ask the browser for a stylesheet. Real documents still open.
 TEST_F(HintLinks, AFileIsADocumentByItsContentAsWellAsItsName)
 {
     QTemporaryDir tymczasowy;
@@ -246,6 +246,25 @@ TEST_F(HintLinks, AFileIsADocumentByItsContentAsWellAsItsName)
                "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"wiadomosc.xsl\"?>\n"
                "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><script>alert(1)</script></body></html>");
 
+    // XML that asks for a stylesheet is a web page in a browser, whatever its root.
+    const QByteArray deklaracja = "<?xml version=\"1.0\"?>\n";
+    const QByteArray arkuszStylu = "<?xml-stylesheet type=\"text/xsl\" href=\"wiadomosc.xsl\"?>\n";
+    const QByteArray wiadomosc = "<IE529><Zwolnienie MRN=\"24PL591010E0000001\"/></IE529>";
+    const QByteArray typDokumentu = "<!DOCTYPE IE529 [<!ENTITY e \"]>\"><!-- ]> -->]>\n";
+    const QString zArkuszem = Zasadz(katalog, QStringLiteral("IE529_styl.xml"), deklaracja + arkuszStylu + wiadomosc);
+    const QString zArkuszemJakoTekst = Zasadz(katalog, QStringLiteral("IE529_styl.txt"), deklaracja + arkuszStylu + wiadomosc);
+    const QString zArkuszemZaTypem =
+        Zasadz(katalog, QStringLiteral("IE529_typ_styl.xml"), deklaracja + typDokumentu + arkuszStylu + wiadomosc);
+    const QString zTypem = Zasadz(katalog, QStringLiteral("IE529_typ.xml"), deklaracja + typDokumentu + wiadomosc);
+    const QString zArkuszemPoKorzeniu = Zasadz(katalog, QStringLiteral("IE529_po.xml"), deklaracja + wiadomosc + arkuszStylu);
+    const QString niedomknietyKomentarz =
+        Zasadz(katalog, QStringLiteral("IE529_komentarz.xml"), deklaracja + "<!-- " + arkuszStylu + wiadomosc);
+    QString utf16Tekst = QString::fromLatin1(deklaracja + arkuszStylu + wiadomosc);
+    utf16Tekst.prepend(QChar::ByteOrderMark);
+    const QString zArkuszemUtf16 =
+        Zasadz(katalog, QStringLiteral("IE529_utf16.xml"),
+               QByteArray(reinterpret_cast<const char*>(utf16Tekst.utf16()), utf16Tekst.size() * 2));
+
     struct Przypadek {
         QString Cel;
         bool Otwiera;
@@ -257,9 +276,16 @@ TEST_F(HintLinks, AFileIsADocumentByItsContentAsWellAsItsName)
         {tekst, true},
         {pusty, true},
         {arkusz, true},
+        {zTypem, true},
+        {zArkuszemPoKorzeniu, true},
         {stronaJakoTekst, false},
         {svgJakoObraz, false},
         {xhtmlJakoXml, false},
+        {zArkuszem, false},
+        {zArkuszemJakoTekst, false},
+        {zArkuszemZaTypem, false},
+        {niedomknietyKomentarz, false},
+        {zArkuszemUtf16, false},
     };
     for (const Przypadek& p : przypadki) {
         EXPECT_EQ(Otwarte(p.Cel) == QStringList{p.Cel}, p.Otwiera) << p.Cel.toStdString();
