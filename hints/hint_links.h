@@ -18,7 +18,8 @@ void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal);
 // points to) is a document's (PDF, office documents, images, plain text, CSV, XML), and
 // whose content is a document's too, or only bytes of no kind of their own (an empty
 // file, a zip or compound-file container): never a program, script, launcher, web page
-// or SVG image, whatever the name says.
+// or SVG image, whatever the name says, nor XML that asks for a stylesheet (which a
+// browser would run).
 bool DokumentDoOtwarcia(const QString& p_Cel);
 
 // Opens the desktop's mail composer with the recipient, the copies (";"-separated),
