@@ -136,9 +136,9 @@ function(room_exception layer from to out)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
-# A file's lines are read as a CMake list, where ";", "[", "]" and "\\" have meanings of their
-# own (a "[" on one line would join the lines after it): they stand in as control
-# characters until the report is written.
+# A file's lines are read as a CMake list, where ";", "[", "]" and "\" have meanings of
+# their own (a "[" on one line would join the lines after it to it): they stand in as
+# control characters until the report is written.
 string(ASCII 1 stand_semicolon)
 string(ASCII 2 stand_open)
 string(ASCII 3 stand_close)
