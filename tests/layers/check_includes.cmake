@@ -33,6 +33,8 @@
 # tests/layers/check_planted.cmake runs this script over a small tree of planted wrong
 # includes and compares that list with the one expected.
 
+cmake_minimum_required(VERSION 3.25)
+
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
