@@ -12,10 +12,12 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QWindow>
 #include <mutex>
@@ -94,15 +96,122 @@ bool TypDokumentu(const QMimeType& p_Typ)
            !p_Typ.name().startsWith(QLatin1String("image/svg"));
 }
 
-// Content that runs, whatever the file's name says.
-bool TrescProgramu(const QMimeType& p_Typ)
+// What the file's bytes say it is. A desktop that types files by their content opens them
+// by it, so the content passes the same list as the name: an HTML page named ".txt", an
+// SVG image named ".png" or an XHTML page named ".xml" is a web page whatever its name.
+// Content that names no viewer of its own (bytes of no known kind, an empty file, the
+// zip or compound-file container that office documents are stored in) leaves the choice
+// to the name, which has passed on its own.
+bool TrescDokumentu(const QMimeType& p_Typ)
 {
-    for (const char* program : {"application/x-executable", "application/x-sharedlib", "application/x-shellscript",
-                                "application/x-desktop", "application/x-ms-dos-executable",
-                                "application/x-msi", "application/x-java-archive"})
-        if (p_Typ.inherits(QLatin1String(program)))
-            return true;
-    return false;
+    static const QStringList bezWlasnegoTypu = {
+        QStringLiteral("application/octet-stream"),
+        QStringLiteral("application/x-zerosize"),
+        QStringLiteral("application/zip"),
+        QStringLiteral("application/x-ole-storage"),
+    };
+    return TypDokumentu(p_Typ) || bezWlasnegoTypu.contains(p_Typ.name());
+}
+
+// How much of an XML file is read for its prolog; a longer prolog is no document's.
+constexpr qint64 NajdluzszyProlog = 1 << 20;
+
+// The prolog of an XML text, the parts before its root element, walked one by one.
+class TPrologXml {
+public:
+    explicit TPrologXml(QString p_Tekst) : FTekst(std::move(p_Tekst)) {}
+
+    // Whether a part asks for a stylesheet ("<?xml-stylesheet ...?>"): a browser that
+    // opens the file runs the stylesheet and shows the page it makes, scripts and all.
+    // A prolog that does not end within the text counts as asking.
+    bool ProsiOArkuszStylu()
+    {
+        for (;;) {
+            while (FPoz < FTekst.size() && (FTekst.at(FPoz).isSpace() || FTekst.at(FPoz) == QChar::ByteOrderMark))
+                ++FPoz;
+            if (Jest("<?")) {
+                qsizetype k = FPoz + 2;
+                while (k < FTekst.size() && !FTekst.at(k).isSpace() && FTekst.at(k) != u'?')
+                    ++k;
+                const QStringView cel = QStringView(FTekst).sliced(FPoz + 2, k - FPoz - 2);
+                if (cel.compare(u"xml-stylesheet", Qt::CaseInsensitive) == 0 || !ZaKoncem("?>"))
+                    return true;
+            } else if (Jest("<!--")) {
+                if (!ZaKoncem("-->"))
+                    return true;
+            } else if (Jest("<!DOCTYPE")) {
+                if (!ZaDoctype())
+                    return true;
+            } else {
+                // The root element, or text that is no XML.
+                return false;
+            }
+        }
+    }
+
+private:
+    bool Jest(const char* p_Poczatek) const
+    {
+        return QStringView(FTekst).sliced(FPoz).startsWith(QLatin1StringView(p_Poczatek), Qt::CaseInsensitive);
+    }
+    // Past the next p_Koniec; False when none comes.
+    bool ZaKoncem(const char* p_Koniec)
+    {
+        const QLatin1StringView koniec(p_Koniec);
+        const qsizetype k = FTekst.indexOf(koniec, FPoz);
+        FPoz = k < 0 ? FTekst.size() : k + koniec.size();
+        return k >= 0;
+    }
+    // Past the document type and its internal subset, whose quoted values, comments and
+    // instructions may hold any of "[", "]" and ">".
+    bool ZaDoctype()
+    {
+        int glebokosc = 0;
+        QChar cudzyslow;
+        while (FPoz < FTekst.size()) {
+            const QChar c = FTekst.at(FPoz);
+            if (!cudzyslow.isNull()) {
+                if (c == cudzyslow)
+                    cudzyslow = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                cudzyslow = c;
+            } else if (Jest("<!--")) {
+                if (!ZaKoncem("-->"))
+                    return false;
+                continue;
+            } else if (Jest("<?")) {
+                if (!ZaKoncem("?>"))
+                    return false;
+                continue;
+            } else if (c == u'[') {
+                ++glebokosc;
+            } else if (c == u']') {
+                --glebokosc;
+            } else if (c == u'>' && glebokosc <= 0) {
+                ++FPoz;
+                return true;
+            }
+            ++FPoz;
+        }
+        return false;
+    }
+
+    const QString FTekst;
+    qsizetype FPoz = 0;
+};
+
+// Whether an XML file asks for a stylesheet before its root element; a file that cannot
+// be read counts as asking.
+bool XmlZArkuszemStylu(const QString& p_Plik)
+{
+    QFile plik(p_Plik);
+    if (!plik.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bajty = plik.read(NajdluzszyProlog);
+    // The markup is ASCII in every encoding of XML but UTF-16 and UTF-32, which are
+    // decoded as such.
+    const auto kodowanie = QStringConverter::encodingForData(bajty, u'<').value_or(QStringConverter::Latin1);
+    return TPrologXml(QStringDecoder(kodowanie).decode(bajty)).ProsiOArkuszStylu();
 }
 
 } // namespace
@@ -117,10 +226,17 @@ bool DokumentDoOtwarcia(const QString& p_Cel)
     if (!cel.isFile() || cel.isExecutable() || plik.isExecutable())
         return false;
     const QMimeDatabase typy;
-    for (const QFileInfo& nazwa : {plik, cel})
-        if (!TypDokumentu(typy.mimeTypeForFile(nazwa)))
+    bool xml = false;
+    for (const QMimeType& typ : {typy.mimeTypeForFile(plik), typy.mimeTypeForFile(cel)}) {
+        if (!TypDokumentu(typ))
             return false;
-    return !TrescProgramu(typy.mimeTypeForFile(cel, QMimeDatabase::MatchContent));
+        xml = xml || typ.inherits(QStringLiteral("application/xml"));
+    }
+    const QMimeType tresc = typy.mimeTypeForFile(cel, QMimeDatabase::MatchContent);
+    if (!TrescDokumentu(tresc))
+        return false;
+    // An XML document is opened by a browser on many desktops.
+    return !(xml || tresc.inherits(QStringLiteral("application/xml"))) || !XmlZArkuszemStylu(cel.filePath());
 }
 
 bool WyslijMailMAPI(const QString& Do, const QString& Temat, const QString& Tresc, const QString& DoWiadomosci,

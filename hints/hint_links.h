@@ -14,9 +14,12 @@ void SygnalDzwiekowy();
 void UstawSygnalDzwiekowy(std::function<void()> p_Sygnal);
 
 // A target a link may hand to the desktop's opener as a document: an existing regular
-// file without the exec bit whose type, by its name and content (and those of the file
-// a link points to), is a document's (PDF, office documents, images, plain text, CSV,
-// XML) and whose content is no program, script or launcher.
+// file without the exec bit whose type by its name (and by the name of the file a link
+// points to) is a document's (PDF, office documents, images, plain text, CSV, XML), and
+// whose content is a document's too, or only bytes of no kind of their own (an empty
+// file, a zip or compound-file container): never a program, script, launcher, web page
+// or SVG image, whatever the name says, nor XML that asks for a stylesheet (which a
+// browser would run).
 bool DokumentDoOtwarcia(const QString& p_Cel);
 
 // Opens the desktop's mail composer with the recipient, the copies (";"-separated),

@@ -8,6 +8,23 @@ TKrokiSciezki& KrokiSciezki()
     return hooks;
 }
 
+bool KrokDoRodzica(TObiektBazowy& p_Obiekt, const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
+                   TObiektBazowy*& p_Cel)
+{
+    if (!p_Sciezka.startsWith(QLatin1Char('^')))
+        return false;
+    TObiektBazowy* rodzic = p_Obiekt.Rodzic();
+    if (!rodzic) {
+        p_Cel = nullptr;
+    } else if (p_Sciezka.size() == 1) {
+        p_IDPola = -1;
+        p_Cel = rodzic;
+    } else {
+        p_Cel = rodzic->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
+    }
+    return true;
+}
+
 void OdetnijCzlonSciezki(QString& path, QString& rest)
 {
     qsizetype i = 0;

@@ -24,6 +24,13 @@ class TObiektBazowy;
 class TClassDescriptor;
 using TClass = const TClassDescriptor*;
 
+// The parent step at the start of a path ("^", "^Nazwa", "^^Pozycje[2]"), as ObiektIPole
+// takes it: True when the path starts with it, and p_Cel is then where the path leads
+// from p_Obiekt's parent: the parent itself (field -1) for "^" alone, else what the
+// parent's ObiektIPole gives for the rest; nil when there is no parent.
+bool KrokDoRodzica(TObiektBazowy& p_Obiekt, const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
+                   TObiektBazowy*& p_Cel);
+
 // The steps of a path walk that records (TObiekt) and lists complete. Their units
 // install these; while a hook is missing, the walk treats the step as not found.
 struct TKrokiSciezki {

@@ -2,7 +2,8 @@
 // The CSV form of lists: one row per item, one column per chosen field, an optional
 // header row of column names. TListaBazowa::ZapiszWPlikuCSV writes any list of records,
 // TListaObiektow::WczytajZPlikuCSV rebuilds a typed list from such text (both declared
-// with the lists); this unit holds the encodings and the quoting of one field.
+// with the lists, written in list_csv_write.cpp and list_csv_read.cpp); this header
+// declares the quoting of one field and the checks and seams of both.
 //
 // Rows end with CR LF. A field is written bare unless its bytes hold the separator, CR,
 // LF or '"'; then it is quoted, each '"' doubled, a CR without LF written as CR LF.

@@ -203,16 +203,8 @@ TObiektBazowy* TListaBazowa::ObiektIPole(const QString& p_Sciezka, int16_t& p_ID
         p_IDPola = -1;
         return this;
     }
-    if (p_Sciezka.startsWith(QLatin1Char('^'))) {
-        TObiektBazowy* rodzic = Rodzic();
-        if (!rodzic)
-            return nullptr;
-        if (p_Sciezka.size() == 1) {
-            p_IDPola = -1;
-            return rodzic;
-        }
-        return rodzic->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
-    }
+    if (TObiektBazowy* cel = nullptr; KrokDoRodzica(*this, p_Sciezka, p_IDPola, p_Tworz, cel))
+        return cel;
     QString krok;
     QString reszta;
     if (!OdetnijKrok(p_Sciezka, krok, reszta))

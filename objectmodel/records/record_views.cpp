@@ -273,16 +273,8 @@ TObiektBazowy* TObiekt::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola,
         return this;
     }
     TBlokadaObiektu blokada(this);
-    if (p_Sciezka.startsWith(QLatin1Char('^'))) {
-        TObiektBazowy* rodzic = Rodzic();
-        if (!rodzic)
-            return nullptr;
-        if (p_Sciezka.size() == 1) {
-            p_IDPola = -1;
-            return rodzic;
-        }
-        return rodzic->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
-    }
+    if (TObiektBazowy* cel = nullptr; KrokDoRodzica(*this, p_Sciezka, p_IDPola, p_Tworz, cel))
+        return cel;
     QString glowa = p_Sciezka;
     QString reszta;
     OdetnijCzlonSciezki(glowa, reszta);

@@ -5,12 +5,17 @@
 #include "hints/hint_links.h"
 #include "hints/hint_window.h"
 #include "tests/hints/hints_test_support.h"
+#include "tests/support/test_paths.h"
 #include "ui/cursors.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -54,6 +59,23 @@ protected:
     {
         const TElemDispListy& e = *o->Uklad().ListaLinkow.at(n);
         QTest::mouseClick(o, Qt::LeftButton, {}, QPoint((e.XPocz + e.XKon) / 2, (e.YPocz + e.YKon) / 2));
+    }
+
+    // A notice whose one link leads to p_Cel, clicked: what the opener got; Sygnaly counts
+    // the beeps.
+    QStringList Otwarte(const QString& p_Cel)
+    {
+        Uruchomione.clear();
+        Sygnaly = 0;
+        // A target runs to the next "}", so the link is written last.
+        const std::unique_ptr<TOknoPodpowiedzi> o(Pokaz(QStringLiteral("Cel: {tu|") + p_Cel + QLatin1Char('}')));
+        Kliknij(o.get());
+        QStringList otwarte;
+        for (const TUruchomienie& u : Uruchomione) {
+            EXPECT_EQ(u.Program, QStringLiteral("xdg-open"));
+            otwarte << u.Argumenty;
+        }
+        return otwarte;
     }
 
     std::vector<TUruchomienie> Uruchomione;
@@ -185,21 +207,90 @@ TEST_F(HintLinks, WhatEachTargetMayStart)
         {QStringLiteral("https:"), {}, 1},
     };
     for (const Przypadek& p : przypadki) {
-        Uruchomione.clear();
-        Sygnaly = 0;
-        // A target runs to the next "}", so the link is written last.
-        TOknoPodpowiedzi* o = Pokaz(QStringLiteral("Cel: {tu|") + p.Cel + QLatin1Char('}'));
-        Kliknij(o);
-        QStringList otwarte;
-        for (const TUruchomienie& u : Uruchomione) {
-            EXPECT_EQ(u.Program, QStringLiteral("xdg-open"));
-            otwarte << u.Argumenty;
-        }
-        EXPECT_EQ(otwarte, p.Otwarte) << p.Cel.toStdString();
+        EXPECT_EQ(Otwarte(p.Cel), p.Otwarte) << p.Cel.toStdString();
         EXPECT_EQ(Sygnaly, p.Sygnaly) << p.Cel.toStdString();
-        delete o;
     }
     EXPECT_TRUE(Komunikaty().empty());
+}
+
+// A desktop that types files by their content hands a web page to the browser whatever
+// its name says: the content must be a document's as well as the name, and XML must not
+// ask the browser for a stylesheet. Real documents still open.
+TEST_F(HintLinks, AFileIsADocumentByItsContentAsWellAsItsName)
+{
+    QTemporaryDir tymczasowy;
+    ASSERT_TRUE(tymczasowy.isValid());
+    const QDir katalog(tymczasowy.path());
+
+    const QString pdf = katalog.filePath(QStringLiteral("umowa.pdf"));
+    {
+        QPdfWriter pisarz(pdf);
+        QPainter malarz(&pisarz);
+        malarz.drawText(QPointF(100, 100), QStringLiteral("Umowa przewozu"));
+    }
+    const QString obraz = katalog.filePath(QStringLiteral("pieczęć.png"));
+    QImage pieczec(16, 16, QImage::Format_RGB32);
+    pieczec.fill(Qt::red);
+    ASSERT_TRUE(pieczec.save(obraz, "PNG"));
+    const QString tekst = Zasadz(katalog, QStringLiteral("uwagi.txt"), "Towar odprawiony w Łodzi.\r\n");
+    const QString pusty = Zasadz(katalog, QStringLiteral("pusty.txt"), "");
+    // An old spreadsheet: its bytes are only a compound file.
+    const QString arkusz = Zasadz(katalog, QStringLiteral("arkusz.xls"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
+    const QString stronaJakoTekst = Zasadz(katalog, QStringLiteral("notatki.txt"),
+                                           "<!DOCTYPE html>\n<html><body><script>alert(1)</script></body></html>");
+    const QString svgJakoObraz = Zasadz(katalog, QStringLiteral("logo.png"),
+                                        "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>");
+    const QString xhtmlJakoXml =
+        Zasadz(katalog, QStringLiteral("IE529.xml"),
+               "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"wiadomosc.xsl\"?>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><script>alert(1)</script></body></html>");
+
+    // XML that asks for a stylesheet is a web page in a browser, whatever its root.
+    const QByteArray deklaracja = "<?xml version=\"1.0\"?>\n";
+    const QByteArray arkuszStylu = "<?xml-stylesheet type=\"text/xsl\" href=\"wiadomosc.xsl\"?>\n";
+    const QByteArray wiadomosc = "<IE529><Zwolnienie MRN=\"24PL591010E0000001\"/></IE529>";
+    const QByteArray typDokumentu = "<!DOCTYPE IE529 [<!ENTITY e \"]>\"><!-- ]> -->]>\n";
+    const QString zArkuszem = Zasadz(katalog, QStringLiteral("IE529_styl.xml"), deklaracja + arkuszStylu + wiadomosc);
+    const QString zArkuszemJakoTekst = Zasadz(katalog, QStringLiteral("IE529_styl.txt"), deklaracja + arkuszStylu + wiadomosc);
+    const QString zArkuszemZaTypem =
+        Zasadz(katalog, QStringLiteral("IE529_typ_styl.xml"), deklaracja + typDokumentu + arkuszStylu + wiadomosc);
+    const QString zTypem = Zasadz(katalog, QStringLiteral("IE529_typ.xml"), deklaracja + typDokumentu + wiadomosc);
+    const QString zArkuszemPoKorzeniu = Zasadz(katalog, QStringLiteral("IE529_po.xml"), deklaracja + wiadomosc + arkuszStylu);
+    const QString niedomknietyKomentarz =
+        Zasadz(katalog, QStringLiteral("IE529_komentarz.xml"), deklaracja + "<!-- " + arkuszStylu + wiadomosc);
+    QString utf16Tekst = QString::fromLatin1(deklaracja + arkuszStylu + wiadomosc);
+    utf16Tekst.prepend(QChar::ByteOrderMark);
+    const QString zArkuszemUtf16 =
+        Zasadz(katalog, QStringLiteral("IE529_utf16.xml"),
+               QByteArray(reinterpret_cast<const char*>(utf16Tekst.utf16()), utf16Tekst.size() * 2));
+
+    struct Przypadek {
+        QString Cel;
+        bool Otwiera;
+    };
+    const Przypadek przypadki[] = {
+        {pdf, true},
+        {obraz, true},
+        {testsupport::DataFile(QStringLiteral("IE529_minimal.xml")), true},
+        {tekst, true},
+        {pusty, true},
+        {arkusz, true},
+        {zTypem, true},
+        {zArkuszemPoKorzeniu, true},
+        {stronaJakoTekst, false},
+        {svgJakoObraz, false},
+        {xhtmlJakoXml, false},
+        {zArkuszem, false},
+        {zArkuszemJakoTekst, false},
+        {zArkuszemZaTypem, false},
+        {niedomknietyKomentarz, false},
+        {zArkuszemUtf16, false},
+    };
+    for (const Przypadek& p : przypadki) {
+        EXPECT_EQ(Otwarte(p.Cel) == QStringList{p.Cel}, p.Otwiera) << p.Cel.toStdString();
+        EXPECT_EQ(Sygnaly, p.Otwiera ? 0 : 1) << p.Cel.toStdString();
+    }
 }
 
 // Files planted in the current folder under the names of web links: a web link opens a
@@ -239,16 +330,9 @@ TEST_F(HintLinks, AWebLinkIsOnlyEverAWebAddress)
         {"ftp://ex.example/evil.desktop", "ftp://ex.example/evil.desktop"},
     };
     for (const Przypadek& p : przypadki) {
-        Uruchomione.clear();
-        Sygnaly = 0;
-        TOknoPodpowiedzi* o = Pokaz(QStringLiteral("Cel: {tu|") + QString::fromUtf8(p.Cel) + QLatin1Char('}'));
-        Kliknij(o);
-        QStringList otwarte;
-        for (const TUruchomienie& u : Uruchomione)
-            otwarte << u.Argumenty;
-        EXPECT_EQ(otwarte, p.Otwarte ? QStringList{QString::fromUtf8(p.Otwarte)} : QStringList()) << p.Cel;
+        EXPECT_EQ(Otwarte(QString::fromUtf8(p.Cel)), p.Otwarte ? QStringList{QString::fromUtf8(p.Otwarte)} : QStringList())
+            << p.Cel;
         EXPECT_EQ(Sygnaly, p.Otwarte ? 0 : 1) << p.Cel;
-        delete o;
     }
     QDir::setCurrent(poprzedni);
 }

@@ -19,7 +19,12 @@
 #    header of libxml2, libxslt, zlib, ICU or the POSIX system interface: those are
 #    reached through platform/ only;
 #  - below ui/ (platform, foundation, objectmodel) no file includes Qt Widgets or
-#    WebEngine, except the browser control in platform/web.
+#    WebEngine, except the browser control in platform/web;
+#  - an include is read in its plain form only: `#include "path"` or `#include <path>` on
+#    one line, blanks around the "#" and a // comment after it allowed. Any other include
+#    directive (a path from a macro, a comment inside the directive, a directive continued
+#    onto the next line with a backslash, #include_next, #import, the "%:" spelling of "#")
+#    is reported, since the check cannot tell where it lands.
 # Tests, bench/ and tools/ are outside the layers and not checked.
 #
 #   cmake -DSOURCE_DIR=<repo> [-DQT_WIDGET_HEADER_DIRS=<dir|dir>] [-DREPORT_FILE=<file>]
@@ -27,6 +32,8 @@
 # REPORT_FILE receives the violations, one a line (empty when the rule holds);
 # tests/layers/check_planted.cmake runs this script over a small tree of planted wrong
 # includes and compares that list with the one expected.
+
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -131,6 +138,78 @@ function(room_exception layer from to out)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
+# A file's lines are read as a CMake list, where ";", "[", "]" and "\" have meanings of
+# their own (a "[" on one line would join the lines after it to it): they stand in as
+# control characters until the report is written.
+string(ASCII 1 stand_semicolon)
+string(ASCII 2 stand_open)
+string(ASCII 3 stand_close)
+string(ASCII 4 stand_backslash)
+
+# The text with the stand-ins back.
+function(restore text out)
+  string(REPLACE "${stand_semicolon}" ";" text "${text}")
+  string(REPLACE "${stand_open}" "[" text "${text}")
+  string(REPLACE "${stand_close}" "]" text "${text}")
+  string(REPLACE "${stand_backslash}" "\\" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The lines of a file that may hold a directive: those with a "#" or "%:".
+function(directive_lines file out)
+  file(READ ${file} text)
+  string(REPLACE "\\" "${stand_backslash}" text "${text}")
+  string(REPLACE ";" "${stand_semicolon}" text "${text}")
+  string(REPLACE "[" "${stand_open}" text "${text}")
+  string(REPLACE "]" "${stand_close}" text "${text}")
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\r" "\n" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  list(FILTER lines INCLUDE REGEX "#|%:")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+set(comment "/\\*([^*]|\\*+[^*/])*\\*+/")
+set(blanks "([ \t]|${comment})*")
+# The start of a directive up to its name: "#" or "%:" after blanks and comments at the
+# start of the line, or after the end of a comment that began on a line before.
+set(directive_start "^(${blanks}|.*\\*/${blanks})(#|%:)${blanks}")
+set(plain_include "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)[ \t]*(//.*)?$")
+
+# What a line with a "#" includes: out_bracket the opening '"' or '<' and out_name the path
+# of a plain include; out_bracket "?" for an include the check cannot read (the
+# directive is include, include_next or import, or its name runs on past the line's end
+# through a backslash or an open comment); out_bracket empty for any other line.
+function(include_of line out_bracket out_name)
+  set(${out_bracket} "" PARENT_SCOPE)
+  if(line MATCHES "${plain_include}")
+    string(SUBSTRING "${CMAKE_MATCH_1}" 0 1 bracket)
+    string(LENGTH "${CMAKE_MATCH_1}" length)
+    math(EXPR length "${length} - 2")
+    string(SUBSTRING "${CMAKE_MATCH_1}" 1 ${length} name)
+    set(${out_bracket} "${bracket}" PARENT_SCOPE)
+    set(${out_name} "${name}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT line MATCHES "${directive_start}")
+    return()
+  endif()
+  string(LENGTH "${CMAKE_MATCH_0}" start)
+  string(SUBSTRING "${line}" ${start} -1 rest)
+  if(rest MATCHES "^(include|include_next|import)([^A-Za-z0-9_]|$)")
+    set(${out_bracket} "?" PARENT_SCOPE)
+  elseif(rest MATCHES "^([A-Za-z_]*)[ \t]*(${stand_backslash}|/\\*([^*]|\\*+[^*/])*\\**)$")
+    set(word "${CMAKE_MATCH_1}")
+    string(LENGTH "${word}" length)
+    foreach(name include_next import)
+      string(SUBSTRING "${name}" 0 ${length} head)
+      if(head STREQUAL word)
+        set(${out_bracket} "?" PARENT_SCOPE)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 set(violations "")
 set(unknown_rooms "")
 list(FIND layers ui ui_index)
@@ -157,11 +236,19 @@ foreach(layer ${layers})
       endif()
     endif()
 
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*$" "\\1;\\2" parts "${line}")
-      list(GET parts 0 bracket)
-      list(GET parts 1 name)
+    directive_lines(${f} lines)
+    foreach(line IN LISTS lines)
+      include_of("${line}" bracket shown_name)
+      if(bracket STREQUAL "")
+        continue()
+      endif()
+      if(bracket STREQUAL "?")
+        string(STRIP "${line}" shown)
+        list(APPEND violations
+             "${rel}: ${shown} (an include the check cannot read: write its path plainly on the line of the #include)")
+        continue()
+      endif()
+      restore("${shown_name}" name)
       set(quoted FALSE)
       if(bracket STREQUAL "\"")
         set(quoted TRUE)
@@ -226,7 +313,7 @@ foreach(layer ${layers})
       endif()
 
       if(why)
-        list(APPEND violations "${rel}: #include ${name} (${why})")
+        list(APPEND violations "${rel}: #include ${shown_name} (${why})")
       endif()
     endforeach()
   endforeach()
@@ -234,11 +321,13 @@ endforeach()
 
 if(REPORT_FILE)
   string(REPLACE ";" "\n" report "${violations}")
+  restore("${report}" report)
   file(WRITE ${REPORT_FILE} "${report}")
 endif()
 if(violations)
   list(LENGTH violations count)
   string(REPLACE ";" "\n  " text "${violations}")
+  restore("${text}" text)
   message(FATAL_ERROR "${count} include(s) break the layer rule (platform/README.md, objectmodel/README.md):\n  ${text}")
 endif()
 message(STATUS "layer rule holds")
