@@ -177,10 +177,10 @@ TEST_F(ProgramPages, ManyDocumentsWithOtherElementsBetweenAreAllShownInOrder)
     }
 }
 
-// Messages far beyond the schema's sizes, each list of them in one goods item. Before
-// the rows looked at their own documents only, 80 000 documents took 104 s and 100 000
-// consignors and consignees in a list of both near a minute; the pages now take about a
-// second on a desktop. The limit leaves a slow, busy machine ten times that.
+// Messages far beyond the schema's sizes, each list of them in one goods item. When every
+// row of documents went through all of the item's documents, and a list of two kinds was
+// joined kind by kind, these pages took 60 to 170 s each on a desktop; they now take 1 to
+// 4 s there. The limit leaves a slow, busy machine five times that and more.
 struct HostileCase {
     const char* Name;
     int Count;

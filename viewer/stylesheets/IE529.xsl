@@ -798,12 +798,14 @@ td.wydruk { font-size: 9pt; color: #404040; border-bottom: 1px solid #b0b0b0; pa
 								<xsl:variable name="Towar" select="."/>
 								<xsl:variable name="PierwszyTowar" select="position() = 1"/>
 								<xsl:variable name="Dokumenty" select="ecs:*[self::ecs:DokumentPoprzedni or self::ecs:DokumentPoprzedniProcGosp or self::ecs:DokumentWymagany]"/>
-								<!-- Each further row begins at its first document and holds the siblings that follow it up to
-								     a row's worth (the windows below list 20 of them): a row looks at its own siblings only,
-								     however many documents the item has. That is the count of documents while nothing else
-								     stands between them, as the schema orders them. An item that mixes other elements in
-								     between is counted out document by document while it keeps to the schema's 207; beyond
-								     that its rows are windows of siblings and may hold fewer documents. -->
+								<!-- The documents in one step, not kind by kind: a union of two long lists costs their product.
+								     Each further row begins at its first document and holds that one and the siblings after it
+								     up to a row's worth (20), each named by its own position: only a position written out stops a
+								     step early, where a range walks on to the last sibling. So a row costs the same however many
+								     documents the item has. That counts the documents while nothing else stands between them, as
+								     the schema orders them; an item with other elements between them is counted out document by
+								     document while it keeps to the schema's 207, and beyond that its rows are windows of 20
+								     siblings, which may hold fewer documents. -->
 								<xsl:variable name="Rozpietosc" select="count($Dokumenty[1]/following-sibling::*) - count($Dokumenty[last()]/following-sibling::*) + 1"/>
 								<xsl:variable name="WOknach" select="$Rozpietosc = count($Dokumenty) or count($Dokumenty) &gt; 207"/>
 								<xsl:variable name="Okna" select="($Dokumenty[1] | $Dokumenty[1]/following-sibling::*)[$WOknach][position() &lt;= $Rozpietosc]"/>
