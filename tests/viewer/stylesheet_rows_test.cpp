@@ -36,7 +36,7 @@ protected:
 
     // The page of the message as the window has it made: the built-in stylesheet written
     // to its file, the message to its own, the transform from file to bytes.
-    QByteArray PageOf(const PageType& type, xmlDoc* message)
+    QByteArray ProgramPage(const PageType& type, xmlDoc* message)
     {
         QString text;
         RozpakujPlikZRes(QString::fromLatin1(type.Resource), text);
@@ -49,7 +49,7 @@ protected:
         return html;
     }
 
-    DocPtr Sample(const PageType& type)
+    DocPtr SampleOf(const PageType& type)
     {
         return ReadXml(testsupport::SourceFile(QStringLiteral("examples/%1.xml").arg(QLatin1String(type.Type))));
     }
@@ -68,7 +68,7 @@ QString KindLabel(const char* kind)
 }
 
 // One document as its row shows it: the kind's label and the number.
-QString Shown(const QString& documentText)
+QString AsShown(const QString& documentText)
 {
     static const QRegularExpression parts(QStringLiteral("^(.*:) N\\d+ (D\\d+/\\d+)$"));
     const QRegularExpressionMatch match = parts.match(documentText);
@@ -83,7 +83,7 @@ std::vector<QStringList> RowsOfItem(const HtmlPage& page, int item)
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (const QString& text :
              page.Texts((body + "/tr[" + QByteArray::number(int(row) + 1) + "]//div[@class='dokumenty']/div").constData()))
-            rows[row].append(Shown(text));
+            rows[row].append(AsShown(text));
     return rows;
 }
 
@@ -116,12 +116,12 @@ TEST_P(DocumentRows, HoldTheirCountInDocumentOrder)
         SCOPED_TRACE(type.Type);
         // Three items: the case's count on the first and the last, two rows' worth plus
         // one on the one between, so that each item's rows are its own.
-        DocPtr doc = Sample(type);
+        DocPtr doc = SampleOf(type);
         ASSERT_TRUE(doc);
         const int counts[] = {c.Count, 2 * type.PerRow + 1, c.Count};
         for (int item = 1; item <= 3; ++item)
             ASSERT_TRUE(SetDocuments(doc.get(), item, counts[item - 1], item == 2 ? DocumentLayout::Schema : c.Layout));
-        const HtmlPage page = ParsePage(PageOf(type, doc.get()));
+        const HtmlPage page = ParsePage(ProgramPage(type, doc.get()));
         for (int item = 1; item <= 3; ++item) {
             SCOPED_TRACE(item);
             const int count = counts[item - 1];
@@ -160,10 +160,10 @@ TEST_F(ProgramPages, ManyDocumentsWithOtherElementsBetweenAreAllShownInOrder)
 {
     for (const PageType& type : kTypes) {
         SCOPED_TRACE(type.Type);
-        DocPtr doc = Sample(type);
+        DocPtr doc = SampleOf(type);
         ASSERT_TRUE(doc);
         ASSERT_TRUE(SetDocuments(doc.get(), 1, 500, DocumentLayout::OtherBetween));
-        const HtmlPage page = ParsePage(PageOf(type, doc.get()));
+        const HtmlPage page = ParsePage(ProgramPage(type, doc.get()));
         QStringList shown, expected;
         for (const QStringList& row : RowsOfItem(page, 1)) {
             EXPECT_GE(row.size(), 1);
@@ -224,12 +224,12 @@ TEST_P(HostileLists, MakeTheirPageInTimeForTheirSize)
     const HostileCase& c = GetParam();
     for (const PageType& type : kTypes) {
         SCOPED_TRACE(type.Type);
-        DocPtr doc = Sample(type);
+        DocPtr doc = SampleOf(type);
         ASSERT_TRUE(doc);
         ASSERT_TRUE(c.Make(doc.get(), c.Count));
         QElapsedTimer clock;
         clock.start();
-        const QByteArray html = PageOf(type, doc.get());
+        const QByteArray html = ProgramPage(type, doc.get());
         const qint64 ms = clock.elapsed();
         EXPECT_LT(ms, 20000) << c.Count << " entries";
         EXPECT_GE(html.count(c.Marker), c.Count);
