@@ -3,6 +3,7 @@
 // (IE529) or 12 (IE599) in document order whatever their kinds, the item's first row
 // and its continuations each where they belong; and messages whose lists are far longer
 // than the schema allows still make their page in a time that grows with their size.
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 #include "tests/viewer/long_lists.h"
 
@@ -180,7 +181,14 @@ TEST_F(ProgramPages, ManyDocumentsWithOtherElementsBetweenAreAllShownInOrder)
 // Messages far beyond the schema's sizes, each list of them in one goods item. When every
 // row of documents went through all of the item's documents, and a list of two kinds was
 // joined kind by kind, these pages took 60 to 170 s each on a desktop; they now take 1 to
-// 4 s there. The limit leaves a slow, busy machine five times that and more.
+// 4 s there. The limit leaves a slow, busy machine five times that and more; the
+// sanitizer's allocator, which every allocation of the engine goes through, a further four.
+#ifdef TAVRIX_ADDRESS_SANITIZER
+const qint64 kHostileLimitMs = 80000;
+#else
+const qint64 kHostileLimitMs = 20000;
+#endif
+
 struct HostileCase {
     const char* Name;
     int Count;
@@ -231,7 +239,7 @@ TEST_P(HostileLists, MakeTheirPageInTimeForTheirSize)
         clock.start();
         const QByteArray html = ProgramPage(type, doc.get());
         const qint64 ms = clock.elapsed();
-        EXPECT_LT(ms, 20000) << c.Count << " entries";
+        EXPECT_LT(ms, kHostileLimitMs) << c.Count << " entries";
         EXPECT_GE(html.count(c.Marker), c.Count);
     }
 }
