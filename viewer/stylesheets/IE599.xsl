@@ -466,7 +466,7 @@ span.Wartosc.alarm { white-space: nowrap; }
 						<xsl:if test="ecs:Nadawca or ecs:Odbiorca">
 							<table class="podmioty">
 								<tr>
-									<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+									<xsl:for-each select="ecs:*[self::ecs:Nadawca or self::ecs:Odbiorca]">
 										<td>
 											<xsl:choose>
 												<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
@@ -1002,13 +1002,27 @@ span.Wartosc.alarm { white-space: nowrap; }
 							<xsl:for-each select="ecs:Towar">
 								<xsl:variable name="Towar" select="."/>
 								<xsl:variable name="PierwszyTowar" select="position() = 1"/>
-								<xsl:variable name="Dokumenty" select="ecs:DokumentPoprzedni | ecs:DokumentPoprzedniProcGosp | ecs:DokumentWymagany"/>
+								<xsl:variable name="Dokumenty" select="ecs:*[self::ecs:DokumentPoprzedni or self::ecs:DokumentPoprzedniProcGosp or self::ecs:DokumentWymagany]"/>
+								<!-- The documents in one step, not kind by kind: a union of two long lists costs their product.
+								     Each further row begins at its first document and holds that one and the siblings after it
+								     up to a row's worth (12), each named by its own position: only a position written out stops a
+								     step early, where a range walks on to the last sibling. So a row costs the same however many
+								     documents the item has. That counts the documents while nothing else stands between them, as
+								     the schema orders them; an item with other elements between them is counted out document by
+								     document while it keeps to the schema's 207, and beyond that its rows are windows of 12
+								     siblings, which may hold fewer documents. -->
+								<xsl:variable name="Rozpietosc" select="count($Dokumenty[1]/following-sibling::*) - count($Dokumenty[last()]/following-sibling::*) + 1"/>
+								<xsl:variable name="WOknach" select="$Rozpietosc = count($Dokumenty) or count($Dokumenty) &gt; 207"/>
+								<xsl:variable name="Okna" select="($Dokumenty[1] | $Dokumenty[1]/following-sibling::*)[$WOknach][position() &lt;= $Rozpietosc]"/>
+								<xsl:variable name="PierwszeOkno" select="$Okna[1]"/>
+								<xsl:variable name="Odliczane" select="$Dokumenty[not($WOknach)]"/>
 								<tbody>
 								<!-- The item's row, and a row for each further batch of its documents -->
-								<xsl:for-each select=". | $Dokumenty[position() &gt; $DokumentowWWierszu][position() mod $DokumentowWWierszu = 1]">
+								<xsl:for-each select=". | $Okna[position() &gt; $DokumentowWWierszu][position() mod $DokumentowWWierszu = 1][(. | following-sibling::*[1] | following-sibling::*[2] | following-sibling::*[3] | following-sibling::*[4] | following-sibling::*[5] | following-sibling::*[6] | following-sibling::*[7] | following-sibling::*[8] | following-sibling::*[9] | following-sibling::*[10] | following-sibling::*[11])[self::ecs:DokumentPoprzedni or self::ecs:DokumentPoprzedniProcGosp or self::ecs:DokumentWymagany]] | $Odliczane[position() &gt; $DokumentowWWierszu][position() mod $DokumentowWWierszu = 1]">
 									<xsl:variable name="Wiersz" select="position()"/>
 									<xsl:variable name="Ostatni" select="position() = last()"/>
-									<xsl:variable name="Partia" select="$Dokumenty[position() &gt; $DokumentowWWierszu * ($Wiersz - 1) and position() &lt;= $DokumentowWWierszu * $Wiersz]"/>
+									<xsl:variable name="Okno" select="$PierwszeOkno[$Wiersz = 1] | self::*[$Wiersz &gt; 1][$WOknach]"/>
+									<xsl:variable name="Partia" select="($Okno | $Okno/following-sibling::*[1] | $Okno/following-sibling::*[2] | $Okno/following-sibling::*[3] | $Okno/following-sibling::*[4] | $Okno/following-sibling::*[5] | $Okno/following-sibling::*[6] | $Okno/following-sibling::*[7] | $Okno/following-sibling::*[8] | $Okno/following-sibling::*[9] | $Okno/following-sibling::*[10] | $Okno/following-sibling::*[11])[self::ecs:DokumentPoprzedni or self::ecs:DokumentPoprzedniProcGosp or self::ecs:DokumentWymagany] | $Odliczane[position() &gt; $DokumentowWWierszu * ($Wiersz - 1) and position() &lt;= $DokumentowWWierszu * $Wiersz]"/>
 									<tr>
 										<xsl:if test="$Wiersz &gt; 1"><xsl:attribute name="class">ciag</xsl:attribute></xsl:if>
 										<td class="iloscszczeg nr">
@@ -1029,7 +1043,7 @@ span.Wartosc.alarm { white-space: nowrap; }
 													<div class="kod">
 														<!-- The additional codes were declared with the code: beside a code
 														     found at the office of exit they stand with the declared one. -->
-														<xsl:variable name="KodyDodatkowe" select="ecs:KodDodatkowyUE[@Kod != ''] | ecs:KodDodatkowyPL[@Kod != '']"/>
+														<xsl:variable name="KodyDodatkowe" select="ecs:*[self::ecs:KodDodatkowyUE or self::ecs:KodDodatkowyPL][@Kod != '']"/>
 														<xsl:choose>
 															<xsl:when test="@KodTowarowyGr != ''">
 																<xsl:if test="@KodTowarowy != '' or $KodyDodatkowe">
@@ -1354,7 +1368,7 @@ span.Wartosc.alarm { white-space: nowrap; }
 													<xsl:if test="@TowarNiebezpieczny != ''">
 														<div><span class="OpisWart">Towar niebezpieczny, kod UN:</span><xsl:text>&#160;</xsl:text><span class="Wartosc kod"><xsl:value-of select="@TowarNiebezpieczny"/></span></div>
 													</xsl:if>
-													<xsl:for-each select="ecs:Nadawca | ecs:Odbiorca">
+													<xsl:for-each select="ecs:*[self::ecs:Nadawca or self::ecs:Odbiorca]">
 														<div>
 															<xsl:choose>
 																<xsl:when test="local-name() = 'Nadawca'"><span class="OpisWart">Nadawca:</span></xsl:when>
