@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -15,6 +19,20 @@ namespace {
 bool PutVariable(const char* name, const QString& value)
 {
     return ::setenv(name, QFile::encodeName(value).constData(), 1) == 0;
+}
+
+// A program killed in a test (its time up, a crash) leaves its home behind: the homes of
+// programs that no longer run go when the next one starts. A home's name ends in
+// "-<pid>-XXXXXX".
+void RemoveHomesOfEndedPrograms()
+{
+    const QFileInfoList homes = QDir(OwnHome::Root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& home : homes) {
+        bool number = false;
+        const pid_t pid = home.fileName().section(QLatin1Char('-'), -2, -2).toInt(&number);
+        if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(home.filePath()).removeRecursively();
+    }
 }
 
 } // namespace
@@ -31,7 +49,9 @@ OwnHome::OwnHome(const char* argv0)
         FError = QStringLiteral("the folder for the tests' homes cannot be made: ") + Root();
         return;
     }
-    FDir = std::make_unique<QTemporaryDir>(Root() + QLatin1Char('/') + program + QStringLiteral("-XXXXXX"));
+    RemoveHomesOfEndedPrograms();
+    FDir = std::make_unique<QTemporaryDir>(
+        QStringLiteral("%1/%2-%3-XXXXXX").arg(Root(), program).arg(::getpid()));
     if (!FDir->isValid()) {
         FError = QStringLiteral("no home for the tests in %1: %2").arg(Root(), FDir->errorString());
         return;

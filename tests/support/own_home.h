@@ -1,7 +1,7 @@
 #pragma once
 // Every test program runs with a home of its own. Its main makes one, before Qt, the
 // print system's client or any thread reads the environment: a fresh folder under the
-// build tree (tests/homes/<program>-XXXXXX) holding HOME and the XDG folders (config,
+// build tree (tests/homes/<program>-<pid>-XXXXXX) holding HOME and the XDG folders (config,
 // data, cache, state, runtime), removed when the program ends. What a test leaves there
 // (the file dialog's remembered folders and column widths in QtProject.conf, a web
 // engine's cache, a window manager's log) never reaches the user's home, and what the

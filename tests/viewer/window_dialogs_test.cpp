@@ -59,10 +59,15 @@ TEST_F(WindowTest, TheFileDialogSpeaksPolishAndShowsItsColumns)
         size = d->size();
         texts << Text(d, "lookInLabel") << Text(d, "fileNameLabel") << Text(d, "fileTypeLabel");
         if (auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            nameColumn = view->header()->sectionSize(0);
-            nameNeeded = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
-            viewWidth = view->viewport()->width();
-            columnsWidth = view->header()->length();
+            // The header lays its last column out anew after the columns are fitted to
+            // the folder's names (a step of the event loop later): they are seen settled.
+            WaitFor([&] {
+                nameColumn = view->header()->sectionSize(0);
+                nameNeeded = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
+                viewWidth = view->viewport()->width();
+                columnsWidth = view->header()->length();
+                return columnsWidth <= viewWidth && nameColumn >= nameNeeded;
+            }, 10000);
         }
         Shot(d, "file-dialog.png");
         d->reject();

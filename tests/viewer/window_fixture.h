@@ -135,12 +135,16 @@ private:
 };
 
 // A name typed into the file dialog's name box over what it holds, and confirmed with
-// Enter, as a user does it.
+// Enter, as a user does it: in the active dialog, the box having the focus. (Typed into
+// a box without the focus, each folder on the way to the file stays chosen in the list
+// as its name is reached, and the dialog opens the first of them instead of the file.)
 inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& name)
 {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(edit);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
     edit->selectAll();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
