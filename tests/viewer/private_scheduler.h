@@ -1,8 +1,8 @@
 #pragma once
 // A private CUPS scheduler for the print tests: its own configuration, spool, logs and
 // socket in a scratch folder, no network port, and a mount namespace of its own in which
-// the PDF backend (cups-pdf) reads a configuration that puts its output into that
-// folder. The system's scheduler, its queues and the backend's own folders are never
+// the PDF backend (cups-pdf) reads a configuration that puts its output and its log into
+// that folder. The system's scheduler, its queues and the backend's own folders are never
 // touched. It needs root (the backend runs only for a scheduler running as root) and
 // the right to make a mount namespace; where it cannot run, Start says why.
 #include "window_fixture.h"
@@ -84,7 +84,8 @@ public:
                                      "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n")
                           .arg(Socket())) &&
             WriteText(Path("etc/cups-pdf.conf"),
-                      QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdf-spool\nGrp lp\n").arg(dir));
+                      QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdf-spool\nLog %1/log\nGrp lp\n")
+                          .arg(dir));
         if (!written)
             return QStringLiteral("the configuration could not be written into ") + dir;
 
