@@ -15,7 +15,8 @@
 // prints to a print system starts a private scheduler of its own and points the client
 // at it (tests/viewer/private_scheduler.h).
 //
-// To run the suite the way a clerk's desktop would meet it:
+// To run the suite the ways a clerk's desktop would meet it:
+//  - no scheduler at all (lpstat -p says the scheduler is not running);
 //  - the system scheduler with a queue "PDF" (cups and printer-driver-cups-pdf installed):
 //      /usr/sbin/cupsd
 //      lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E

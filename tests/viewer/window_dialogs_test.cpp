@@ -145,6 +145,7 @@ TEST_F(WindowTest, ANameTypedInTheFileDialogLeavesNoSuggestionsBehind)
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         ASSERT_TRUE(reads.WaitFor(examples));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("IE5"));
         suggested = WaitFor([] { return !VisiblePopups().isEmpty(); }, 3000);
