@@ -4,6 +4,7 @@
 // Every wait ends on the manager's answer or on Qt having heard it (tests/smoke/x11_session.h).
 #include "platform/rtl/string_list.h"
 #include "tests/smoke/x11_session.h"
+#include "tests/support/own_home.h"
 #include "ui/forms.h"
 #include "ui/placement.h"
 #include "ui/ui_units.h"
@@ -184,6 +185,9 @@ TEST_F(X11Smoke, LimitedAndFullMaximise)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const testsupport::OwnHome home(argv[0]);
+    if (!home.Made())
+        return 1;
     TSesjaX sesja;
     Brak = sesja.Uruchom(BrakProgramow);
     if (!Brak.isEmpty())

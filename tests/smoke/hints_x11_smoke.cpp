@@ -5,6 +5,7 @@
 #include "hints/hint_window.h"
 #include "hints/hints_units.h"
 #include "tests/smoke/x11_session.h"
+#include "tests/support/own_home.h"
 #include "ui/application.h"
 #include "ui/cursors.h"
 
@@ -150,6 +151,9 @@ TEST_F(HintsX11, TheUserDragsTheNotice)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const testsupport::OwnHome home(argv[0]);
+    if (!home.Made())
+        return 1;
     TSesjaX sesja;
     Brak = sesja.Uruchom(BrakProgramow);
     if (!Brak.isEmpty())

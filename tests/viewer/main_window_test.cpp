@@ -210,11 +210,13 @@ TEST_F(WindowTest, LoadWithAMissingNameOpensTheDialogWhoseChoiceIsLoaded)
     TOknoECS& w = Open();
     w.edNazwaPliku->setText(Sandbox->Path(QStringLiteral("brak.xml")));
     QString title, filter;
+    // The whole name typed, as a user does: a name given to the dialog by selectFile
+    // while its name box has the focus may never reach that box, and what the dialog
+    // then takes depends on whether it has read its folder.
     auto watch = WhenShown<QFileDialog>([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         filter = dialog->nameFilters().join(u';');
-        dialog->selectFile(Sample("examples/IE529.xml"));
-        static_cast<QDialog*>(dialog)->accept();
+        TypeIntoFileDialog(dialog, Sample("examples/IE529.xml"));
     });
     w.butWczytaj->click();
     EXPECT_EQ(title, QStringLiteral("Wybierz plik z ECS"));

@@ -47,25 +47,34 @@ TEST_F(WindowTest, TheFileDialogSpeaksPolishAndShowsItsColumns)
     TOknoECS& w = Open();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.QVOpenDialog1->InitialDir = testsupport::SourceFile(QStringLiteral("examples"));
+    const QString examples = testsupport::SourceFile(QStringLiteral("examples"));
+    w.QVOpenDialog1->InitialDir = examples;
     QSize size;
     QStringList texts;
     int nameColumn = 0, nameNeeded = 0, viewWidth = 0, columnsWidth = 0;
+    bool read = false;
+    FolderReads reads;
     auto watch = WhenShown<QFileDialog>([&](QFileDialog* d) {
-        QTest::qWait(300);   // the folder is read
+        read = reads.WaitFor(examples);
         size = d->size();
         texts << Text(d, "lookInLabel") << Text(d, "fileNameLabel") << Text(d, "fileTypeLabel");
         if (auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            nameColumn = view->header()->sectionSize(0);
-            nameNeeded = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
-            viewWidth = view->viewport()->width();
-            columnsWidth = view->header()->length();
+            // The header lays its last column out anew after the columns are fitted to
+            // the folder's names (a step of the event loop later): they are seen settled.
+            WaitFor([&] {
+                nameColumn = view->header()->sectionSize(0);
+                nameNeeded = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
+                viewWidth = view->viewport()->width();
+                columnsWidth = view->header()->length();
+                return columnsWidth <= viewWidth && nameColumn >= nameNeeded;
+            }, 10000);
         }
         Shot(d, "file-dialog.png");
         d->reject();
     });
     w.butWybierz->click();
     ASSERT_FALSE(watch->isActive());
+    EXPECT_TRUE(read);
     EXPECT_EQ(texts, QStringList({QStringLiteral("Szukaj w:"), QStringLiteral("Nazwa &pliku:"),
                                   QStringLiteral("Pliki rodzaju:")}));
     // Wide and high, as far as the screen allows.
@@ -128,12 +137,15 @@ TEST_F(WindowTest, ANameTypedInTheFileDialogLeavesNoSuggestionsBehind)
     TOknoECS& w = Open();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.QVOpenDialog1->InitialDir = testsupport::SourceFile(QStringLiteral("examples"));
+    const QString examples = testsupport::SourceFile(QStringLiteral("examples"));
+    w.QVOpenDialog1->InitialDir = examples;
     bool suggested = false;
+    FolderReads reads;
     auto watch = WhenShown<QFileDialog>([&](QFileDialog* d) {
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
-        QTest::qWait(300);   // the folder is read
+        ASSERT_TRUE(reads.WaitFor(examples));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("IE5"));
         suggested = WaitFor([] { return !VisiblePopups().isEmpty(); }, 3000);

@@ -14,13 +14,19 @@
 #include "ui/qv_edit.h"
 #include "viewer/window/main_window.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -69,8 +75,11 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 60000)
     return true;
 }
 
-// Once a visible top-level window of class T shows up (a modal dialog), `act` runs on it
-// once; the watch lasts as long as the returned object.
+// Once a visible dialog of class T shows up, `act` runs on it once; the watch lasts as
+// long as the returned object. `act` ends the dialog as its user would (a button, a key,
+// accept or reject). A dialog still open after it (a choice the dialog did not take, an
+// assertion that left `act` early) fails the test and is rejected, so that the window
+// waiting for it goes on instead of hanging until the test's time is up.
 template <class T>
 std::unique_ptr<QTimer> WhenShown(std::function<void(T*)> act)
 {
@@ -81,11 +90,78 @@ std::unique_ptr<QTimer> WhenShown(std::function<void(T*)> act)
             if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) {
                 t->stop();
                 act(w);
+                if (w->isVisible()) {
+                    ADD_FAILURE() << "the " << w->metaObject()->className() << " stayed open after the test's step";
+                    w->reject();
+                }
                 return;
             }
     });
     t->start(20);
     return timer;
+}
+
+// The folders each file dialog has read, heard from the moment it shows (it starts
+// reading before the test's step runs, and may be done by then): a test waits for its
+// folder to be read rather than for a fixed time.
+class FolderReads : public QObject {
+public:
+    FolderReads() { qApp->installEventFilter(this); }
+    ~FolderReads() override { qApp->removeEventFilter(this); }
+
+    // Once the dialog has read `folder` and done what it does on that (its columns).
+    bool WaitFor(const QString& folder, int ms = 60000)
+    {
+        const QString wanted = QFileInfo(folder).canonicalFilePath();
+        const bool read = windowtest::WaitFor([&] { return FRead.contains(wanted); }, ms);
+        QCoreApplication::sendPostedEvents();
+        return read;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                if (auto* model = dialog->findChild<QFileSystemModel*>())
+                    connect(model, &QFileSystemModel::directoryLoaded, this, &FolderReads::Read, Qt::UniqueConnection);
+        return false;
+    }
+
+private:
+    void Read(const QString& folder) { FRead << QFileInfo(folder).canonicalFilePath(); }
+
+    QStringList FRead;
+};
+
+// A name typed into the file dialog's name box over what it holds, and confirmed with
+// Enter, as a user does it: in the active dialog, the box having the focus. (Typed into
+// a box without the focus, each folder on the way to the file stays chosen in the list
+// as its name is reached, and the dialog opens the first of them instead of the file.)
+inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The print dialog's destination picked as a user picks it: the printer list's entry
+// for a file (where the print system has queues, the list opens on the default one, or
+// the first), and the file's name.
+inline void PrintToFile(QPrintDialog* dialog, const QString& pdf)
+{
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(printers && name);
+    const int file = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    ASSERT_GE(file, 0) << "no file among the dialog's printers";
+    printers->setCurrentIndex(file);
+    name->setText(pdf);
 }
 
 class WindowTest : public ::testing::Test {

@@ -1,7 +1,12 @@
 // The main window's Print as a user meets it: the platform's print dialog with its page
 // range, reverse order and copies, the printout's page numbers and title, and what the
 // window shows while a long print runs.
-#include "window_fixture.h"
+//
+// The dialog tests run beside a printer, as on a clerk's desktop: the dialog opens on the
+// default queue of a private scheduler, and the test picks the file itself, as a user
+// would. (The machine's own scheduler is never reached; tests/support/own_home.h says
+// how to run the suite beside it with such a queue.)
+#include "private_scheduler.h"
 
 #include "tests/viewer/ecs_messages.h"
 
@@ -36,6 +41,25 @@ std::vector<std::pair<int, int>> PageNumbers(const QString& pdf)
 
 class WindowPrintTest : public WindowTest {
 protected:
+    // A desktop's printer: a private scheduler whose one queue, "PDF" (the PDF driver's,
+    // as its package adds it), is the default, so that the dialog opens on it. Where no
+    // private scheduler can run here the dialog has no queue and offers the file alone.
+    void BesideADefaultPrinter()
+    {
+        if (const QString why = Cups.Start(); !why.isEmpty()) {
+            RecordProperty("printer", ("none: " + why).toStdString());
+            return;
+        }
+        const QString queue = QStringLiteral("PDF");
+        ASSERT_NO_FATAL_FAILURE(AddPdfQueue(Cups, queue));
+        QString out;
+        ASSERT_TRUE(Cups.Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}, out)) << out.toStdString();
+        Client = std::make_unique<ClientServer>(Cups.Socket());
+    }
+
+    PrivateScheduler Cups;
+    std::unique_ptr<ClientServer> Client;
+
     // The sample with `items` goods items: a message of several pages.
     QString LongMessage(int items)
     {
@@ -60,6 +84,7 @@ T* Child(QWidget* dialog, const char* name)
 // document, and bears the message's title.
 TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
 {
+    ASSERT_NO_FATAL_FAILURE(BesideADefaultPrinter());
     TOknoECS& w = Open({LongMessage(20), QStringLiteral("-p")});
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
 
@@ -67,7 +92,7 @@ TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
     bool greyOffered = true, pageSetOffered = true, shown = false;
     auto watch = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
         shown = true;
-        Child<QLineEdit>(d, "filename")->setText(pdf);
+        ASSERT_NO_FATAL_FAILURE(PrintToFile(d, pdf));
         Child<QAbstractButton>(d, "printRange")->setChecked(true);
         Child<QSpinBox>(d, "from")->setValue(3);
         Child<QSpinBox>(d, "to")->setValue(4);
@@ -98,11 +123,12 @@ TEST_F(WindowPrintTest, APartialPrintKeepsTheDocumentsPageNumbers)
 // The range chosen for one message does not come back in the next message's dialog.
 TEST_F(WindowPrintTest, TheNextMessagesDialogStartsFromTheWholeDocument)
 {
+    ASSERT_NO_FATAL_FAILURE(BesideADefaultPrinter());
     TOknoECS& w = Open({Sample("examples/IE529.xml"), QStringLiteral("-p")});
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
     const QString pdf = Sandbox->Path(QStringLiteral("strona.pdf"));
     auto first = WhenShown<QPrintDialog>([&](QPrintDialog* d) {
-        Child<QLineEdit>(d, "filename")->setText(pdf);
+        ASSERT_NO_FATAL_FAILURE(PrintToFile(d, pdf));
         Child<QAbstractButton>(d, "printRange")->setChecked(true);
         Child<QSpinBox>(d, "from")->setValue(1);
         Child<QSpinBox>(d, "to")->setValue(1);

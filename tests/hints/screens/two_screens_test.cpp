@@ -4,6 +4,7 @@
 #include "hints/hint_controller.h"
 #include "hints/hint_window.h"
 #include "hints/hints_units.h"
+#include "tests/support/own_home.h"
 #include "ui/transparency.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ TEST_F(TwoScreens, OnlyTheNoticesOfTheSameWorkAreaCount)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const testsupport::OwnHome home(argv[0]);
+    if (!home.Made())
+        return 1;
     QTemporaryDir katalog;
     const QString plik = katalog.filePath(QStringLiteral("screens.json"));
     {
