@@ -47,7 +47,7 @@ bool IsWow64Process();
 // The calling thread waits (the error log's retries).
 void Sleep(uint32_t milliseconds);
 
-// Gives the memory that the allocator holds free back to the system. The allocator
-// keeps what a large piece of work freed (a big message's trees and texts) for later
-// use, so the process would go on holding it while it waits for the user.
+// Gives the memory that the C library's allocator holds free back to the system. It keeps
+// what a large piece of work freed (a big message's texts, the engine's larger blocks) for
+// later use, so the process would go on holding it while it waits for the user.
 void ReleaseFreeMemory();

@@ -276,7 +276,10 @@ TEST(LargeWorkHeap, TheWorksBlocksLieInLargePagesThatGoBackAfter)
         std::vector<void*> blocks;
         {
             const THeapForLargeWork work;
-            ASSERT_TRUE(work.Advised());
+            if (!work.Advised()) {
+                EXPECT_FALSE(LargePagesOffered());
+                GTEST_SKIP() << "the system has no large pages to advise";
+            }
             EXPECT_LT(testsupport::OwnStatusKb("VmRSS") - resident, 4 * 1024);
             for (int i = 0; i < 50000; ++i) {
                 const size_t size = size_t(16 + i % 2000);
@@ -289,7 +292,7 @@ TEST(LargeWorkHeap, TheWorksBlocksLieInLargePagesThatGoBackAfter)
                 blocks[i] = largework::Reallocate(blocks[i], 3000);
             ASSERT_TRUE(largework::FromRegion(blocks.front()));
             EXPECT_TRUE(largework::FromRegion(blocks.back()));
-            EXPECT_TRUE(MappingOf(blocks.front()).Advised || !LargePagesOffered());
+            EXPECT_TRUE(MappingOf(blocks.front()).Advised);
             EXPECT_GT(MappingOf(blocks.front()).ResidentKb, 20 * 1024);
             void* large = largework::Allocate(1 << 20);
             EXPECT_FALSE(largework::FromRegion(large));
@@ -321,7 +324,8 @@ TEST(LargeWorkHeap, ABlockThatOutlivesTheWorkStaysWhole)
     std::vector<void*> blocks;
     {
         const THeapForLargeWork work;
-        ASSERT_TRUE(work.Advised());
+        if (!work.Advised())
+            GTEST_SKIP() << "the system has no large pages to advise";
         kept = largework::Duplicate("kept");
         for (int i = 0; i < 100000; ++i)
             blocks.push_back(largework::Allocate(200));
