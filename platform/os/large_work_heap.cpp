@@ -21,7 +21,6 @@
 namespace {
 
 constexpr size_t SlabSize = size_t(64) << 10;
-constexpr size_t LargePage = size_t(2) << 20;
 constexpr size_t Reservation = size_t(16) << 30;   // address space only; beyond it the C library's
 constexpr size_t CommitStep = size_t(32) << 20;
 constexpr size_t LargestBlock = size_t(16) << 10;
@@ -175,6 +174,7 @@ private:
     void Reserve()
     {
 #ifndef LARGE_WORK_HEAP_OFF
+        constexpr size_t LargePage = size_t(2) << 20;
         void* space = mmap(nullptr, Reservation + LargePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (space == MAP_FAILED)
             return;
