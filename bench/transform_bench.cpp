@@ -6,7 +6,13 @@
 //     apply, write the page into its file as it is made), in process, cold (the first
 //     call of a fresh process) and warm (later calls);
 //   - xsltproc --nonet -o as a whole process, against a whole process that runs our
-//     road once (and, for reference, xsltproc with the C library's large-page heap).
+//     road once. The headline gives xsltproc the same large-page help as ours
+//     (GLIBC_TUNABLES=glibc.malloc.hugetlb=1: its heap in 2 MB pages); beside it both run
+//     with large pages off (prctl PR_SET_THP_DISABLE in each process), and, for
+//     reference, against a plain xsltproc;
+//   - the C library's large blocks before and after one large message in the same
+//     process: 200 x (malloc 2.4 MB, touch every page, free), whose time and page faults
+//     must not grow once the work has readied its large pages.
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
 // file and writes a page file of the same bytes.
 // Figures are medians of alternating rounds (the order flips every round) after one
@@ -46,10 +52,15 @@
 
 #include <libxml/xmlsave.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace ecstest;
@@ -85,11 +96,13 @@ bool Floor(const QString& data, const QString& xsl, const QString& page)
 
 // Wall time of a whole process, start to exit; negative when it fails.
 double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr,
-                 const QString& tunables = QString())
+                 const QString& tunables = QString(), bool largePagesOff = false)
 {
     QElapsedTimer clock;
     clock.start();
     QProcess process;
+    if (largePagesOff)
+        process.setChildProcessModifier([] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
     if (!tunables.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
@@ -141,6 +154,64 @@ int LoadAndTransform(const QString& data, const QString& xsl)
                 peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
     std::printf("%.3f %ld %d\n", ms, peakKb, shown ? 1 : 0);
     return 0;
+}
+
+// 200 x (malloc 2.4 MB, touch every page, free): the C library's large blocks (the
+// window's images, file buffers, page bytes); its time in ms and its page faults.
+std::pair<double, long> LargeBlockLoop()
+{
+    constexpr size_t blockSize = 2400 * 1024;
+    rusage start{}, end{};
+    getrusage(RUSAGE_SELF, &start);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 200; ++i) {
+        char* volatile block = static_cast<char*>(std::malloc(blockSize));
+        for (size_t at = 0; at < blockSize; at += 4096)
+            block[at] = 1;
+        std::free(block);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    getrusage(RUSAGE_SELF, &end);
+    return {ms, end.ru_minflt - start.ru_minflt};
+}
+
+// Child: the loop before and after one large message in the same process.
+int LargeBlocksChild(const QString& data, const QString& xsl, const QString& page)
+{
+    const auto before = LargeBlockLoop();
+    const bool ok = Product(data, xsl, page);
+    const auto after = LargeBlockLoop();
+    std::printf("%.3f %ld %.3f %ld\n", before.first, before.second, after.first, after.second);
+    return ok ? 0 : 1;
+}
+
+void LargeBlocksAfterTheWork(const QString& self, const QString& data, const QString& xsl, const QString& page,
+                             int rounds)
+{
+    std::vector<double> msBefore, msAfter, faultsBefore, faultsAfter;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess process;
+        process.start(self, {QStringLiteral("--large-blocks"), data, xsl, page});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            continue;
+        const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 4)
+            continue;
+        msBefore.push_back(parts[0].toDouble());
+        faultsBefore.push_back(parts[1].toDouble());
+        msAfter.push_back(parts[2].toDouble());
+        faultsAfter.push_back(parts[3].toDouble());
+    }
+    std::printf("\nThe C library's large blocks, 200 x (malloc 2.4 MB, touch, free), before and after one large\n"
+                "message (the 999 items, through the window's road) in the same process (medians of %d processes):\n",
+                int(msBefore.size()));
+    Row("before the message", bench::Median(msBefore),
+        qPrintable(QStringLiteral("%1 page faults").arg(bench::Median(faultsBefore))));
+    Row("after the message", bench::Median(msAfter),
+        qPrintable(QStringLiteral("%1 page faults").arg(bench::Median(faultsAfter))));
+    bench::PrintRatio("large blocks, after / before the message", bench::Median(msAfter) / bench::Median(msBefore), 1.1,
+                      false);
 }
 
 QByteArray EntityMessage(int n)
@@ -300,6 +371,9 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
         return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]));
+    if (argc == 5 && std::strcmp(argv[1], "--large-blocks") == 0)
+        return LargeBlocksChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                QString::fromLocal8Bit(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--load-transform") == 0)
         return LoadAndTransform(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
@@ -362,20 +436,25 @@ int main(int argc, char** argv)
 
     // Whole processes: our entry point once against xsltproc -o.
     const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
-    double processOurs = -1, processXsltproc = -1, processXsltprocLarge = -1;
+    double processOurs = -1, processXsltprocLarge = -1, processOursSmall = -1, processXsltprocSmall = -1,
+           processXsltproc = -1;
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
         const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data};
-        // The third side, for reference only: xsltproc with the C library's own setting for
-        // a heap in large pages, which this program asks for in its own way before the work.
+        const QStringList oursArgs = {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page};
+        const QString largeHeap = QStringLiteral("glibc.malloc.hugetlb=1");
         const std::vector<double> process = bench::AlternateFigures(
-            {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, QStringLiteral("glibc.malloc.hugetlb=1")); }},
+            {[&] { return ProcessMs(self, oursArgs); },
+             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, largeHeap); },
+             [&] { return ProcessMs(self, oursArgs, nullptr, QString(), true); },
+             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, largeHeap, true); },
+             [&] { return ProcessMs(xsltproc, xsltprocArgs); }},
             rounds);
         processOurs = process[0];
-        processXsltproc = process[1];
-        processXsltprocLarge = process[2];
+        processXsltprocLarge = process[1];
+        processOursSmall = process[2];
+        processXsltprocSmall = process[3];
+        processXsltproc = process[4];
         ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
     }
 
@@ -388,9 +467,11 @@ int main(int argc, char** argv)
     if (!xsltproc.isEmpty()) {
         std::printf("\nWhole processes (start to exit, medians):\n");
         Row("ours", processOurs, "this program running the window's road once (its units started)");
-        Row("xsltproc -o", processXsltproc, "xsltproc --nonet -o page stylesheet data");
         Row("xsltproc -o, heap in large pages", processXsltprocLarge,
-            "the same with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (reference)");
+            "xsltproc --nonet -o page stylesheet data, GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
+        Row("ours, large pages off", processOursSmall, "the same, prctl(PR_SET_THP_DISABLE) in the process");
+        Row("xsltproc -o, large pages off", processXsltprocSmall, "the same, prctl(PR_SET_THP_DISABLE) in the process");
+        Row("xsltproc -o, plain", processXsltproc, "xsltproc --nonet -o page stylesheet data (reference)");
         std::printf("\nxsltproc --timing on the same files:\n");
         for (const QByteArray& line : timing.split('\n'))
             if (!line.trimmed().isEmpty())
@@ -402,11 +483,16 @@ int main(int argc, char** argv)
     std::printf("\nRatios:\n");
     bench::PrintRatio("warm in process, ours / floor", totalOurs / totalFloor, 1.1, false);
     bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
-    if (!xsltproc.isEmpty())
-        bench::PrintRatio("whole process, ours / xsltproc", processOurs / processXsltproc, 1.0, false);
-    if (!xsltproc.isEmpty())
-        std::printf("  %-52s %6.2f x   (reference: both with the heap in large pages)\n",
-                    "whole process, ours / xsltproc with large pages", processOurs / processXsltprocLarge);
+    if (!xsltproc.isEmpty()) {
+        // The fair figure: both processes with the same large-page help.
+        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, both in large pages", processOurs / processXsltprocLarge,
+                          1.05, false);
+        bench::PrintRatio("  the same with large pages off for both", processOursSmall / processXsltprocSmall, 1.05,
+                          false);
+        std::printf("  %-52s %6.2f x   (reference: only ours in large pages)\n", "  ours / a plain xsltproc",
+                    processOurs / processXsltproc);
+    }
+    LargeBlocksAfterTheWork(self, data, xsl, page, std::min(rounds, 7));
 
     // Smaller releases, where the start of each process weighs more.
     if (!xsltproc.isEmpty()) {

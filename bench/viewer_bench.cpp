@@ -17,7 +17,7 @@
 // Medians of alternating rounds (the order flips every round) after one warm-up round.
 //
 //   viewer_bench [SOURCE_DIR] [ROUNDS] [PARTS]
-//   (default: the current folder, 5 rounds, parts "1234"; "13" runs the start and the memory only)
+//   (default: the current folder, 11 rounds, parts "1234"; "13" runs the start and the memory only)
 #include "bench/view_painted.h"
 #include "tests/support/process_memory.h"
 #include "tests/viewer/ecs_messages.h"
@@ -357,7 +357,7 @@ double TransformFloor(const QString& message, const QString& xsl, const QString&
 int main(int argc, char** argv)
 {
     const QString sourceDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 11;
     const QByteArray parts = argc > 3 ? QByteArray(argv[3]) : QByteArray("1234");
     int one = 1;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -475,7 +475,7 @@ int main(int argc, char** argv)
                 v.push_back(r.*field);
             return bench::Median(v);
         };
-        std::printf("Enter to the page painted, %s (in process, medians):\n", label);
+        std::printf("Enter to the page painted, %s (in process, medians of %d rounds):\n", label, rounds);
         Row("window: Enter to painted", figures[0], "the window's own Enter, to a painted view");
         Row("  root name", med(&Road::Root), "the type reader stops at the root element");
         Row("  unpack", med(&Road::Unpack), "the stylesheet resource inflated");
@@ -488,6 +488,8 @@ int main(int argc, char** argv)
         std::vector<Load> browserLoads;
         for (const Road& r : roads)
             browserLoads.push_back(r.Browser);
+        bench::PrintRatio("navigation to painted, browser control / bare view",
+                          MedianOf(browserLoads, &Load::Painted) / MedianOf(bareLoads, &Load::Painted), 1.1, false);
         std::printf("  %-30s %10s %10s %13s %12s\n", "the page's engine, medians", "loaded ms", "painted ms",
                     "renderer CPU", "page faults");
         for (const auto& [name, loads] : {std::pair{"window (from Enter)", &windowLoads},

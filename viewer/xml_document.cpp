@@ -7,7 +7,7 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/readers_writers/xml_text.h"
 #include "platform/os/files.h"
-#include "platform/os/process_info.h"
+#include "platform/os/large_work_heap.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"

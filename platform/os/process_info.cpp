@@ -9,7 +9,6 @@
 
 #include <malloc.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -230,34 +229,4 @@ void Sleep(uint32_t milliseconds)
 void ReleaseFreeMemory()
 {
     malloc_trim(0);
-}
-
-namespace {
-constexpr int DefaultTopPad = 128 * 1024;
-constexpr int DefaultMappingThreshold = 128 * 1024;
-}
-
-THeapForLargeWork::THeapForLargeWork()
-{
-    constexpr size_t reserve = size_t(64) << 20;
-    constexpr uintptr_t largePage = uintptr_t(2) << 20;
-    // The heap grows by what is asked for and the pad, and a free top beyond the pad goes
-    // back. A block larger than any free piece makes it grow now; it comes from the heap
-    // rather than from a mapping of its own while the threshold is up (at its highest).
-    mallopt(M_TOP_PAD, int(reserve));
-    if (mallinfo2().keepcost < reserve) {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        void* volatile block = malloc(16 << 20);   // volatile: a pair the compiler may not drop
-        free(block);
-        mallopt(M_MMAP_THRESHOLD, DefaultMappingThreshold);
-    }
-    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
-    const uintptr_t from = (end - mallinfo2().keepcost + largePage - 1) & ~(largePage - 1);
-    const uintptr_t to = end & ~(largePage - 1);
-    FAdvised = to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
-}
-
-THeapForLargeWork::~THeapForLargeWork()
-{
-    mallopt(M_TOP_PAD, DefaultTopPad);
 }

@@ -47,25 +47,7 @@ bool IsWow64Process();
 // The calling thread waits (the error log's retries).
 void Sleep(uint32_t milliseconds);
 
-// Gives the memory that the allocator holds free back to the system. The allocator
-// keeps what a large piece of work freed (a big message's trees and texts) for later
-// use, so the process would go on holding it while it waits for the user.
+// Gives the memory that the C library's allocator holds free back to the system. It keeps
+// what a large piece of work freed (a big message's texts, the engine's larger blocks) for
+// later use, so the process would go on holding it while it waits for the user.
 void ReleaseFreeMemory();
-
-// For the life of a piece of work that builds trees of tens of megabytes (a large
-// message, its stylesheet's result) the heap keeps a free top of 64 MB in 2 MB pages,
-// where the system offers them on request: on 4 KB pages every first touch of a page is
-// a fault of its own, and those faults took as long as the work itself. Memory is taken
-// only as it is touched. Afterwards the heap gives its free top back as before.
-class THeapForLargeWork {
-public:
-    THeapForLargeWork();
-    ~THeapForLargeWork();
-    THeapForLargeWork(const THeapForLargeWork&) = delete;
-    THeapForLargeWork& operator=(const THeapForLargeWork&) = delete;
-    // Whether the top was advised (not where the system offers no large pages).
-    bool Advised() const { return FAdvised; }
-
-private:
-    bool FAdvised = false;
-};

@@ -1,5 +1,7 @@
 #include "platform/xml/xml_guards.h"
 
+#include "platform/os/large_work_heap.h"
+
 #include <QStringList>
 
 #include <libxml/globals.h>
@@ -82,6 +84,9 @@ void EnsureEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The libraries' blocks are the C library's, but for those of a large piece of work
+        // on the thread that holds it; each goes back to where it came from.
+        xmlMemSetup(largework::Release, largework::Allocate, largework::Reallocate, largework::Duplicate);
         xmlInitParser();
         xsltInit();
         previousXsltError = xsltGenericError;

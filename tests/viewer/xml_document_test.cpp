@@ -5,10 +5,12 @@
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
 #include "objectmodel/core/library_exceptions.h"
+#include "platform/os/large_work_heap.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 #include "ui/message_boxes.h"
 #include "viewer/stylesheet_resources.h"
@@ -190,6 +192,31 @@ TEST_F(DokumentXML, ThePageFileIsTheByteFormsPage)
     }
     EXPECT_EQ(QDir(scratch->path()).entryList(QDir::Files).filter(QStringLiteral("strona")),
               QStringList{QStringLiteral("strona.html")});
+}
+
+// The libraries' blocks on the page's road: during the work in the large work's region,
+// afterwards the C library's again.
+TEST_F(DokumentXML, TheLibrariesBlocksComeFromTheLargeWorksRegionDuringTheWork)
+{
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator must see every block";
+#endif
+    const QString page = scratch->filePath(QStringLiteral("strona.html"));
+    ASSERT_TRUE(PrzeksztalcPlikXMLDoPlikuHTML(testsupport::SourceFile(QStringLiteral("examples/IE529.xml")),
+                                              StylesheetFile("Szablon529"), page, true));
+    {
+        const THeapForLargeWork work;
+        if (!work.Advised())
+            GTEST_SKIP() << "the system has no large pages to advise";
+        xmlDocPtr doc = xmlReadMemory("<a><b/></a>", 11, nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(largework::FromRegion(doc));
+        EXPECT_TRUE(largework::FromRegion(xmlDocGetRootElement(doc)));
+        xmlFreeDoc(doc);
+    }
+    void* block = xmlMalloc(64);
+    EXPECT_FALSE(largework::FromRegion(block));
+    xmlFree(block);
 }
 
 // Whatever stops the page on its way (a full disk, a transform that gives nothing or

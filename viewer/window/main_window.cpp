@@ -336,9 +336,9 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     QString szablon;
     RozpakujPlikZRes(zasob, szablon);
     const bool wyswietlana = OtworzPlikZSzablonem(NazwaPliku, szablon);
-    // The trees and texts of a large message leave some fifty times its size with the
-    // allocator (40 MB after 999 items); that goes back to the system instead of staying
-    // with the process while the user reads the page. The return walks every arena of
+    // What a large message leaves with the C library's allocator (the engine's larger
+    // blocks; its trees went back when the transform ended) goes back to the system instead
+    // of staying with the process while the user reads the page. The return walks every arena of
     // the process, which costs more than the little a small message leaves behind. While
     // a page is on its way the return waits until it has loaded: the window's thread
     // serves the engine during the load, and a return in the middle of it (walking the
