@@ -522,7 +522,14 @@ TEST_F(Kontener, HugeDeclaredSizesThroughDecompressionAllocateWhatArrives)
         ASSERT_TRUE(forma.contains(p.Bylo)) << Hex(forma);
         forma.replace(p.Bylo, p.Jest);
         const QByteArray plik = Zlib(forma);
-        EXPECT_EXIT(_exit(CzytajZMalaPamiecia(plik, p.Obiekt->Klasa())), ::testing::ExitedWithCode(0), "");
+        // The child ends with _exit, past every destructor: its own scratch folder goes first.
+        EXPECT_EXIT(
+            {
+                const int kod = CzytajZMalaPamiecia(plik, p.Obiekt->Klasa());
+                FKatalog.reset();
+                _exit(kod);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
