@@ -57,6 +57,7 @@
 #include <ctime>
 #include <unistd.h>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -89,9 +90,12 @@ QUrl FreshUrl(const QString& file)
     return url;
 }
 
-// CPU time (user + system, ms) and minor page faults of one process, from /proc.
+// CPU time (user + system, ms) and minor page faults of one process, from /proc, and the
+// CPU time of each of its threads (ns): the process's own count is in clock ticks of
+// 10 ms, as coarse as the whole load of a small page.
 struct ProcessUse {
     double CpuMs = 0, Faults = 0;
+    std::map<qint64, double> ThreadNs;
 };
 
 ProcessUse UseOf(qint64 pid)
@@ -107,7 +111,28 @@ ProcessUse UseOf(qint64 pid)
         return use;
     use.Faults = f[7].toDouble();
     use.CpuMs = (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            use.ThreadNs[thread.toLongLong()] = schedstat.readAll().split(' ').value(0).toDouble();
+    }
     return use;
+}
+
+// CPU time (ms) from one reading of a process to a later one: by thread where they could
+// be read (a thread that ended meanwhile is left out, one that began counts from
+// nothing), else by the process's clock ticks.
+double CpuMsBetween(const ProcessUse& before, const ProcessUse& after)
+{
+    if (after.ThreadNs.empty())
+        return after.CpuMs - before.CpuMs;
+    double ns = 0;
+    for (const auto& [thread, spent] : after.ThreadNs) {
+        const auto earlier = before.ThreadNs.find(thread);
+        ns += spent - (earlier != before.ThreadNs.end() ? earlier->second : 0);
+    }
+    return ns / 1e6;
 }
 
 // CPU time (ms) of a process and every process below it (the engine's helpers).
@@ -166,7 +191,7 @@ Load LoadAndPaint(QWebEngineView* view, const std::function<void()>& start)
     // A renderer started by this load counts from nothing.
     const qint64 now = view->page()->renderProcessPid();
     const ProcessUse after = UseOf(now);
-    figures.RendererCpu = after.CpuMs - (now == renderer ? before.CpuMs : 0);
+    figures.RendererCpu = CpuMsBetween(now == renderer ? before : ProcessUse(), after);
     figures.RendererFaults = after.Faults - (now == renderer ? before.Faults : 0);
     return figures;
 }
@@ -495,7 +520,7 @@ int main(int argc, char** argv)
         for (const auto& [name, loads] : {std::pair{"window (from Enter)", &windowLoads},
                                           std::pair{"bare view (from load)", &bareLoads},
                                           std::pair{"browser control (from load)", &browserLoads}})
-            std::printf("  %-30s %10.1f %10.1f %10.0f ms %12.0f\n", name, MedianOf(*loads, &Load::Loaded),
+            std::printf("  %-30s %10.1f %10.1f %10.1f ms %12.0f\n", name, MedianOf(*loads, &Load::Loaded),
                         MedianOf(*loads, &Load::Painted), MedianOf(*loads, &Load::RendererCpu),
                         MedianOf(*loads, &Load::RendererFaults));
         std::printf("  (loaded: loadFinished; painted: a grab of the view is not blank; renderer CPU and page\n"
