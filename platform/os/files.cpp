@@ -168,6 +168,24 @@ TOsFile& TOsFile::operator=(TOsFile&& other) noexcept
     return *this;
 }
 
+bool OsOpenForReading(const QString& fileName, QFile& file)
+{
+    int handle;
+    do {
+        handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) {
+        LastError = errno;
+        return false;
+    }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        LastError = EBADF;
+        return false;
+    }
+    return true;
+}
+
 bool TOsFile::Fail(int error)
 {
     return SetError(error);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+class QFile;
+
 enum class TFileStep { Create, Open, Write, Sync, Close, Truncate, Rename, Remove, Lock };
 
 // The seam's answer for one step: Error 0 lets it run; otherwise it fails with that system
@@ -80,6 +82,9 @@ bool OsCreateFileExclusive(const QString& fileName, TOsFile& file, uint32_t mode
 // Opens the file for appending, creating it when missing.
 bool OsOpenForAppend(const QString& fileName, TOsFile& file, uint32_t mode = 0644);
 bool OsRemoveFile(const QString& fileName);
+// Opens the file for reading into `file` (never as the process's terminal, never waiting
+// on a FIFO's writer); false with OsLastError telling why, for OsErrorText.
+bool OsOpenForReading(const QString& fileName, QFile& file);
 // The names in a folder without "." and ".."; false when it cannot be read.
 bool OsListFolder(const QString& folder, QStringList& names);
 

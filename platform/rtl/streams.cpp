@@ -28,7 +28,6 @@ constexpr int32_t kLargeBlock = 0x40000000;
 // Up to this size a memory stream written in pieces doubles its room.
 constexpr int64_t kDoublingLimit = 64 << 20;
 
-
 QString ExpandedName(const QString& fileName)
 {
     return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 QString PageLinkName(const QString& pageFile)
@@ -39,15 +38,9 @@ bool MakePageLink(const QString& pageFile, QString& linkName, QString& error)
 bool CopyPageFile(const QString& from, const QString& to, QString& error)
 {
     // Opened here, so that the reason is the system's error number in the program's words.
-    const int handle = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) {
-        error = OsErrorText(errno);
-        return false;
-    }
     QFile source;
-    if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        error = OsErrorText(EBADF);
+    if (!OsOpenForReading(from, source)) {
+        error = OsErrorText(OsLastError());
         return false;
     }
     const QByteArray bytes = source.readAll();

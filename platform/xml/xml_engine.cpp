@@ -11,9 +11,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -319,17 +316,9 @@ bool TXMLDOMDocument::load(const QString& fileName)
     if (!info.IsFile)
         return refuse(QStringLiteral("Nie można otworzyć pliku: to nie jest zwykły plik"));
     // Opened here, so that the reason is the system's error number in the program's words.
-    int handle;
-    do {
-        handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (handle < 0 && errno == EINTR);
-    if (handle < 0)
-        return refuse(QStringLiteral("Nie można otworzyć pliku: ") + OsErrorText(errno));
     QFile file;
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return refuse(QStringLiteral("Nie można otworzyć pliku"));
-    }
+    if (!OsOpenForReading(fileName, file))
+        return refuse(QStringLiteral("Nie można otworzyć pliku: ") + OsErrorText(OsLastError()));
     if (file.size() > INT_MAX)
         return refuse(QStringLiteral("Plik jest za duży (ponad 2 GB)"));
     return Parse(file.readAll(), QFileInfo(fileName).absoluteFilePath());
