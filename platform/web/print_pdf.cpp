@@ -198,8 +198,7 @@ bool TPrintout::Write(const QString& out, QString& error)
     std::unique_ptr<Buffer> buffer(writer.getBuffer());
     const QByteArray bytes(reinterpret_cast<const char*>(buffer->getBuffer()),
                            static_cast<qsizetype>(buffer->getSize()));
-    TFileStep failed = TFileStep::Create;
-    if (!OsSaveFile(out, bytes, false, &failed)) {
+    if (!OsSaveFile(out, bytes)) {
         error = OsErrorText(OsLastError());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "tests/support/test_texts.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -116,6 +117,13 @@ inline DocPtr MakeLargeMessage(const QString& samplePath, int count = 999)
     if (xmlHasProp(body, BAD_CAST "LiczbaPozycjiGr"))
         xmlSetProp(body, BAD_CAST "LiczbaPozycjiGr", BAD_CAST total.constData());
     return doc;
+}
+
+// The sample with `count` goods items, written to `path`; false when it could not be.
+inline bool WriteLargeMessage(const QString& samplePath, int count, const QString& path)
+{
+    const DocPtr doc = MakeLargeMessage(samplePath, count);
+    return doc && xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0) >= 0;
 }
 
 // Sets an attribute on every element the XPath selects ("ecs" is the message's

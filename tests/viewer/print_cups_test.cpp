@@ -17,7 +17,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <cups/cups.h>
@@ -38,21 +37,12 @@ QString PdfInfo(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The sample with 40 goods items: a message of several pages.
-void WriteLongMessage(const QString& sample, const QString& path)
-{
-    ecstest::DocPtr doc = ecstest::MakeLargeMessage(sample, 40);
-    ASSERT_TRUE(doc);
-    ASSERT_GE(xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0), 0);
-}
-
 // The document's page number on each page of a printed PDF ("Strona N z M").
 QStringList PrintedNumbers(const QString& pdf)
 {
-    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
     QStringList numbers;
-    for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts))
-        numbers << stamp.match(page).captured(1);
+    for (const auto& [number, count] : PageNumbers(pdf))
+        numbers << (number > 0 ? QString::number(number) : QString());
     return numbers;
 }
 
@@ -86,14 +76,25 @@ std::vector<Job> JobsOnceTheOnlyOneEnded()
     return ended ? jobs : std::vector<Job>();
 }
 
-TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
-{
-    PrivateScheduler cups;
-    if (const QString why = cups.Start(); !why.isEmpty())
-        GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
-    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups, Queue));
-    ClientServer client(cups.Socket());
+// The window beside a private scheduler with the PDF driver's queue, which the print
+// system's client of this process talks to; skipped where no private scheduler can run.
+class PrivateQueueTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (const QString why = Cups.Start(); !why.isEmpty())
+            GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
+        ASSERT_NO_FATAL_FAILURE(AddPdfQueue(Cups, Queue));
+        Client = std::make_unique<ClientServer>(Cups.Socket());
+    }
 
+    PrivateScheduler Cups;
+    std::unique_ptr<ClientServer> Client;
+};
+
+TEST_F(PrivateQueueTest, PrintReachesAPdfQueueOfAPrivateScheduler)
+{
     TWebBrowser::SetPrintDialogSource([](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(Queue);
@@ -107,13 +108,13 @@ TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
 
     // The job ends (completed, or cancelled or aborted by the scheduler).
     const std::vector<Job> jobs = JobsOnceTheOnlyOneEnded();
-    ASSERT_EQ(jobs.size(), 1u) << cups.Log().toStdString();
-    EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << cups.Log().toStdString();
+    ASSERT_EQ(jobs.size(), 1u) << Cups.Log().toStdString();
+    EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << Cups.Log().toStdString();
     EXPECT_EQ(jobs[0].Title, QStringLiteral("IE529 PL591010-529-004713"));
 
-    const QStringList pdfs = QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_EQ(pdfs.size(), 1) << cups.Log().toStdString();
-    const QString pdf = QDir(cups.Output()).filePath(pdfs[0]);
+    const QStringList pdfs = QDir(Cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << Cups.Log().toStdString();
+    const QString pdf = QDir(Cups.Output()).filePath(pdfs[0]);
     if (const QByteArray dir = qgetenv("TAVRIX_SHOT_DIR"); !dir.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(dir) + QStringLiteral("/printed-cups-IE529.pdf"));
     // The queue's driver takes PostScript: the PDF goes through pdftops and comes back
@@ -140,16 +141,10 @@ TEST_F(WindowTest, PrintReachesAPdfQueueOfAPrivateScheduler)
 // to print a range alone and, for one that starts on an even page, swaps odd and even;
 // the pages that arrive are the document's odd pages 5 and 3, numbered in the whole
 // document, and the job carries its priority.
-TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
+TEST_F(PrivateQueueTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
 {
-    PrivateScheduler cups;
-    if (const QString why = cups.Start(); !why.isEmpty())
-        GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
-    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups, Queue));
-    ClientServer client(cups.Socket());
-
     const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
-    ASSERT_NO_FATAL_FAILURE(WriteLongMessage(Sample("examples/IE529.xml"), message));
+    ASSERT_TRUE(ecstest::WriteLargeMessage(Sample("examples/IE529.xml"), 40, message));
     TOknoECS& w = Open({message, QStringLiteral("-p")});
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
 
@@ -199,12 +194,12 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
     ASSERT_TRUE(Boxes().empty()) << Boxes()[0].Text.toStdString();
 
     const std::vector<Job> jobs = JobsOnceTheOnlyOneEnded();
-    ASSERT_EQ(jobs.size(), 1u) << cups.Log().toStdString();
-    EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << cups.Log().toStdString();
+    ASSERT_EQ(jobs.size(), 1u) << Cups.Log().toStdString();
+    EXPECT_EQ(jobs[0].State, IPP_JSTATE_COMPLETED) << Cups.Log().toStdString();
     EXPECT_EQ(jobs[0].Priority, 80);
-    const QStringList pdfs = QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_EQ(pdfs.size(), 1) << cups.Log().toStdString();
-    EXPECT_EQ(PrintedNumbers(QDir(cups.Output()).filePath(pdfs[0])),
+    const QStringList pdfs = QDir(Cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << Cups.Log().toStdString();
+    EXPECT_EQ(PrintedNumbers(QDir(Cups.Output()).filePath(pdfs[0])),
               QStringList({QStringLiteral("5"), QStringLiteral("3")}));
 }
 
@@ -212,16 +207,10 @@ TEST_F(WindowTest, TheDialogsPageSetAndJobOptionsReachThePrivateQueue)
 // it: a page, a range and a list each print those pages, numbered in the whole document;
 // odd pages of a list that starts on an even page are the document's odd pages. (The
 // toolkit's own dialog refuses every list with "Błędnie podane strony".)
-TEST_F(WindowTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
+TEST_F(PrivateQueueTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
 {
-    PrivateScheduler cups;
-    if (const QString why = cups.Start(); !why.isEmpty())
-        GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
-    ASSERT_NO_FATAL_FAILURE(AddPdfQueue(cups, Queue));
-    ClientServer client(cups.Socket());
-
     const QString message = Sandbox->Path(QStringLiteral("IE529_40.xml"));
-    ASSERT_NO_FATAL_FAILURE(WriteLongMessage(Sample("examples/IE529.xml"), message));
+    ASSERT_TRUE(ecstest::WriteLargeMessage(Sample("examples/IE529.xml"), 40, message));
     TOknoECS& w = Open({message, QStringLiteral("-p")});
     ASSERT_TRUE(WaitForPage(QStringLiteral("IE529")));
 
@@ -292,15 +281,15 @@ TEST_F(WindowTest, TheDialogsPageListPrintsThosePagesOfTheDocument)
         // This job's PDF: the one the queue's folder did not hold before.
         QString pdf;
         ASSERT_TRUE(WaitFor([&] {
-            for (const QString& name : QDir(cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            for (const QString& name : QDir(Cups.Output()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
                 if (!printed.contains(name))
                     pdf = name;
             const std::vector<Job> jobs = Jobs();
             return !pdf.isEmpty() && !jobs.empty() &&
                    std::all_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.State >= IPP_JSTATE_CANCELED; });
-        }, 120000)) << cups.Log().toStdString();
+        }, 120000)) << Cups.Log().toStdString();
         printed << pdf;
-        EXPECT_EQ(PrintedNumbers(QDir(cups.Output()).filePath(pdf)), c.Numbers);
+        EXPECT_EQ(PrintedNumbers(QDir(Cups.Output()).filePath(pdf)), c.Numbers);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace windowtest {
@@ -252,6 +254,19 @@ inline QString PdfText(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The document's page number "N z M" of each printed page ("Strona N z M"); 0 and 0 on a
+// page without one.
+inline std::vector<std::pair<int, int>> PageNumbers(const QString& pdf)
+{
+    std::vector<std::pair<int, int>> numbers;
+    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
+    for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = stamp.match(page);
+        numbers.emplace_back(m.hasMatch() ? m.captured(1).toInt() : 0, m.hasMatch() ? m.captured(2).toInt() : 0);
+    }
+    return numbers;
 }
 
 // The title in a PDF file's document information, as pdfinfo reads it.

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QWebEnginePage>
 
@@ -26,18 +25,6 @@
 using namespace windowtest;
 
 namespace {
-
-// The document's page number of each printed page ("Strona N z M").
-std::vector<std::pair<int, int>> PageNumbers(const QString& pdf)
-{
-    std::vector<std::pair<int, int>> numbers;
-    static const QRegularExpression stamp(QStringLiteral("Strona (\\d+) z (\\d+)"));
-    for (const QString& page : PdfText(pdf).split(u'\f', Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = stamp.match(page);
-        numbers.emplace_back(m.hasMatch() ? m.captured(1).toInt() : 0, m.hasMatch() ? m.captured(2).toInt() : 0);
-    }
-    return numbers;
-}
 
 class WindowPrintTest : public WindowTest {
 protected:
@@ -64,9 +51,7 @@ protected:
     QString LongMessage(int items)
     {
         const QString path = Sandbox->Path(QStringLiteral("IE529_%1.xml").arg(items));
-        ecstest::DocPtr doc = ecstest::MakeLargeMessage(Sample("examples/IE529.xml"), items);
-        EXPECT_TRUE(doc);
-        EXPECT_GE(xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc.get(), "UTF-8", 0), 0);
+        EXPECT_TRUE(ecstest::WriteLargeMessage(Sample("examples/IE529.xml"), items, path));
         return path;
     }
 };
