@@ -7,7 +7,6 @@
 #include "objectmodel/core/library_exceptions.h"
 #include "objectmodel/readers_writers/xml_text.h"
 #include "platform/os/files.h"
-#include "platform/os/large_work_heap.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/number_text.h"
@@ -468,7 +467,6 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
 {
     if (PowodBleduZapisu)
         PowodBleduZapisu->clear();
-    const THeapForLargeWork sterta;
     const IXSLProcessor procesor = ProcesorPlikow(NazwaPlikuXML, NazwaPlikuXSL, CzyWyswietlacInfo);
     if (!procesor)
         return false;

@@ -100,19 +100,20 @@ FirstError* FirstErrorOf(void* userData)
     return ctxt ? static_cast<FirstError*>(ctxt->_private) : nullptr;
 }
 
-// Ends the load at once with the reason, where the parser stands.
-void Refuse(void* userData, const QString& reason)
+// Ends the load at once with the reason, where the parser stands; a reason that could
+// not be made (memory ran out) ends it all the same.
+template <class MakeReason>
+void Refuse(void* userData, MakeReason&& reason)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
     FirstError* first = FirstErrorOf(userData);
     if (!first || !ctxt)
         return;
-    if (!first->Seen) {
+    if (!first->Seen && xmlguards::Guarded([&] { first->Error.Reason = reason(); })) {
         first->Seen = true;
         first->Error.ErrorCode = XML_E_FAIL;
         first->Error.Line = ctxt->input ? ctxt->input->line : 0;
         first->Error.LinePos = ctxt->input ? ctxt->input->col : 0;
-        first->Error.Reason = reason;
     }
     xmlStopParser(ctxt);
 }
@@ -123,13 +124,15 @@ void Refuse(void* userData, const QString& reason)
 void RefuseEntityDecl(void* userData, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
 {
     const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
-    Refuse(userData, QStringLiteral("Deklaracje encji są niedozwolone (encja „%1%2”)")
-                         .arg(parameter ? QStringLiteral("%") : QString(), Q(name)));
+    Refuse(userData, [&] {
+        return QStringLiteral("Deklaracje encji są niedozwolone (encja „%1%2”)")
+            .arg(parameter ? QStringLiteral("%") : QString(), Q(name));
+    });
 }
 
 void RefuseUnparsedEntityDecl(void* userData, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
 {
-    Refuse(userData, QStringLiteral("Deklaracje encji są niedozwolone (encja „%1”)").arg(Q(name)));
+    Refuse(userData, [&] { return QStringLiteral("Deklaracje encji są niedozwolone (encja „%1”)").arg(Q(name)); });
 }
 
 // The library puts a declared default among the attributes of every element of that
@@ -143,8 +146,10 @@ void GuardAttributeDecl(void* userData, const xmlChar* element, const xmlChar* n
         if (tree)
             xmlFreeEnumeration(tree);
         if (defaultValue)
-            Refuse(userData, QStringLiteral("Domyślne wartości atrybutów są niedozwolone (atrybut „%1” elementu „%2”)")
-                                 .arg(Q(name), Q(element)));
+            Refuse(userData, [&] {
+                return QStringLiteral("Domyślne wartości atrybutów są niedozwolone (atrybut „%1” elementu „%2”)")
+                    .arg(Q(name), Q(element));
+            });
         return;
     }
     first->AttributeDecl(userData, element, name, type, def, defaultValue, tree);
@@ -152,6 +157,8 @@ void GuardAttributeDecl(void* userData, const xmlChar* element, const xmlChar* n
 
 void CollectParseError(void* userData, xmlErrorPtr error)
 {
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        xmlguards::NoteOutOfMemory();
     FirstError* first = FirstErrorOf(userData);
     if (!first || first->Seen || !error || error->level < XML_ERR_ERROR)
         return;
@@ -159,7 +166,8 @@ void CollectParseError(void* userData, xmlErrorPtr error)
     first->Error.ErrorCode = error->code != 0 ? error->code : 1;
     first->Error.Line = error->line;
     first->Error.LinePos = error->int2;
-    first->Error.Reason = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    xmlguards::Guarded(
+        [&] { first->Error.Reason = QString::fromUtf8(error->message ? error->message : "").trimmed(); });
 }
 
 // The parser's input: the document's bytes, read from the front.
@@ -200,6 +208,10 @@ QByteArray Serialise(xmlDocPtr doc, const char* encoding, int options)
     }
     const long written = xmlSaveDoc(save, doc);
     xmlSaveClose(save);
+    if (scope.OutOfMemory()) {
+        xmlBufferFree(buffer);
+        scope.RaiseIfOutOfMemory();
+    }
     if (written < 0) {
         xmlBufferFree(buffer);
         Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
@@ -375,6 +387,10 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
                                   nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
     const bool wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed && !first.Seen;
     xmlFreeParserCtxt(ctxt);
+    if (scope.OutOfMemory()) {
+        xmlFreeDoc(doc);
+        scope.RaiseIfOutOfMemory();
+    }
 
     if (!wellFormed || !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);

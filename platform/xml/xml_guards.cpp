@@ -1,6 +1,6 @@
 #include "platform/xml/xml_guards.h"
 
-#include "platform/os/large_work_heap.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QStringList>
 
@@ -25,6 +25,7 @@ namespace {
 
 thread_local int tlDepth = 0;
 thread_local QString* tlErrors = nullptr;
+thread_local EngineScope* tlScope = nullptr;
 
 std::mutex guardsMutex;
 xmlExternalEntityLoader previousEntityLoader = nullptr;
@@ -36,7 +37,10 @@ xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParse
 {
     if (tlDepth > 0) {
         if (tlErrors)
-            *tlErrors += QStringLiteral("Odrzucono zasób zewnętrzny: %1\n").arg(QString::fromUtf8(url ? url : id ? id : ""));
+            Guarded([&] {
+                *tlErrors +=
+                    QStringLiteral("Odrzucono zasób zewnętrzny: %1\n").arg(QString::fromUtf8(url ? url : id ? id : ""));
+            });
         return nullptr;
     }
     return previousEntityLoader ? previousEntityLoader(url, id, ctxt) : nullptr;
@@ -46,36 +50,48 @@ xmlDocPtr RefusingDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, vo
 {
     if (tlDepth > 0) {
         if (tlErrors)
-            *tlErrors += QStringLiteral("Odrzucono dokument zewnętrzny: %1\n")
-                             .arg(QString::fromUtf8(reinterpret_cast<const char*>(uri ? uri : BAD_CAST "")));
+            Guarded([&] {
+                *tlErrors += QStringLiteral("Odrzucono dokument zewnętrzny: %1\n")
+                                 .arg(QString::fromUtf8(reinterpret_cast<const char*>(uri ? uri : BAD_CAST "")));
+            });
         return nullptr;
     }
     return previousDocLoader ? previousDocLoader(uri, dict, options, ctxt, type) : nullptr;
 }
 
-QByteArray FormatV(const char* msg, va_list args)
+// The text is made on the stack: only keeping it can need memory.
+struct FormattedText {
+    char Text[2048];
+};
+
+void FormatV(FormattedText& into, const char* msg, va_list args)
 {
-    char buffer[2048];
-    std::vsnprintf(buffer, sizeof buffer, msg, args);
-    return QByteArray(buffer);
+    std::vsnprintf(into.Text, sizeof into.Text, msg, args);
 }
 
-void XsltGenericError(void* ctx, const char* msg, ...)
+void XsltGenericError(void*, const char* msg, ...)
 {
+    FormattedText text;
     va_list args;
     va_start(args, msg);
-    const QByteArray text = FormatV(msg, args);
+    FormatV(text, msg, args);
     va_end(args);
-    if (tlErrors)
-        *tlErrors += QString::fromUtf8(text);
+    if (QString* errors = tlErrors)
+        Guarded([&] { *errors += QString::fromUtf8(text.Text); });
     else if (previousXsltError)
-        previousXsltError(previousXsltErrorContext, "%s", text.constData());
+        previousXsltError(previousXsltErrorContext, "%s", text.Text);
 }
 
 void StructuredError(void* data, xmlErrorPtr error)
 {
-    if (auto* errors = static_cast<QString*>(data); errors && error && error->message && error->level >= XML_ERR_ERROR)
-        *errors += QString::fromUtf8(error->message);
+    if (!error)
+        return;
+    if (error->code == XML_ERR_NO_MEMORY) {
+        NoteOutOfMemory();
+        return;
+    }
+    if (auto* errors = static_cast<QString*>(data); errors && error->message && error->level >= XML_ERR_ERROR)
+        Guarded([&] { *errors += QString::fromUtf8(error->message); });
 }
 
 } // namespace
@@ -84,9 +100,6 @@ void EnsureEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The libraries' blocks are the C library's, but for those of a large piece of work
-        // on the thread that holds it; each goes back to where it came from.
-        xmlMemSetup(largework::Release, largework::Allocate, largework::Reallocate, largework::Duplicate);
         xmlInitParser();
         xsltInit();
         previousXsltError = xsltGenericError;
@@ -105,30 +118,46 @@ void EnsureEngine()
 }
 
 EngineScope::EngineScope(QString* errors)
-    : FPreviousErrors(tlErrors),
+    : FPrevious(tlScope),
+      FPreviousErrors(tlErrors),
       FPreviousStructured(reinterpret_cast<void*>(xmlStructuredError)),
       FPreviousStructuredContext(xmlStructuredErrorContext)
 {
     ++tlDepth;
     tlErrors = errors;
+    tlScope = this;
     xmlSetStructuredErrorFunc(errors, StructuredError);
 }
 
 EngineScope::~EngineScope()
 {
     xmlSetStructuredErrorFunc(FPreviousStructuredContext, reinterpret_cast<xmlStructuredErrorFunc>(FPreviousStructured));
+    tlScope = FPrevious;
     tlErrors = FPreviousErrors;
     --tlDepth;
 }
 
+void EngineScope::RaiseIfOutOfMemory() const
+{
+    if (FOutOfMemory)
+        throw EOutOfMemory(OutOfMemoryText());
+}
+
+void NoteOutOfMemory() noexcept
+{
+    if (tlScope)
+        tlScope->FOutOfMemory = true;
+}
+
 void CollectFormatted(void* errors, const char* msg, ...)
 {
+    FormattedText text;
     va_list args;
     va_start(args, msg);
-    const QByteArray text = FormatV(msg, args);
+    FormatV(text, msg, args);
     va_end(args);
     if (errors)
-        *static_cast<QString*>(errors) += QString::fromUtf8(text);
+        Guarded([&] { *static_cast<QString*>(errors) += QString::fromUtf8(text.Text); });
 }
 
 QString OutOfMemoryText()

@@ -21,7 +21,11 @@ namespace xmlguards {
 void EnsureEngine();
 
 // Marks the running thread as inside an engine call: external resources are refused
-// and the libraries' error texts are collected into `errors`.
+// and the libraries' error texts are collected into `errors`. No exception may leave a
+// callback through the libraries' frames (their clean-up would be skipped and all they
+// built would stay allocated): a callback that cannot do its work records here that the
+// call failed for lack of memory, and the caller raises that once the engine has returned
+// and its trees are freed.
 class EngineScope {
 public:
     explicit EngineScope(QString* errors);
@@ -29,13 +33,42 @@ public:
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
 
+    // Whether memory ran out during the call: in the libraries (their own report) or in a
+    // callback of ours.
+    bool OutOfMemory() const { return FOutOfMemory; }
+    // EOutOfMemory when memory ran out during the call.
+    void RaiseIfOutOfMemory() const;
+
 private:
+    friend void NoteOutOfMemory() noexcept;
+
+    EngineScope* FPrevious;
     QString* FPreviousErrors;
     void* FPreviousStructured;
     void* FPreviousStructuredContext;
+    bool FOutOfMemory = false;
 };
 
-// An error function of the libraries that appends its text to the QString* `errors`.
+// Records in the running thread's innermost engine call that memory ran out.
+void NoteOutOfMemory() noexcept;
+
+// Runs a callback's own work (making and keeping a text, handing bytes on); true when it
+// got done. What it throws stops there: the only thing such work can meet is memory
+// running out (std::bad_alloc), which is recorded for the caller as above.
+template <class F>
+bool Guarded(F&& work) noexcept
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        NoteOutOfMemory();
+        return false;
+    }
+}
+
+// An error function of the libraries that appends its text to the QString* `errors`
+// (guarded as above).
 void CollectFormatted(void* errors, const char* msg, ...);
 
 // The text of EOutOfMemory raised by the engine.

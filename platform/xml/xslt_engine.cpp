@@ -48,23 +48,17 @@ xsltSecurityPrefsPtr ForbiddingPrefs()
 
 // The serialiser's output buffer hands its bytes on in small pieces; they go straight
 // to the end of the result.
+// Both: the serialiser stops at -1 and the buffer keeps the error.
 int AppendToResult(void* context, const char* bytes, int length)
 {
-    try {
-        static_cast<QByteArray*>(context)->append(bytes, length);
-        return length;
-    } catch (...) {
-        return -1;   // the serialiser stops and the buffer keeps the error
-    }
+    return xmlguards::Guarded([&] { static_cast<QByteArray*>(context)->append(bytes, length); }) ? length : -1;
 }
 
 int HandToWriter(void* context, const char* bytes, int length)
 {
-    try {
-        return (*static_cast<const TXSLProcessor::TOutputWriter*>(context))(bytes, length) ? length : -1;
-    } catch (...) {
-        return -1;
-    }
+    bool taken = false;
+    xmlguards::Guarded([&] { taken = (*static_cast<const TXSLProcessor::TOutputWriter*>(context))(bytes, length); });
+    return taken ? length : -1;
 }
 
 // The result document as the stylesheet's xsl:output asks for it, handed to the writer or
@@ -122,11 +116,18 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
                                           reinterpret_cast<const char*>(source->URL), "UTF-8", XML_PARSE_NONET)
                           : nullptr;
     xmlFree(text);
-    if (!copy)
+    if (!copy && !scope.OutOfMemory())
         copy = xmlCopyDoc(source, 1);
     if (!copy)
         throw EOutOfMemory(xmlguards::OutOfMemoryText());
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
+    if (scope.OutOfMemory()) {
+        if (style)
+            xsltFreeStylesheet(style);
+        else
+            xmlFreeDoc(copy);
+        scope.RaiseIfOutOfMemory();
+    }
     if (!style) {
         xmlFreeDoc(copy);
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("Szablon XSL jest nieprawidłowy")));
@@ -166,12 +167,20 @@ bool TXSLProcessor::transform()
     xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt);
     const bool failed = !result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED;
     xsltFreeTransformContext(ctxt);
+    if (scope.OutOfMemory()) {
+        xmlFreeDoc(result);
+        scope.RaiseIfOutOfMemory();
+    }
     if (failed) {
         xmlFreeDoc(result);
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("Transformacja XSL nie powiodła się")));
     }
     const bool saved = SaveResult(result, style, FWriter, FOutput);
     xmlFreeDoc(result);
+    if (scope.OutOfMemory()) {
+        FOutput.clear();
+        scope.RaiseIfOutOfMemory();
+    }
     if (!saved) {
         FOutput.clear();
         FailXslt(QStringLiteral("Nie udało się zapisać wyniku transformacji XSL"));

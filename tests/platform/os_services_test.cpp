@@ -1,14 +1,11 @@
 #include "platform/os/ini_file.h"
 #include "platform/os/known_folders.h"
-#include "platform/os/large_work_heap.h"
 #include "platform/os/os_version_source.h"
 #include "platform/os/process_info.h"
 #include "platform/os/shell.h"
 #include "platform/os/terminal_sessions.h"
 #include "platform/os/version_resource.h"
 
-#include "tests/support/process_memory.h"
-#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
 #include <QDir>
@@ -18,10 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/utsname.h>
 
 
@@ -224,157 +219,6 @@ TEST(ProcessInfo, SeamsSetTickProcessIdComputerNameAndProcessors)
     SetProcessorSource(false, std::nullopt, 0);
     ASSERT_TRUE(GetProcessAffinityMask(mask));
     EXPECT_NE(mask, 0u);
-}
-
-// The mapping of the process that holds `address`: its flags and what of it is resident.
-struct Mapping {
-    bool Advised = false;   // "hg": 2 MB pages where the system offers them
-    long long ResidentKb = -1;
-};
-
-Mapping MappingOf(const void* address)
-{
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    Mapping mapping;
-    bool inside = false;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QByteArray head = line.split(' ').value(0);
-        if (head.contains('-') && !head.endsWith(':')) {
-            const QList<QByteArray> range = head.split('-');
-            inside = range[0].toULongLong(nullptr, 16) <= at && at < range[1].toULongLong(nullptr, 16);
-        } else if (inside && line.startsWith("Rss:")) {
-            mapping.ResidentKb = line.mid(4).trimmed().split(' ').value(0).toLongLong();
-        } else if (inside && line.startsWith("VmFlags:")) {
-            mapping.Advised = line.contains(" hg");
-        }
-    }
-    return mapping;
-}
-
-bool LargePagesOffered()
-{
-    QFile policy(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return policy.open(QIODevice::ReadOnly) && !policy.readAll().contains("[never]");
-}
-
-// During a large piece of work the blocks asked for on its thread lie in a region in 2 MB
-// pages where the system offers them on request; nothing of it is taken until touched,
-// and what the work touched goes back when it ends. Large blocks, other threads' blocks and
-// the blocks asked for outside the work are the C library's.
-TEST(LargeWorkHeap, TheWorksBlocksLieInLargePagesThatGoBackAfter)
-{
-#ifdef TAVRIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator must see every block";
-#endif
-    void* before = largework::Allocate(64);
-    EXPECT_FALSE(largework::FromRegion(before));
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        const long long resident = testsupport::OwnStatusKb("VmRSS");
-        std::vector<void*> blocks;
-        {
-            const THeapForLargeWork work;
-            if (!work.Advised()) {
-                EXPECT_FALSE(LargePagesOffered());
-                GTEST_SKIP() << "the system has no large pages to advise";
-            }
-            EXPECT_LT(testsupport::OwnStatusKb("VmRSS") - resident, 4 * 1024);
-            for (int i = 0; i < 50000; ++i) {
-                const size_t size = size_t(16 + i % 2000);
-                char* block = static_cast<char*>(i % 3 ? largework::Allocate(size) : largework::Duplicate(std::string(size, 'x').c_str()));
-                ASSERT_TRUE(block);
-                block[0] = block[size - 1] = 'x';
-                blocks.push_back(block);
-            }
-            for (size_t i = 0; i < blocks.size(); i += 5)   // some grow out of their size, some within it
-                blocks[i] = largework::Reallocate(blocks[i], 3000);
-            ASSERT_TRUE(largework::FromRegion(blocks.front()));
-            EXPECT_TRUE(largework::FromRegion(blocks.back()));
-            EXPECT_TRUE(MappingOf(blocks.front()).Advised);
-            EXPECT_GT(MappingOf(blocks.front()).ResidentKb, 20 * 1024);
-            void* large = largework::Allocate(1 << 20);
-            EXPECT_FALSE(largework::FromRegion(large));
-            largework::Release(large);
-            void* elsewhere = nullptr;
-            std::thread([&] {
-                elsewhere = largework::Allocate(64);
-                largework::Release(blocks[1]);   // freed by another thread during the work
-            }).join();
-            EXPECT_FALSE(largework::FromRegion(elsewhere));
-            largework::Release(elsewhere);
-            blocks[1] = nullptr;
-            for (void* block : blocks)
-                largework::Release(block);
-        }
-        EXPECT_LT(MappingOf(blocks.front()).ResidentKb, 1024);
-    }
-    largework::Release(before);
-}
-
-// A block that outlives the work keeps its memory; the rest goes back, and the block can
-// be freed afterwards from any thread.
-TEST(LargeWorkHeap, ABlockThatOutlivesTheWorkStaysWhole)
-{
-#ifdef TAVRIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator must see every block";
-#endif
-    char* kept = nullptr;
-    std::vector<void*> blocks;
-    {
-        const THeapForLargeWork work;
-        if (!work.Advised())
-            GTEST_SKIP() << "the system has no large pages to advise";
-        kept = largework::Duplicate("kept");
-        for (int i = 0; i < 100000; ++i)
-            blocks.push_back(largework::Allocate(200));
-        for (void* block : blocks)
-            largework::Release(block);
-    }
-    EXPECT_STREQ(kept, "kept");
-    EXPECT_LT(MappingOf(kept).ResidentKb, 1024);
-    std::thread([&] { largework::Release(kept); }).join();
-    const THeapForLargeWork next;
-    EXPECT_TRUE(next.Advised());
-}
-
-// The C library's own thresholds stay as they were after a large piece of work: a block
-// of a few megabytes freed and asked for again keeps coming from the heap it went back to,
-// not from a fresh mapping whose every page is a new fault.
-TEST(LargeWorkHeap, LargeBlocksOutsideTheWorkStayCheap)
-{
-#ifdef TAVRIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of the C library";
-#endif
-    constexpr size_t blockSize = 2400 * 1024;
-    constexpr int rounds = 200;
-    constexpr long pagesPerBlock = long(blockSize / 4096);
-    auto loopFaults = [] {
-        rusage start{}, end{};
-        getrusage(RUSAGE_SELF, &start);
-        for (int i = 0; i < rounds; ++i) {
-            char* volatile block = static_cast<char*>(malloc(blockSize));
-            for (size_t at = 0; at < blockSize; at += 4096)
-                block[at] = 1;
-            free(block);
-        }
-        getrusage(RUSAGE_SELF, &end);
-        return end.ru_minflt - start.ru_minflt;
-    };
-    const long before = loopFaults();
-    {
-        const THeapForLargeWork work;
-        std::vector<void*> blocks;
-        for (int i = 0; i < 10000; ++i)
-            blocks.push_back(largework::Allocate(100));
-        for (void* block : blocks)
-            largework::Release(block);
-    }
-    const long after = loopFaults();
-    // A fresh mapping each time would be `pagesPerBlock` faults a round.
-    EXPECT_LT(before, rounds / 10 * pagesPerBlock);
-    EXPECT_LT(after, rounds / 10 * pagesPerBlock) << "before the work: " << before;
 }
 
 // --- shell open ---------------------------------------------------------------------------------------

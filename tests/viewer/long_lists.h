@@ -111,6 +111,24 @@ inline bool RepeatElement(xmlDoc* doc, const char* xpath, int count)
     return true;
 }
 
+// `count` consignors and as many consignees put before the first element of the first
+// goods item, each with a tax number and a Polish name.
+inline bool AddParties(xmlDoc* doc, int count)
+{
+    const std::vector<xmlNode*> items = GoodsItems(doc);
+    xmlNode* first = items.empty() ? nullptr : FirstElementChild(items.front());
+    if (!first)
+        return false;
+    for (const char* party : {"Nadawca", "Odbiorca"})
+        for (int i = 0; i < count; ++i) {
+            xmlNode* node = xmlNewNode(items.front()->ns, BAD_CAST party);
+            xmlSetProp(node, BAD_CAST "TIN", BAD_CAST "PL5250001009");
+            xmlSetProp(node, BAD_CAST "Nazwa", BAD_CAST "Spółdzielnia Ogrodnicza");
+            xmlAddPrevSibling(first, node);
+        }
+    return true;
+}
+
 inline bool SaveMessage(xmlDoc* doc, const QString& path)
 {
     return xmlSaveFormatFileEnc(QFile::encodeName(path).constData(), doc, "UTF-8", 0) >= 0;

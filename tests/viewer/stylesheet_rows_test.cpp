@@ -207,20 +207,7 @@ const HostileCase kHostile[] = {
          return SetDocuments(doc, 1, n, DocumentLayout::OtherBetween);
      },
      "D1/"},
-    {"ConsignorsAndConsignees", 100000,
-     [](xmlDoc* doc, int n) {
-         xmlNode* item = GoodsItems(doc).front();
-         xmlNode* first = FirstElementChild(item);
-         for (const char* party : {"Nadawca", "Odbiorca"})
-             for (int i = 0; i < n; ++i) {
-                 xmlNode* node = xmlNewNode(item->ns, BAD_CAST party);
-                 xmlSetProp(node, BAD_CAST "TIN", BAD_CAST "PL5250001009");
-                 xmlSetProp(node, BAD_CAST "Nazwa", BAD_CAST "Spółdzielnia Ogrodnicza");
-                 xmlAddPrevSibling(first, node);
-             }
-         return true;
-     },
-     "Odbiorca:</span>"},
+    {"ConsignorsAndConsignees", 100000, AddParties, "Odbiorca:</span>"},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.Name << ", " << c.Count; }

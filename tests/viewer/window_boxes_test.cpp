@@ -3,7 +3,11 @@
 // window's own box, and a box wide enough for its caption.
 #include "window_fixture.h"
 
+#include "platform/os/process_info.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/sanitizers.h"
+#include "tests/viewer/long_lists.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -11,6 +15,8 @@
 #include <QStyle>
 
 #include <cerrno>
+
+#include <sys/resource.h>
 
 using namespace windowtest;
 
@@ -101,6 +107,43 @@ TEST_F(WindowTest, EachReasonAMessageDoesNotLoadIsShownInPolish)
         }
         EXPECT_FALSE(w.butDrukuj->isEnabled());
     }
+}
+
+// A message too large for the memory left (100 000 consignors and as many consignees,
+// some 600 MB to transform, under a data limit of 300 MB beyond what the window holds):
+// the usual box says so in Polish, what the load took goes back to the system, and the
+// next message loads.
+TEST_F(WindowTest, AMessageTooLargeForTheMemoryLeftEndsInTheBoxAndGivesItsMemoryBack)
+{
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "a data limit cannot make memory run out under AddressSanitizer";
+#endif
+    const QString large = Sandbox->Path(QStringLiteral("duzy.xml"));
+    {
+        ecstest::DocPtr doc = ecstest::ReadXml(Sample("examples/IE529.xml"));
+        ASSERT_TRUE(doc && ecstest::AddParties(doc.get(), 100000));
+        ASSERT_TRUE(ecstest::SaveMessage(doc.get(), large));
+    }
+    Open();
+    ReleaseFreeMemory();
+    const long long resident = testsupport::OwnStatusKb("VmRSS");
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    const rlimit limit{(rlim_t(testsupport::OwnStatusKb("VmData")) << 10) + (rlim_t(300) << 20), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+    Enter(large);
+    setrlimit(RLIMIT_DATA, &unlimited);
+    const long long afterwards = testsupport::OwnStatusKb("VmRSS");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].Text, QStringLiteral("Za mało pamięci"));
+    EXPECT_EQ(Boxes()[0].Type, mtError);
+    EXPECT_LT(afterwards - resident, 48 * 1024) << "before the load: " << resident << " kB";
+    EXPECT_FALSE(Window->butDrukuj->isEnabled());
+
+    Boxes().clear();
+    Enter(Sample("examples/IE529.xml"));
+    EXPECT_TRUE(WaitForPage(QStringLiteral("IE529")));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Window->butDrukuj->isEnabled());
 }
 
 TEST_F(WindowTest, ABoxIsAsWideAsItsCaption)

@@ -1,15 +1,17 @@
 #include "viewer/xml_document.h"
 
-#include "ecs_messages.h"
+#include "tests/viewer/long_lists.h"
 
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
 #include "objectmodel/core/library_exceptions.h"
-#include "platform/os/large_work_heap.h"
+#include "platform/os/process_info.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 #include "ui/message_boxes.h"
@@ -25,6 +27,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -194,29 +198,80 @@ TEST_F(DokumentXML, ThePageFileIsTheByteFormsPage)
               QStringList{QStringLiteral("strona.html")});
 }
 
-// The libraries' blocks on the page's road: during the work in the large work's region,
-// afterwards the C library's again.
-TEST_F(DokumentXML, TheLibrariesBlocksComeFromTheLargeWorksRegionDuringTheWork)
+// A message too large for the memory left: its load ends in the library's out-of-memory
+// error with everything the engine built given back, and the next message loads. Each
+// run is a child of its own: a first load of the large message (under a data limit of
+// `budgetMb` beyond what the child holds, or none) followed, as in the window, by the
+// return of free memory, then a load of the sample. Answers the first load's outcome and
+// the resident memory after both.
+struct LoadAfterLarge {
+    QString Outcome;
+    long long ResidentKb = -1;
+};
+
+LoadAfterLarge LoadLargeThenSample(const QString& large, const QString& sample, const QString& xsl,
+                                   const QString& page, long long budgetMb)
+{
+    const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        if (budgetMb > 0) {
+            ReleaseFreeMemory();
+            const rlim_t held = rlim_t(testsupport::OwnStatusKb("VmData")) << 10;
+            const rlimit limit{held + (rlim_t(budgetMb) << 20), RLIM_INFINITY};
+            if (setrlimit(RLIMIT_DATA, &limit) != 0)
+                return QStringLiteral("no limit");
+        }
+        QString outcome;
+        try {
+            outcome = PrzeksztalcPlikXMLDoPlikuHTML(large, xsl, page, true) ? QStringLiteral("shown")
+                                                                            : QStringLiteral("not shown");
+        } catch (const Exception& e) {
+            outcome = QString::fromLatin1(e.ClassName()) + u' ' + e.Message();
+        } catch (const std::bad_alloc&) {
+            outcome = QStringLiteral("std::bad_alloc");
+        }
+        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_DATA, &none);
+        ReleaseFreeMemory();
+        if (!PrzeksztalcPlikXMLDoPlikuHTML(sample, xsl, page, true))
+            return QStringLiteral("the sample did not load after: ") + outcome;
+        return outcome + u'|' + QString::number(testsupport::OwnStatusKb("VmRSS"));
+    });
+    const QStringList parts = answer.split(u'|');
+    if (parts.size() != 2)
+        return {answer};
+    return {parts[0], parts[1].toLongLong()};
+}
+
+TEST_F(DokumentXML, AMessageTooLargeForTheMemoryLeftGivesEverythingBack)
 {
 #ifdef TAVRIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator must see every block";
+    GTEST_SKIP() << "a data limit cannot make memory run out under AddressSanitizer";
 #endif
+    const QString sample = testsupport::SourceFile(QStringLiteral("examples/IE529.xml"));
+    const QString large = scratch->filePath(QStringLiteral("duzy.xml"));
+    const QString xsl = StylesheetFile("Szablon529");
     const QString page = scratch->filePath(QStringLiteral("strona.html"));
-    ASSERT_TRUE(PrzeksztalcPlikXMLDoPlikuHTML(testsupport::SourceFile(QStringLiteral("examples/IE529.xml")),
-                                              StylesheetFile("Szablon529"), page, true));
-    {
-        const THeapForLargeWork work;
-        if (!work.Advised())
-            GTEST_SKIP() << "the system has no large pages to advise";
-        xmlDocPtr doc = xmlReadMemory("<a><b/></a>", 11, nullptr, nullptr, XML_PARSE_NONET);
-        ASSERT_TRUE(doc);
-        EXPECT_TRUE(largework::FromRegion(doc));
-        EXPECT_TRUE(largework::FromRegion(xmlDocGetRootElement(doc)));
-        xmlFreeDoc(doc);
+    testsupport::HandToUnprivilegedUser(scratch->path());
+    // Made in a child of its own, so that this process's heap, which the runs below
+    // start from, holds none of the tree it was made from.
+    ASSERT_EQ(testsupport::InUnprivilegedChild([&] {
+                  ecstest::DocPtr doc = ecstest::ReadXml(sample);
+                  return doc && ecstest::AddParties(doc.get(), 100000) && ecstest::SaveMessage(doc.get(), large)
+                             ? QString()
+                             : QStringLiteral("the large message was not written");
+              }),
+              QString());
+
+    const LoadAfterLarge free = LoadLargeThenSample(large, sample, xsl, page, 0);
+    ASSERT_EQ(free.Outcome, QStringLiteral("shown"));
+    // The whole load needs some 600 MB beyond what the child holds.
+    for (const auto& [budgetMb, where] : {std::pair{60, "in the parse"}, std::pair{300, "in the transform"}}) {
+        SCOPED_TRACE(where);
+        const LoadAfterLarge limited = LoadLargeThenSample(large, sample, xsl, page, budgetMb);
+        EXPECT_EQ(limited.Outcome, QStringLiteral("EOutOfMemory Za mało pamięci"));
+        EXPECT_GT(limited.ResidentKb, 0);
+        EXPECT_LT(limited.ResidentKb, free.ResidentKb + 32 * 1024) << "without the limit: " << free.ResidentKb << " kB";
     }
-    void* block = xmlMalloc(64);
-    EXPECT_FALSE(largework::FromRegion(block));
-    xmlFree(block);
 }
 
 // Whatever stops the page on its way (a full disk, a transform that gives nothing or

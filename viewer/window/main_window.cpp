@@ -335,15 +335,26 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     }
     QString szablon;
     RozpakujPlikZRes(zasob, szablon);
-    const bool wyswietlana = OtworzPlikZSzablonem(NazwaPliku, szablon);
-    // What a large message leaves with the C library's allocator (the engine's larger
-    // blocks; its trees went back when the transform ended) goes back to the system instead
-    // of staying with the process while the user reads the page. The return walks every arena of
-    // the process, which costs more than the little a small message leaves behind. While
-    // a page is on its way the return waits until it has loaded: the window's thread
-    // serves the engine during the load, and a return in the middle of it (walking the
-    // engine's own arenas too) held the page back by seconds.
-    if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu) {
+    // What a large message leaves with the C library's allocator (the memory of its trees,
+    // which went back when the transform ended, now free in the allocator's heap) goes back
+    // to the system instead of staying with the process while the user reads the page, or
+    // the box of a load that ran out of memory. The return walks every arena of the
+    // process, which costs more than the little a small message leaves behind. While a
+    // page is on its way the return waits until it has loaded: the window's thread serves
+    // the engine during the load, and a return in the middle of it (walking the engine's
+    // own arenas too) held the page back by seconds.
+    const bool duzy = OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu;
+    bool wyswietlana = false;
+    try {
+        wyswietlana = OtworzPlikZSzablonem(NazwaPliku, szablon);
+    } catch (...) {
+        if (duzy) {
+            FZwolnijPamiec = true;
+            ZwolnijPamiec();
+        }
+        throw;
+    }
+    if (duzy) {
         FZwolnijPamiec = true;
         if (!wyswietlana)
             ZwolnijPamiec();
