@@ -1,18 +1,18 @@
 // Speed of the IE529 page, file to file: the window's road from the stylesheet file on
-// (the entry point PrzeksztalcPlikXMLDoPlikuHTML, which readies the heap's top in large
-// pages and writes the page into its file as the window has it written) on the 999-item
-// release for export, beside
+// (the entry point PrzeksztalcPlikXMLDoPlikuHTML, which writes the page into its file as
+// the window has it written) on the 999-item release for export, beside
 //   - the same transform through libxslt directly (the floor: read both files, compile,
 //     apply, write the page into its file as it is made), in process, cold (the first
 //     call of a fresh process) and warm (later calls);
 //   - xsltproc --nonet -o as a whole process, against a whole process that runs our
-//     road once. The headline gives xsltproc the same large-page help as ours
-//     (GLIBC_TUNABLES=glibc.malloc.hugetlb=1: its heap in 2 MB pages); beside it both run
-//     with large pages off (prctl PR_SET_THP_DISABLE in each process), and, for
-//     reference, against a plain xsltproc;
-//   - the C library's large blocks before and after one large message in the same
-//     process: 200 x (malloc 2.4 MB, touch every page, free), whose time and page faults
-//     must not grow once the work has readied its large pages.
+//     road once, both in the same condition: the headline with transparent large pages
+//     off in each (through the wrapper large_pages_off, which switches them off for the
+//     one process it becomes); beside it, for reference, both as the system gives them,
+//     and both with the C library's heap in large pages (GLIBC_TUNABLES=
+//     glibc.malloc.hugetlb=1 in that process's environment). While each process runs,
+//     its /proc status and memory are read: a row whose condition did not hold says so;
+//   - the resident memory after the large message, before and after the return of free
+//     memory that the window makes after a large message (ReleaseFreeMemory).
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
 // file and writes a page file of the same bytes.
 // Figures are medians of alternating rounds (the order flips every round) after one
@@ -32,6 +32,7 @@
 #include "foundation/text_conversion.h"
 #include "foundation/text_files.h"
 #include "platform/os/files.h"
+#include "platform/os/process_info.h"
 #include "platform/xml/attribute_count.h"
 #include "viewer/stylesheet_resources.h"
 #include "viewer/viewer_units.h"
@@ -51,9 +52,6 @@
 #include <QTemporaryDir>
 
 #include <libxml/xmlsave.h>
-
-#include <sys/prctl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,28 +92,105 @@ bool Floor(const QString& data, const QString& xsl, const QString& page)
     return result && xsltSaveResultToFilename(QFile::encodeName(page).constData(), result.get(), style.get(), 0) > 0;
 }
 
-// Wall time of a whole process, start to exit; negative when it fails.
-double ProcessMs(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr,
-                 const QString& tunables = QString(), bool largePagesOff = false)
+// How a whole process of one row runs: large pages off (through the wrapper), as the
+// system gives them, or with the C library's heap in large pages (its tunable).
+enum class Pages { Off, System, HeapTunable };
+
+// A figure of a process's /proc/<pid>/<file> ("status": "THP_enabled"; "smaps_rollup":
+// "AnonHugePages", in kB); -1 when it cannot be read.
+long long ProcFigure(qint64 pid, const char* file, const QByteArray& field)
 {
-    QElapsedTimer clock;
-    clock.start();
+    QFile proc(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (proc.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : proc.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// What became of a whole process: its wall time (start to exit; negative when it failed)
+// and what was seen of its pages while it ran the program (after the wrapper's exec).
+struct ProcessRun {
+    double Ms = -1;
+    long long ThpEnabled = -1;   // 0 when every "THP_enabled" seen was 0, 1 when one was 1; -1: none seen
+    long long HugeKb = 0;        // the most "AnonHugePages" seen
+};
+
+ProcessRun RunProcess(const QString& program, const QStringList& arguments, Pages pages, QByteArray* errors = nullptr)
+{
     QProcess process;
-    if (largePagesOff)
-        process.setChildProcessModifier([] { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
-    if (!tunables.isEmpty()) {
+    if (pages == Pages::HeapTunable) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.hugetlb=1"));
         process.setProcessEnvironment(environment);
     }
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    // The name the process has in its status once it is the program (at most 15 bytes).
+    const QByteArray name = QFileInfo(program).fileName().toLocal8Bit().left(15);
+    ProcessRun run;
+    QElapsedTimer clock;
+    clock.start();
+    if (pages == Pages::Off)
+        process.start(QStringLiteral(TAVRIX_LARGE_PAGES_OFF), QStringList{program} + arguments);
+    else
+        process.start(program, arguments);
+    if (!process.waitForStarted())
+        return run;
+    const qint64 pid = process.processId();
+    while (!process.waitForFinished(5)) {
+        if (clock.elapsed() > 120000) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly) || !status.readLine().trimmed().endsWith(name))
+            continue;
+        // An ended process not yet reaped keeps its name but has no memory to report on.
+        run.ThpEnabled = std::max(run.ThpEnabled, ProcFigure(pid, "status", "THP_enabled"));
+        run.HugeKb = std::max(run.HugeKb, ProcFigure(pid, "smaps_rollup", "AnonHugePages"));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return run;
+    run.Ms = double(clock.nsecsElapsed()) / 1e6;
     if (errors)
         *errors = process.readAllStandardError();
-    return ms;
+    return run;
 }
+
+// The rounds of one row: their median time, and whether its condition held in every one.
+struct ProcessRow {
+    std::vector<ProcessRun> Runs;
+    double Ms() const
+    {
+        std::vector<double> ms;
+        for (const ProcessRun& run : Runs)
+            ms.push_back(run.Ms);
+        return bench::Median(ms);
+    }
+    long long MostHugeKb() const
+    {
+        long long kb = 0;
+        for (const ProcessRun& run : Runs)
+            kb = std::max(kb, run.HugeKb);
+        return kb;
+    }
+    // Off: every process seen with large pages off and none in use; else: every process seen.
+    bool Held(Pages pages) const
+    {
+        for (const ProcessRun& run : Runs)
+            if (run.Ms < 0 || run.ThpEnabled < 0 || (pages == Pages::Off && (run.ThpEnabled != 0 || run.HugeKb != 0)))
+                return false;
+        return !Runs.empty();
+    }
+    QString Seen(Pages pages) const
+    {
+        if (!Held(pages))
+            return pages == Pages::Off ? QStringLiteral("CONDITION NOT HELD (a process had large pages or was not seen)")
+                                       : QStringLiteral("CONDITION NOT SEEN (a process failed or ended unseen)");
+        return pages == Pages::Off ? QStringLiteral("seen: THP_enabled 0, no large pages")
+                                   : QStringLiteral("seen: up to %1 kB in large pages").arg(MostHugeKb());
+    }
+};
 
 void Row(const char* what, double ms, const char* includes)
 {
@@ -156,62 +231,44 @@ int LoadAndTransform(const QString& data, const QString& xsl)
     return 0;
 }
 
-// 200 x (malloc 2.4 MB, touch every page, free): the C library's large blocks (the
-// window's images, file buffers, page bytes); its time in ms and its page faults.
-std::pair<double, long> LargeBlockLoop()
+// Child: the resident memory after the large message, then after the return of free
+// memory that the window makes after a large message, and that return's time.
+int ResidentChild(const QString& data, const QString& xsl, const QString& page)
 {
-    constexpr size_t blockSize = 2400 * 1024;
-    rusage start{}, end{};
-    getrusage(RUSAGE_SELF, &start);
+    const bool ok = Product(data, xsl, page);
+    const long long before = ProcFigure(QCoreApplication::applicationPid(), "status", "VmRSS");
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 200; ++i) {
-        char* volatile block = static_cast<char*>(std::malloc(blockSize));
-        for (size_t at = 0; at < blockSize; at += 4096)
-            block[at] = 1;
-        std::free(block);
-    }
+    ReleaseFreeMemory();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    getrusage(RUSAGE_SELF, &end);
-    return {ms, end.ru_minflt - start.ru_minflt};
-}
-
-// Child: the loop before and after one large message in the same process.
-int LargeBlocksChild(const QString& data, const QString& xsl, const QString& page)
-{
-    const auto before = LargeBlockLoop();
-    const bool ok = Product(data, xsl, page);
-    const auto after = LargeBlockLoop();
-    std::printf("%.3f %ld %.3f %ld\n", before.first, before.second, after.first, after.second);
+    const long long after = ProcFigure(QCoreApplication::applicationPid(), "status", "VmRSS");
+    std::printf("%lld %lld %.3f\n", before, after, ms);
     return ok ? 0 : 1;
 }
 
-void LargeBlocksAfterTheWork(const QString& self, const QString& data, const QString& xsl, const QString& page,
-                             int rounds)
+void ResidentAfterTheWork(const QString& self, const QString& data, const QString& xsl, const QString& page,
+                          int rounds)
 {
-    std::vector<double> msBefore, msAfter, faultsBefore, faultsAfter;
+    std::vector<double> before, after, ms;
     for (int round = 0; round < rounds; ++round) {
         QProcess process;
-        process.start(self, {QStringLiteral("--large-blocks"), data, xsl, page});
+        process.start(self, {QStringLiteral("--resident"), data, xsl, page});
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             continue;
         const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
-        if (parts.size() != 4)
+        if (parts.size() != 3)
             continue;
-        msBefore.push_back(parts[0].toDouble());
-        faultsBefore.push_back(parts[1].toDouble());
-        msAfter.push_back(parts[2].toDouble());
-        faultsAfter.push_back(parts[3].toDouble());
+        before.push_back(parts[0].toDouble() / 1024);
+        after.push_back(parts[1].toDouble() / 1024);
+        ms.push_back(parts[2].toDouble());
     }
-    std::printf("\nThe C library's large blocks, 200 x (malloc 2.4 MB, touch, free), before and after one large\n"
-                "message (the 999 items, through the window's road) in the same process (medians of %d processes):\n",
-                int(msBefore.size()));
-    Row("before the message", bench::Median(msBefore),
-        qPrintable(QStringLiteral("%1 page faults").arg(bench::Median(faultsBefore))));
-    Row("after the message", bench::Median(msAfter),
-        qPrintable(QStringLiteral("%1 page faults").arg(bench::Median(faultsAfter))));
-    bench::PrintRatio("large blocks, after / before the message", bench::Median(msAfter) / bench::Median(msBefore), 1.1,
-                      false);
+    std::printf("\nResident memory of a process after the 999-item page (medians of %d processes):\n",
+                int(before.size()));
+    std::printf("  %-34s %9.1f MB   %s\n", "after the page", bench::Median(before),
+                "VmRSS once the entry point has returned");
+    std::printf("  %-34s %9.1f MB   %s\n", "after the return of free memory", bench::Median(after),
+                "VmRSS after ReleaseFreeMemory (malloc_trim), as the window does after a large message");
+    Row("the return itself", bench::Median(ms), "ReleaseFreeMemory's time");
 }
 
 QByteArray EntityMessage(int n)
@@ -371,9 +428,9 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--once") == 0)
         return RunOnce(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QString::fromLocal8Bit(argv[5]));
-    if (argc == 5 && std::strcmp(argv[1], "--large-blocks") == 0)
-        return LargeBlocksChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                                QString::fromLocal8Bit(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "--resident") == 0)
+        return ResidentChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--load-transform") == 0)
         return LoadAndTransform(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
@@ -434,28 +491,35 @@ int main(int argc, char** argv)
                          rounds);
     const double totalOurs = warm[0] * 1000, totalFloor = warm[1] * 1000;
 
-    // Whole processes: our entry point once against xsltproc -o.
+    // Whole processes: our entry point once against xsltproc -o, both in each condition.
     const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
-    double processOurs = -1, processXsltprocLarge = -1, processOursSmall = -1, processXsltprocSmall = -1,
-           processXsltproc = -1;
+    const Pages conditions[] = {Pages::Off, Pages::System, Pages::HeapTunable};
+    std::vector<ProcessRow> oursRows(3), xsltprocRows(3);
+    bool sameAsXsltproc = false;
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
         const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data};
         const QStringList oursArgs = {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page};
-        const QString largeHeap = QStringLiteral("glibc.malloc.hugetlb=1");
-        const std::vector<double> process = bench::AlternateFigures(
-            {[&] { return ProcessMs(self, oursArgs); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, largeHeap); },
-             [&] { return ProcessMs(self, oursArgs, nullptr, QString(), true); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs, nullptr, largeHeap, true); },
-             [&] { return ProcessMs(xsltproc, xsltprocArgs); }},
-            rounds);
-        processOurs = process[0];
-        processXsltprocLarge = process[1];
-        processOursSmall = process[2];
-        processXsltprocSmall = process[3];
-        processXsltproc = process[4];
-        ProcessMs(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, &timing);
+        std::vector<std::function<double()>> sides;
+        for (int c = 0; c < 3; ++c) {
+            sides.push_back([&, c] {
+                oursRows[c].Runs.push_back(RunProcess(self, oursArgs, conditions[c]));
+                return oursRows[c].Runs.back().Ms;
+            });
+            sides.push_back([&, c] {
+                xsltprocRows[c].Runs.push_back(RunProcess(xsltproc, xsltprocArgs, conditions[c]));
+                return xsltprocRows[c].Runs.back().Ms;
+            });
+        }
+        bench::AlternateFigures(sides, rounds);
+        for (ProcessRow& row : oursRows)   // the warm-up round's run
+            row.Runs.erase(row.Runs.begin());
+        for (ProcessRow& row : xsltprocRows)
+            row.Runs.erase(row.Runs.begin());
+        QFile theirs(pageXsltproc), ourPage(page);
+        sameAsXsltproc = theirs.open(QIODevice::ReadOnly) && ourPage.open(QIODevice::ReadOnly) &&
+                         theirs.readAll() == ourPage.readAll();
+        RunProcess(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, Pages::Off, &timing);
     }
 
     std::printf("In process, warm (medians; both from the same stylesheet and data files to a page file):\n");
@@ -465,14 +529,23 @@ int main(int argc, char** argv)
     Row("ours", coldOurs, "the window's road, file to file");
     Row("floor", coldFloor, "libxslt directly, file to file");
     if (!xsltproc.isEmpty()) {
-        std::printf("\nWhole processes (start to exit, medians):\n");
-        Row("ours", processOurs, "this program running the window's road once (its units started)");
-        Row("xsltproc -o, heap in large pages", processXsltprocLarge,
-            "xsltproc --nonet -o page stylesheet data, GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
-        Row("ours, large pages off", processOursSmall, "the same, prctl(PR_SET_THP_DISABLE) in the process");
-        Row("xsltproc -o, large pages off", processXsltprocSmall, "the same, prctl(PR_SET_THP_DISABLE) in the process");
-        Row("xsltproc -o, plain", processXsltproc, "xsltproc --nonet -o page stylesheet data (reference)");
-        std::printf("\nxsltproc --timing on the same files:\n");
+        std::printf("\nWhole processes (start to exit, medians; the same stylesheet and data files; page bytes the "
+                    "same as xsltproc's: %s):\n",
+                    sameAsXsltproc ? "yes" : "NO");
+        const char* const names[] = {"large pages off", "system's large pages", "heap in large pages"};
+        const char* const how[] = {"through large_pages_off (prctl PR_SET_THP_DISABLE, for that process alone)",
+                                   "no setting", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in its environment"};
+        for (int c = 0; c < 3; ++c) {
+            Row(qPrintable(QStringLiteral("ours, %1").arg(QLatin1String(names[c]))), oursRows[c].Ms(),
+                qPrintable(QStringLiteral("this program running the window's road once, %1; %2")
+                               .arg(QLatin1String(how[c]), oursRows[c].Seen(conditions[c]))));
+            Row(qPrintable(QStringLiteral("xsltproc -o, %1").arg(QLatin1String(names[c]))), xsltprocRows[c].Ms(),
+                qPrintable(QStringLiteral("xsltproc --nonet -o page stylesheet data, %1; %2")
+                               .arg(QLatin1String(how[c]), xsltprocRows[c].Seen(conditions[c]))));
+        }
+        std::printf("  this bench's own process: THP_enabled %lld (its children's settings stay theirs)\n",
+                    ProcFigure(QCoreApplication::applicationPid(), "status", "THP_enabled"));
+        std::printf("\nxsltproc --timing on the same files (large pages off):\n");
         for (const QByteArray& line : timing.split('\n'))
             if (!line.trimmed().isEmpty())
                 std::printf("  %s\n", line.trimmed().constData());
@@ -484,27 +557,34 @@ int main(int argc, char** argv)
     bench::PrintRatio("warm in process, ours / floor", totalOurs / totalFloor, 1.1, false);
     bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
     if (!xsltproc.isEmpty()) {
-        // The fair figure: both processes with the same large-page help.
-        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, both in large pages", processOurs / processXsltprocLarge,
+        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, large pages off", oursRows[0].Ms() / xsltprocRows[0].Ms(),
                           1.05, false);
-        bench::PrintRatio("  the same with large pages off for both", processOursSmall / processXsltprocSmall, 1.05,
-                          false);
-        std::printf("  %-52s %6.2f x   (reference: only ours in large pages)\n", "  ours / a plain xsltproc",
-                    processOurs / processXsltproc);
+        std::printf("  %-52s %6.2f x   (reference)\n", "  both as the system gives large pages",
+                    oursRows[1].Ms() / xsltprocRows[1].Ms());
+        std::printf("  %-52s %6.2f x   (reference)\n", "  both with the heap in large pages",
+                    oursRows[2].Ms() / xsltprocRows[2].Ms());
     }
-    LargeBlocksAfterTheWork(self, data, xsl, page, std::min(rounds, 7));
+    ResidentAfterTheWork(self, data, xsl, page, std::min(rounds, 7));
 
     // Smaller releases, where the start of each process weighs more.
     if (!xsltproc.isEmpty()) {
-        std::printf("\nWhole processes on smaller releases (medians; same files for both):\n");
+        std::printf("\nWhole processes on smaller releases (medians; same files for both; large pages off in both):\n");
         for (const int items : {10, 100}) {
             const QString small = scratch.filePath(QStringLiteral("IE529_%1.xml").arg(items));
             DocPtr doc = MakeLargeMessage(sample, items);
             if (!doc || xmlSaveFormatFileEnc(QFile::encodeName(small).constData(), doc.get(), "UTF-8", 0) < 0)
                 continue;
             const std::vector<double> process = bench::AlternateFigures(
-                {[&] { return ProcessMs(self, {QStringLiteral("--once"), QStringLiteral("product"), small, xsl, page}); },
-                 [&] { return ProcessMs(xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, small}); }},
+                {[&] {
+                     return RunProcess(self, {QStringLiteral("--once"), QStringLiteral("product"), small, xsl, page},
+                                       Pages::Off)
+                         .Ms;
+                 },
+                 [&] {
+                     return RunProcess(xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, small},
+                                       Pages::Off)
+                         .Ms;
+                 }},
                 rounds);
             const QByteArray what = QByteArray::number(items) + " items: ours " + QByteArray::number(process[0], 'f', 1) +
                                     " ms / xsltproc " + QByteArray::number(process[1], 'f', 1) + " ms";

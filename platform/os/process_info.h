@@ -48,6 +48,6 @@ bool IsWow64Process();
 void Sleep(uint32_t milliseconds);
 
 // Gives the memory that the C library's allocator holds free back to the system. It keeps
-// what a large piece of work freed (a big message's texts, the engine's larger blocks) for
-// later use, so the process would go on holding it while it waits for the user.
+// what a large piece of work freed (a big message's trees and texts) for later use, so the
+// process would go on holding it while it waits for the user.
 void ReleaseFreeMemory();
