@@ -3,6 +3,8 @@
 // the scope that marks a call as the engine's own.
 #include <QString>
 
+#include <new>
+
 struct _xmlDoc;
 
 // The tree behind a document and every node handle taken from it.
@@ -53,18 +55,20 @@ private:
 void NoteOutOfMemory() noexcept;
 
 // Runs a callback's own work (making and keeping a text, handing bytes on); true when it
-// got done. What it throws stops there: the only thing such work can meet is memory
-// running out (std::bad_alloc), which is recorded for the caller as above.
+// got done. What it throws stops there: memory running out (std::bad_alloc) is recorded
+// for the caller as above; anything else is only a failure, which the callback reports
+// to the library its own way.
 template <class F>
 bool Guarded(F&& work) noexcept
 {
     try {
         work();
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         NoteOutOfMemory();
-        return false;
+    } catch (...) {
     }
+    return false;
 }
 
 // An error function of the libraries that appends its text to the QString* `errors`
