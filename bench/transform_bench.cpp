@@ -10,7 +10,9 @@
 //     one process it becomes); beside it, for reference, both as the system gives them,
 //     and both with the C library's heap in large pages (GLIBC_TUNABLES=
 //     glibc.malloc.hugetlb=1 in that process's environment). While each process runs,
-//     its /proc status and memory are read: a row whose condition did not hold says so;
+//     its /proc status and memory are read: a row whose condition did not hold says so.
+//     These rows run three times the rounds, and their ratio is the median of the
+//     rounds' ratios (both ran in each round), in wall time and in CPU time;
 //   - the resident memory after the large message, before and after the return of free
 //     memory that the window makes after a large message (ReleaseFreeMemory).
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
@@ -52,6 +54,8 @@
 #include <QTemporaryDir>
 
 #include <libxml/xmlsave.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +116,7 @@ long long ProcFigure(qint64 pid, const char* file, const QByteArray& field)
 // and what was seen of its pages while it ran the program (after the wrapper's exec).
 struct ProcessRun {
     double Ms = -1;
+    double CpuMs = -1;           // its user and system time, as the system counted it when it was reaped
     long long ThpEnabled = -1;   // 0 when every "THP_enabled" seen was 0, 1 when one was 1; -1: none seen
     long long HugeKb = 0;        // the most "AnonHugePages" seen
 };
@@ -127,6 +132,8 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments, Page
     // The name the process has in its status once it is the program (at most 15 bytes).
     const QByteArray name = QFileInfo(program).fileName().toLocal8Bit().left(15);
     ProcessRun run;
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     QElapsedTimer clock;
     clock.start();
     if (pages == Pages::Off)
@@ -152,19 +159,22 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments, Page
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return run;
     run.Ms = double(clock.nsecsElapsed()) / 1e6;
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.CpuMs = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
     if (errors)
         *errors = process.readAllStandardError();
     return run;
 }
 
-// The rounds of one row: their median time, and whether its condition held in every one.
+// The rounds of one row: their median times, and whether its condition held in every one.
 struct ProcessRow {
     std::vector<ProcessRun> Runs;
-    double Ms() const
+    double Ms(double ProcessRun::*figure = &ProcessRun::Ms) const
     {
         std::vector<double> ms;
         for (const ProcessRun& run : Runs)
-            ms.push_back(run.Ms);
+            ms.push_back(run.*figure);
         return bench::Median(ms);
     }
     long long MostHugeKb() const
@@ -195,6 +205,17 @@ struct ProcessRow {
 void Row(const char* what, double ms, const char* includes)
 {
     std::printf("  %-34s %9.1f ms   %s\n", what, ms, includes);
+}
+
+// The median of the ratios of two rows round by round (each round runs both, one after
+// the other): the figure that holds when the machine's speed drifts between rounds.
+double MedianRatio(const ProcessRow& ours, const ProcessRow& theirs, double ProcessRun::*figure)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.Runs.size() && i < theirs.Runs.size(); ++i)
+        if (ours.Runs[i].*figure > 0 && theirs.Runs[i].*figure > 0)
+            ratios.push_back(ours.Runs[i].*figure / theirs.Runs[i].*figure);
+    return bench::Median(ratios);
 }
 
 // Child: one call in a fresh process; prints its in-process time.
@@ -511,7 +532,8 @@ int main(int argc, char** argv)
                 return xsltprocRows[c].Runs.back().Ms;
             });
         }
-        bench::AlternateFigures(sides, rounds);
+        // Each round is short: three times the rounds, for medians that hold on a busy machine.
+        bench::AlternateFigures(sides, 3 * rounds);
         for (ProcessRow& row : oursRows)   // the warm-up round's run
             row.Runs.erase(row.Runs.begin());
         for (ProcessRow& row : xsltprocRows)
@@ -529,19 +551,23 @@ int main(int argc, char** argv)
     Row("ours", coldOurs, "the window's road, file to file");
     Row("floor", coldFloor, "libxslt directly, file to file");
     if (!xsltproc.isEmpty()) {
-        std::printf("\nWhole processes (start to exit, medians; the same stylesheet and data files; page bytes the "
-                    "same as xsltproc's: %s):\n",
-                    sameAsXsltproc ? "yes" : "NO");
+        std::printf("\nWhole processes (start to exit and the CPU time the system counted, medians of %d rounds; the\n"
+                    "same stylesheet and data files; page bytes the same as xsltproc's: %s):\n",
+                    int(oursRows[0].Runs.size()), sameAsXsltproc ? "yes" : "NO");
         const char* const names[] = {"large pages off", "system's large pages", "heap in large pages"};
         const char* const how[] = {"through large_pages_off (prctl PR_SET_THP_DISABLE, for that process alone)",
                                    "no setting", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in its environment"};
+        const auto processRow = [](const QString& what, const ProcessRow& row, const QString& includes) {
+            std::printf("  %-34s %9.1f ms %7.1f ms cpu   %s\n", qPrintable(what), row.Ms(), row.Ms(&ProcessRun::CpuMs),
+                        qPrintable(includes));
+        };
         for (int c = 0; c < 3; ++c) {
-            Row(qPrintable(QStringLiteral("ours, %1").arg(QLatin1String(names[c]))), oursRows[c].Ms(),
-                qPrintable(QStringLiteral("this program running the window's road once, %1; %2")
-                               .arg(QLatin1String(how[c]), oursRows[c].Seen(conditions[c]))));
-            Row(qPrintable(QStringLiteral("xsltproc -o, %1").arg(QLatin1String(names[c]))), xsltprocRows[c].Ms(),
-                qPrintable(QStringLiteral("xsltproc --nonet -o page stylesheet data, %1; %2")
-                               .arg(QLatin1String(how[c]), xsltprocRows[c].Seen(conditions[c]))));
+            processRow(QStringLiteral("ours, %1").arg(QLatin1String(names[c])), oursRows[c],
+                       QStringLiteral("this program running the window's road once, %1; %2")
+                           .arg(QLatin1String(how[c]), oursRows[c].Seen(conditions[c])));
+            processRow(QStringLiteral("xsltproc -o, %1").arg(QLatin1String(names[c])), xsltprocRows[c],
+                       QStringLiteral("xsltproc --nonet -o page stylesheet data, %1; %2")
+                           .arg(QLatin1String(how[c]), xsltprocRows[c].Seen(conditions[c])));
         }
         std::printf("  this bench's own process: THP_enabled %lld (its children's settings stay theirs)\n",
                     ProcFigure(QCoreApplication::applicationPid(), "status", "THP_enabled"));
@@ -557,12 +583,15 @@ int main(int argc, char** argv)
     bench::PrintRatio("warm in process, ours / floor", totalOurs / totalFloor, 1.1, false);
     bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
     if (!xsltproc.isEmpty()) {
-        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, large pages off", oursRows[0].Ms() / xsltprocRows[0].Ms(),
-                          1.05, false);
+        // Whole processes: the median of the rounds' ratios (both ran in each round).
+        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, large pages off",
+                          MedianRatio(oursRows[0], xsltprocRows[0], &ProcessRun::Ms), 1.05, false);
+        std::printf("  %-52s %6.2f x   (reference)\n", "  the same in CPU time",
+                    MedianRatio(oursRows[0], xsltprocRows[0], &ProcessRun::CpuMs));
         std::printf("  %-52s %6.2f x   (reference)\n", "  both as the system gives large pages",
-                    oursRows[1].Ms() / xsltprocRows[1].Ms());
+                    MedianRatio(oursRows[1], xsltprocRows[1], &ProcessRun::Ms));
         std::printf("  %-52s %6.2f x   (reference)\n", "  both with the heap in large pages",
-                    oursRows[2].Ms() / xsltprocRows[2].Ms());
+                    MedianRatio(oursRows[2], xsltprocRows[2], &ProcessRun::Ms));
     }
     ResidentAfterTheWork(self, data, xsl, page, std::min(rounds, 7));
 
