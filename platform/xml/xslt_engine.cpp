@@ -46,9 +46,8 @@ xsltSecurityPrefsPtr ForbiddingPrefs()
     return prefs;
 }
 
-// The serialiser's output buffer hands its bytes on in small pieces; they go straight
-// to the end of the result.
-// Both: the serialiser stops at -1 and the buffer keeps the error.
+// The serialiser's output buffer hands its bytes on in small pieces, straight to the end
+// of the result or to the writer; at -1 it stops and the buffer keeps the error.
 int AppendToResult(void* context, const char* bytes, int length)
 {
     return xmlguards::Guarded([&] { static_cast<QByteArray*>(context)->append(bytes, length); }) ? length : -1;

@@ -124,7 +124,10 @@ TEST_F(WindowTest, AMessageTooLargeForTheMemoryLeftEndsInTheBoxAndGivesItsMemory
         ASSERT_TRUE(doc && ecstest::AddParties(doc.get(), 100000));
         ASSERT_TRUE(ecstest::SaveMessage(doc.get(), large));
     }
-    Open();
+    // Shown before the limit: only the load meets it.
+    Open().show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     ReleaseFreeMemory();
     const long long resident = testsupport::OwnStatusKb("VmRSS");
     const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
