@@ -28,6 +28,7 @@
 //
 //   transform_bench [SOURCE_DIR] [ROUNDS] [hostile]   (default: the current folder, 15
 //   rounds; "hostile": the hostile messages only)
+#include "tests/support/process_memory.h"
 #include "tests/viewer/ecs_messages.h"
 
 #include "bench/bench_timing.h"
@@ -66,6 +67,8 @@
 #include <vector>
 
 using namespace ecstest;
+using testsupport::OwnStatusKb;
+using testsupport::ProcFigure;
 
 namespace {
 
@@ -99,18 +102,6 @@ bool Floor(const QString& data, const QString& xsl, const QString& page)
 // How a whole process of one row runs: large pages off (through the wrapper), as the
 // system gives them, or with the C library's heap in large pages (its tunable).
 enum class Pages { Off, System, HeapTunable };
-
-// A figure of a process's /proc/<pid>/<file> ("status": "THP_enabled"; "smaps_rollup":
-// "AnonHugePages", in kB); -1 when it cannot be read.
-long long ProcFigure(qint64 pid, const char* file, const QByteArray& field)
-{
-    QFile proc(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (proc.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : proc.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // What became of a whole process: its wall time (start to exit; negative when it failed)
 // and what was seen of its pages while it ran the program (after the wrapper's exec).
@@ -242,13 +233,7 @@ int LoadAndTransform(const QString& data, const QString& xsl)
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     // The peak of this program's own memory: getrusage would also count what the parent
     // held when it started this process.
-    long peakKb = -1;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-    std::printf("%.3f %ld %d\n", ms, peakKb, shown ? 1 : 0);
+    std::printf("%.3f %lld %d\n", ms, OwnStatusKb("VmHWM"), shown ? 1 : 0);
     return 0;
 }
 
@@ -257,12 +242,12 @@ int LoadAndTransform(const QString& data, const QString& xsl)
 int ResidentChild(const QString& data, const QString& xsl, const QString& page)
 {
     const bool ok = Product(data, xsl, page);
-    const long long before = ProcFigure(QCoreApplication::applicationPid(), "status", "VmRSS");
+    const long long before = OwnStatusKb("VmRSS");
     QElapsedTimer clock;
     clock.start();
     ReleaseFreeMemory();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    const long long after = ProcFigure(QCoreApplication::applicationPid(), "status", "VmRSS");
+    const long long after = OwnStatusKb("VmRSS");
     std::printf("%lld %lld %.3f\n", before, after, ms);
     return ok ? 0 : 1;
 }
@@ -570,7 +555,7 @@ int main(int argc, char** argv)
                            .arg(QLatin1String(how[c]), xsltprocRows[c].Seen(conditions[c])));
         }
         std::printf("  this bench's own process: THP_enabled %lld (its children's settings stay theirs)\n",
-                    ProcFigure(QCoreApplication::applicationPid(), "status", "THP_enabled"));
+                    ProcFigure(0, "status", "THP_enabled"));
         std::printf("\nxsltproc --timing on the same files (large pages off):\n");
         for (const QByteArray& line : timing.split('\n'))
             if (!line.trimmed().isEmpty())

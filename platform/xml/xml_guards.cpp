@@ -23,9 +23,13 @@ XmlDocState::~XmlDocState()
 namespace xmlguards {
 namespace {
 
-thread_local int tlDepth = 0;
-thread_local QString* tlErrors = nullptr;
+// The running thread's innermost engine call; none outside the engine's calls.
 thread_local EngineScope* tlScope = nullptr;
+
+QString* CurrentErrors()
+{
+    return tlScope ? tlScope->Errors() : nullptr;
+}
 
 std::mutex guardsMutex;
 xmlExternalEntityLoader previousEntityLoader = nullptr;
@@ -35,10 +39,10 @@ void* previousXsltErrorContext = nullptr;
 
 xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
-    if (tlDepth > 0) {
-        if (tlErrors)
+    if (tlScope) {
+        if (QString* errors = CurrentErrors())
             Guarded([&] {
-                *tlErrors +=
+                *errors +=
                     QStringLiteral("Odrzucono zasób zewnętrzny: %1\n").arg(QString::fromUtf8(url ? url : id ? id : ""));
             });
         return nullptr;
@@ -48,10 +52,10 @@ xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParse
 
 xmlDocPtr RefusingDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt, xsltLoadType type)
 {
-    if (tlDepth > 0) {
-        if (tlErrors)
+    if (tlScope) {
+        if (QString* errors = CurrentErrors())
             Guarded([&] {
-                *tlErrors += QStringLiteral("Odrzucono dokument zewnętrzny: %1\n")
+                *errors += QStringLiteral("Odrzucono dokument zewnętrzny: %1\n")
                                  .arg(QString::fromUtf8(reinterpret_cast<const char*>(uri ? uri : BAD_CAST "")));
             });
         return nullptr;
@@ -76,7 +80,7 @@ void XsltGenericError(void*, const char* msg, ...)
     va_start(args, msg);
     FormatV(text, msg, args);
     va_end(args);
-    if (QString* errors = tlErrors)
+    if (QString* errors = CurrentErrors())
         Guarded([&] { *errors += QString::fromUtf8(text.Text); });
     else if (previousXsltError)
         previousXsltError(previousXsltErrorContext, "%s", text.Text);
@@ -118,13 +122,11 @@ void EnsureEngine()
 }
 
 EngineScope::EngineScope(QString* errors)
-    : FPrevious(tlScope),
-      FPreviousErrors(tlErrors),
+    : FErrors(errors),
+      FPrevious(tlScope),
       FPreviousStructured(reinterpret_cast<void*>(xmlStructuredError)),
       FPreviousStructuredContext(xmlStructuredErrorContext)
 {
-    ++tlDepth;
-    tlErrors = errors;
     tlScope = this;
     xmlSetStructuredErrorFunc(errors, StructuredError);
 }
@@ -133,8 +135,6 @@ EngineScope::~EngineScope()
 {
     xmlSetStructuredErrorFunc(FPreviousStructuredContext, reinterpret_cast<xmlStructuredErrorFunc>(FPreviousStructured));
     tlScope = FPrevious;
-    tlErrors = FPreviousErrors;
-    --tlDepth;
 }
 
 void EngineScope::RaiseIfOutOfMemory() const

@@ -40,12 +40,13 @@ public:
     bool OutOfMemory() const { return FOutOfMemory; }
     // EOutOfMemory when memory ran out during the call.
     void RaiseIfOutOfMemory() const;
+    QString* Errors() const { return FErrors; }
 
 private:
     friend void NoteOutOfMemory() noexcept;
 
+    QString* FErrors;
     EngineScope* FPrevious;
-    QString* FPreviousErrors;
     void* FPreviousStructured;
     void* FPreviousStructuredContext;
     bool FOutOfMemory = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Proportional set size (PSS) of a process and every process below it: the memory a
-// program with helper processes (the browser engine's) costs, shared pages split fairly.
+// program with helper processes (the browser engine's) costs, shared pages split fairly;
+// the figures the system keeps of a process; a limit on this process's data.
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +9,25 @@
 #include <QList>
 #include <QString>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 namespace testsupport {
+
+// A figure of /proc/<pid>/<file> (pid 0: this process), the number after its name:
+// "status" ("VmRSS", "VmHWM" in kB; "THP_enabled"), "smaps_rollup" ("Pss",
+// "AnonHugePages" in kB); -1 when absent or unreadable.
+inline long long ProcFigure(qint64 pid, const char* file, const QByteArray& field)
+{
+    QFile proc(pid ? QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file))
+                   : QStringLiteral("/proc/self/") + QLatin1String(file));
+    if (proc.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : proc.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
 
 // The process and every process below it (the engine's helpers), parents first.
 inline QList<qint64> ProcessTree(qint64 pid)
@@ -29,25 +48,15 @@ inline QList<qint64> ProcessTree(qint64 pid)
 inline long long PssTree(qint64 pid)
 {
     long long kb = 0;
-    for (const qint64 process : ProcessTree(pid)) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
-        if (rollup.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : rollup.readAll().split('\n'))
-                if (line.startsWith("Pss:"))
-                    kb += line.mid(4).trimmed().split(' ').first().toLongLong();
-    }
+    for (const qint64 process : ProcessTree(pid))
+        kb += std::max(0LL, ProcFigure(process, "smaps_rollup", "Pss"));
     return kb;
 }
 
 // A figure of this process's /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
 inline long long OwnStatusKb(const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
+    return ProcFigure(0, "status", field);
 }
 
 // Sets this process's peak resident size (VmHWM) back to its present size, so that the
@@ -57,5 +66,27 @@ inline bool ResetPeakResident()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
+
+// This process's data (RLIMIT_DATA) limited to what it holds now and `budgetMb` more,
+// for the life of the scope; none again afterwards.
+class TDataLimit {
+public:
+    explicit TDataLimit(long long budgetMb)
+    {
+        const rlimit limit{(rlim_t(OwnStatusKb("VmData")) << 10) + (rlim_t(budgetMb) << 20), RLIM_INFINITY};
+        FHeld = setrlimit(RLIMIT_DATA, &limit) == 0;
+    }
+    ~TDataLimit()
+    {
+        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_DATA, &none);
+    }
+    TDataLimit(const TDataLimit&) = delete;
+    TDataLimit& operator=(const TDataLimit&) = delete;
+    bool Held() const { return FHeld; }
+
+private:
+    bool FHeld = false;
+};
 
 } // namespace testsupport

@@ -16,8 +16,6 @@
 
 #include <cerrno>
 
-#include <sys/resource.h>
-
 using namespace windowtest;
 
 // Named, for the unity build puts this file together with the other window tests.
@@ -125,16 +123,15 @@ TEST_F(WindowTest, AMessageTooLargeForTheMemoryLeftEndsInTheBoxAndGivesItsMemory
         ASSERT_TRUE(ecstest::SaveMessage(doc.get(), large));
     }
     // Shown before the limit: only the load meets it.
-    Open().show();
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Open();
+    Show();
     ReleaseFreeMemory();
     const long long resident = testsupport::OwnStatusKb("VmRSS");
-    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-    const rlimit limit{(rlim_t(testsupport::OwnStatusKb("VmData")) << 10) + (rlim_t(300) << 20), RLIM_INFINITY};
-    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
-    Enter(large);
-    setrlimit(RLIMIT_DATA, &unlimited);
+    {
+        const testsupport::TDataLimit limit(300);
+        ASSERT_TRUE(limit.Held());
+        Enter(large);
+    }
     const long long afterwards = testsupport::OwnStatusKb("VmRSS");
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].Text, QStringLiteral("Za mało pamięci"));

@@ -230,14 +230,20 @@ protected:
         return path;
     }
 
+    // The window shown and active.
+    void Show()
+    {
+        if (Window->isVisible())
+            return;
+        Window->show();
+        Window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
     // Typed into the name box of the shown, active window (the form sees the key first).
     void Enter(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        if (!Window->isVisible()) {
-            Window->show();
-            Window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        }
+        Show();
         Window->edNazwaPliku->setText(name);
         Window->edNazwaPliku->setFocus();
         QTest::keyClick(Window->edNazwaPliku, Qt::Key_Return, modifiers);

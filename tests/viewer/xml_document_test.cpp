@@ -26,9 +26,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -213,11 +212,10 @@ LoadAfterLarge LoadLargeThenSample(const QString& large, const QString& sample, 
                                    const QString& page, long long budgetMb)
 {
     const QString answer = testsupport::InUnprivilegedChild([&]() -> QString {
+        std::optional<testsupport::TDataLimit> limit;
         if (budgetMb > 0) {
             ReleaseFreeMemory();
-            const rlim_t held = rlim_t(testsupport::OwnStatusKb("VmData")) << 10;
-            const rlimit limit{held + (rlim_t(budgetMb) << 20), RLIM_INFINITY};
-            if (setrlimit(RLIMIT_DATA, &limit) != 0)
+            if (!limit.emplace(budgetMb).Held())
                 return QStringLiteral("no limit");
         }
         QString outcome;
@@ -229,8 +227,7 @@ LoadAfterLarge LoadLargeThenSample(const QString& large, const QString& sample, 
         } catch (const std::bad_alloc&) {
             outcome = QStringLiteral("std::bad_alloc");
         }
-        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-        setrlimit(RLIMIT_DATA, &none);
+        limit.reset();
         ReleaseFreeMemory();
         if (!PrzeksztalcPlikXMLDoPlikuHTML(sample, xsl, page, true))
             return QStringLiteral("the sample did not load after: ") + outcome;

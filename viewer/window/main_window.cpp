@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -343,22 +344,20 @@ void TOknoECS::WczytajPlik(const QString& NazwaPliku)
     // page is on its way the return waits until it has loaded: the window's thread serves
     // the engine during the load, and a return in the middle of it (walking the engine's
     // own arenas too) held the page back by seconds.
-    const bool duzy = OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu;
     bool wyswietlana = false;
+    std::exception_ptr blad;
     try {
         wyswietlana = OtworzPlikZSzablonem(NazwaPliku, szablon);
     } catch (...) {
-        if (duzy) {
-            FZwolnijPamiec = true;
-            ZwolnijPamiec();
-        }
-        throw;
+        blad = std::current_exception();
     }
-    if (duzy) {
+    if (OsFileInfo(NazwaPliku, true).Size >= RozmiarDuzegoKomunikatu) {
         FZwolnijPamiec = true;
         if (!wyswietlana)
             ZwolnijPamiec();
     }
+    if (blad)
+        std::rethrow_exception(blad);
 }
 
 void TOknoECS::ZwolnijPamiec()
