@@ -338,9 +338,15 @@ std::vector<ProcessPair> CompareProcesses(const ProcessSide& ours, const Process
     return pairs;
 }
 
+// A median as the rows print it: "-" where no run counted.
+QByteArray Figure(double ms)
+{
+    return std::isnan(ms) ? QByteArray("-") : QByteArray::number(ms, 'f', 1);
+}
+
 void Row(const char* what, double ms, const char* includes)
 {
-    std::printf("  %-34s %9.1f ms   %s\n", what, ms, includes);
+    std::printf("  %-34s %9s ms   %s\n", what, Figure(ms).constData(), includes);
 }
 
 // The two rows of a pair of whole processes in one condition, each with what was seen of
@@ -348,9 +354,9 @@ void Row(const char* what, double ms, const char* includes)
 void PrintProcessPair(const QString& what, const ProcessPair& pair, Pages pages)
 {
     const auto line = [pages](const QString& name, const ProcessRow& row, const char* does) {
-        std::printf("  %-34s %9.1f ms %7.1f ms cpu   %s, %s; %s%s\n", qPrintable(name), row.Median(),
-                    row.Median(&ProcessRun::CpuMs), does, Describe(pages).How, qPrintable(row.Seen(pages)),
-                    qPrintable(row.Failures()));
+        std::printf("  %-34s %9s ms %7s ms cpu   %s, %s; %s%s\n", qPrintable(name), Figure(row.Median()).constData(),
+                    Figure(row.Median(&ProcessRun::CpuMs)).constData(), does, Describe(pages).How,
+                    qPrintable(row.Seen(pages)), qPrintable(row.Failures()));
     };
     line(QStringLiteral("ours, ") + what, pair.Ours, "this program running the window's road once");
     line(QStringLiteral("xsltproc -o, ") + what, pair.Theirs, "xsltproc --nonet -o page stylesheet data");
@@ -787,8 +793,8 @@ int main(int argc, char** argv)
                     .front();
             PrintProcessPair(QStringLiteral("%1 items").arg(items), pair, Pages::Off);
             const auto [oursMs, xsltprocMs] = MediansBothCorrect(pair.Ours, pair.Theirs);
-            const QByteArray what = QByteArray::number(items) + " items: ours " + QByteArray::number(oursMs, 'f', 1) +
-                                    " ms / xsltproc " + QByteArray::number(xsltprocMs, 'f', 1) + " ms";
+            const QByteArray what = QByteArray::number(items) + " items: ours " + Figure(oursMs) + " ms / xsltproc " +
+                                    Figure(xsltprocMs) + " ms";
             PrintRoundsRatio(what.constData(), oursMs / xsltprocMs, 1.0);
         }
     }
