@@ -10,15 +10,22 @@
 //     one process it becomes); beside it, for reference, both as the system gives them,
 //     and both with the C library's heap in large pages (GLIBC_TUNABLES=
 //     glibc.malloc.hugetlb=1 in that process's environment). While each process runs,
-//     its /proc status and memory are read: a row whose condition did not hold says so.
-//     These rows run three times the rounds, and their ratio is the median of the
-//     rounds' ratios (both ran in each round), in wall time and in CPU time;
+//     its /proc status and memory are read: a row whose condition did not hold says so
+//     (large pages off: none seen switched on or in use; the heap in large pages: some
+//     in use in each process). These rows run three times the rounds, and their ratio
+//     is the median of the rounds' ratios, in wall time and in CPU time;
 //   - the resident memory after the large message, before and after the return of free
-//     memory that the window makes after a large message (ReleaseFreeMemory).
+//     memory that the window makes after a large message (ReleaseFreeMemory);
+//   - whole processes as in the headline on releases of 10 and 100 items, their
+//     condition read the same way.
 // Every side reads the same stylesheet file (the built-in one, unpacked once) and data
-// file and writes a page file of the same bytes.
+// file and writes a page file, which in each round has to be libxslt's bytes (made in
+// this process beforehand).
 // Figures are medians of alternating rounds (the order flips every round) after one
-// round to warm up.
+// round to warm up. A child that exits non-zero, is killed, writes no page or another
+// page, or (as a whole process) is never seen running, enters no median: its row says
+// how many rounds failed, and a ratio takes only the rounds in which both sides ran
+// correctly.
 //
 // Then hostile messages, each beside a release for export of the same size, every call
 // in a fresh process (load and transform through the entry point, with its peak memory):
@@ -59,6 +66,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,16 +111,79 @@ bool Floor(const QString& data, const QString& xsl, const QString& page)
 // system gives them, or with the C library's heap in large pages (its tunable).
 enum class Pages { Off, System, HeapTunable };
 
-// What became of a whole process: its wall time (start to exit; negative when it failed)
-// and what was seen of its pages while it ran the program (after the wrapper's exec).
+// A condition's name in the rows, and how a process is put in it.
+struct PagesText {
+    const char* Name;
+    const char* How;
+};
+
+PagesText Describe(Pages pages)
+{
+    switch (pages) {
+    case Pages::Off:
+        return {"large pages off", "through large_pages_off (prctl PR_SET_THP_DISABLE, for that process alone)"};
+    case Pages::System:
+        return {"system's large pages", "no setting"};
+    case Pages::HeapTunable:
+        return {"heap in large pages", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in its environment"};
+    }
+    return {"", ""};
+}
+
+// Why a child's run does not count; such a run enters no median.
+enum class Failure { None, NotStarted, Killed, ExitedNonZero, NotSeen, NoPage, WrongPage };
+
+const char* FailureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::None: return "";
+    case Failure::NotStarted: return "did not start";
+    case Failure::Killed: return "killed";
+    case Failure::ExitedNonZero: return "exited non-zero";
+    case Failure::NotSeen: return "not seen";
+    case Failure::NoPage: return "no page";
+    case Failure::WrongPage: return "wrong page";
+    }
+    return "";
+}
+
+Failure ExitFailure(const QProcess& process)
+{
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Failure::Killed;
+    return process.exitCode() == 0 ? Failure::None : Failure::ExitedNonZero;
+}
+
+// The page a child wrote against the page it has to be (the file is removed before each
+// child starts, so a page left by an earlier run cannot pass for the child's).
+Failure PageFailure(const QString& path, const QByteArray& expected)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure::NoPage;
+    return file.size() == expected.size() && file.readAll() == expected ? Failure::None : Failure::WrongPage;
+}
+
+// One side of a whole-process comparison: the program, its arguments and the page file it writes.
+struct ProcessSide {
+    QString Program;
+    QStringList Arguments;
+    QString Page;
+};
+
+// What became of a child: its time, what was seen of its pages while it ran the program
+// (after the wrapper's exec), and why it does not count, if it does not.
 struct ProcessRun {
-    double Ms = -1;
+    double Ms = -1;              // a whole process: start to exit; a cold call: the time it printed
     double CpuMs = -1;           // its user and system time, as the system counted it when it was reaped
     long long ThpEnabled = -1;   // 0 when every "THP_enabled" seen was 0, 1 when one was 1; -1: none seen
     long long HugeKb = 0;        // the most "AnonHugePages" seen
+    Failure Failed = Failure::None;
+    bool Correct() const { return Failed == Failure::None; }
 };
 
-ProcessRun RunProcess(const QString& program, const QStringList& arguments, Pages pages, QByteArray* errors = nullptr)
+ProcessRun RunProcess(const ProcessSide& side, Pages pages, const QByteArray& expectedPage,
+                      QByteArray* errors = nullptr)
 {
     QProcess process;
     if (pages == Pages::HeapTunable) {
@@ -121,23 +192,27 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments, Page
         process.setProcessEnvironment(environment);
     }
     // The name the process has in its status once it is the program (at most 15 bytes).
-    const QByteArray name = QFileInfo(program).fileName().toLocal8Bit().left(15);
+    const QByteArray name = QFileInfo(side.Program).fileName().toLocal8Bit().left(15);
     ProcessRun run;
+    QFile::remove(side.Page);
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
     QElapsedTimer clock;
     clock.start();
     if (pages == Pages::Off)
-        process.start(QStringLiteral(TAVRIX_LARGE_PAGES_OFF), QStringList{program} + arguments);
+        process.start(QStringLiteral(TAVRIX_LARGE_PAGES_OFF), QStringList{side.Program} + side.Arguments);
     else
-        process.start(program, arguments);
-    if (!process.waitForStarted())
+        process.start(side.Program, side.Arguments);
+    if (!process.waitForStarted()) {
+        run.Failed = Failure::NotStarted;
         return run;
+    }
     const qint64 pid = process.processId();
     while (!process.waitForFinished(5)) {
         if (clock.elapsed() > 120000) {
             process.kill();
             process.waitForFinished();
+            run.Failed = Failure::Killed;
             return run;
         }
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -147,55 +222,154 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments, Page
         run.ThpEnabled = std::max(run.ThpEnabled, ProcFigure(pid, "status", "THP_enabled"));
         run.HugeKb = std::max(run.HugeKb, ProcFigure(pid, "smaps_rollup", "AnonHugePages"));
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return run;
     run.Ms = double(clock.nsecsElapsed()) / 1e6;
     getrusage(RUSAGE_CHILDREN, &after);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     run.CpuMs = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    run.Failed = ExitFailure(process);
+    if (run.Correct() && run.ThpEnabled < 0)
+        run.Failed = Failure::NotSeen;
+    if (run.Correct())
+        run.Failed = PageFailure(side.Page, expectedPage);
     if (errors)
         *errors = process.readAllStandardError();
     return run;
 }
 
-// The rounds of one row: their median times, and whether its condition held in every one.
+// The rounds of one side: medians of the runs that count, how many failed, and whether
+// its condition held in every run that counts.
 struct ProcessRow {
     std::vector<ProcessRun> Runs;
-    double Ms(double ProcessRun::*figure = &ProcessRun::Ms) const
+    double Median(double ProcessRun::*figure = &ProcessRun::Ms) const
     {
-        std::vector<double> ms;
+        std::vector<double> figures;
         for (const ProcessRun& run : Runs)
-            ms.push_back(run.*figure);
-        return bench::Median(ms);
+            if (run.Correct())
+                figures.push_back(run.*figure);
+        return figures.empty() ? std::nan("") : bench::Median(figures);
+    }
+    bool AnyCorrect() const
+    {
+        return std::any_of(Runs.begin(), Runs.end(), [](const ProcessRun& run) { return run.Correct(); });
     }
     long long MostHugeKb() const
     {
         long long kb = 0;
         for (const ProcessRun& run : Runs)
-            kb = std::max(kb, run.HugeKb);
+            if (run.Correct())
+                kb = std::max(kb, run.HugeKb);
         return kb;
     }
-    // Off: every process seen with large pages off and none in use; else: every process seen.
+    // Off: large pages off and none in use; the heap tunable: large pages in use; in every
+    // process that counts (each of them was seen).
     bool Held(Pages pages) const
     {
-        for (const ProcessRun& run : Runs)
-            if (run.Ms < 0 || run.ThpEnabled < 0 || (pages == Pages::Off && (run.ThpEnabled != 0 || run.HugeKb != 0)))
+        for (const ProcessRun& run : Runs) {
+            if (!run.Correct())
+                continue;
+            if (pages == Pages::Off && (run.ThpEnabled != 0 || run.HugeKb != 0))
                 return false;
-        return !Runs.empty();
+            if (pages == Pages::HeapTunable && run.HugeKb <= 0)
+                return false;
+        }
+        return AnyCorrect();
     }
     QString Seen(Pages pages) const
     {
+        if (!AnyCorrect())
+            return QStringLiteral("CONDITION NOT SEEN (no process ran correctly)");
         if (!Held(pages))
-            return pages == Pages::Off ? QStringLiteral("CONDITION NOT HELD (a process had large pages or was not seen)")
-                                       : QStringLiteral("CONDITION NOT SEEN (a process failed or ended unseen)");
+            return pages == Pages::Off ? QStringLiteral("CONDITION NOT HELD (a process had large pages)")
+                                       : QStringLiteral("CONDITION NOT HELD (a process showed no large pages)");
         return pages == Pages::Off ? QStringLiteral("seen: THP_enabled 0, no large pages")
                                    : QStringLiteral("seen: up to %1 kB in large pages").arg(MostHugeKb());
     }
+    // "; n of m rounds failed (why)", or nothing when every round counts.
+    QString Failures() const
+    {
+        QStringList why;
+        int failed = 0;
+        for (const ProcessRun& run : Runs)
+            if (!run.Correct()) {
+                ++failed;
+                const QString text = QLatin1String(FailureText(run.Failed));
+                if (!why.contains(text))
+                    why << text;
+            }
+        if (!failed)
+            return {};
+        return QStringLiteral("; %1 of %2 rounds failed (%3)")
+            .arg(failed)
+            .arg(Runs.size())
+            .arg(why.join(QStringLiteral(", ")));
+    }
 };
+
+// Both sides of whole processes in one condition, round by round.
+struct ProcessPair {
+    ProcessRow Ours, Theirs;
+};
+
+// Our side and xsltproc's as whole processes in each condition, in alternating rounds (the
+// warm-up round's runs dropped); every run's page has to be `expectedPage`, so in a round
+// that counts both wrote the same bytes.
+std::vector<ProcessPair> CompareProcesses(const ProcessSide& ours, const ProcessSide& theirs,
+                                          const std::vector<Pages>& conditions, const QByteArray& expectedPage,
+                                          int rounds)
+{
+    std::vector<ProcessPair> pairs(conditions.size());
+    std::vector<std::function<double()>> sides;
+    for (size_t c = 0; c < conditions.size(); ++c) {
+        sides.push_back([&, c] {
+            pairs[c].Ours.Runs.push_back(RunProcess(ours, conditions[c], expectedPage));
+            return 0.0;
+        });
+        sides.push_back([&, c] {
+            pairs[c].Theirs.Runs.push_back(RunProcess(theirs, conditions[c], expectedPage));
+            return 0.0;
+        });
+    }
+    // Only the order of the rounds is taken: a median of every run would count the failed ones.
+    bench::AlternateFigures(sides, rounds);
+    for (ProcessPair& pair : pairs) {
+        pair.Ours.Runs.erase(pair.Ours.Runs.begin());
+        pair.Theirs.Runs.erase(pair.Theirs.Runs.begin());
+    }
+    return pairs;
+}
+
+// A median as the rows print it: "-" where no run counted.
+QByteArray Figure(double ms)
+{
+    return std::isnan(ms) ? QByteArray("-") : QByteArray::number(ms, 'f', 1);
+}
 
 void Row(const char* what, double ms, const char* includes)
 {
-    std::printf("  %-34s %9.1f ms   %s\n", what, ms, includes);
+    std::printf("  %-34s %9s ms   %s\n", what, Figure(ms).constData(), includes);
+}
+
+// The two rows of a pair of whole processes in one condition, each with what was seen of
+// its condition and the rounds that failed.
+void PrintProcessPair(const QString& what, const ProcessPair& pair, Pages pages)
+{
+    const auto line = [pages](const QString& name, const ProcessRow& row, const char* does) {
+        std::printf("  %-34s %9s ms %7s ms cpu   %s, %s; %s%s\n", qPrintable(name), Figure(row.Median()).constData(),
+                    Figure(row.Median(&ProcessRun::CpuMs)).constData(), does, Describe(pages).How,
+                    qPrintable(row.Seen(pages)), qPrintable(row.Failures()));
+    };
+    line(QStringLiteral("ours, ") + what, pair.Ours, "this program running the window's road once");
+    line(QStringLiteral("xsltproc -o, ") + what, pair.Theirs, "xsltproc --nonet -o page stylesheet data");
+}
+
+// The rounds in which both sides ran correctly: the only ones a ratio is made of.
+std::vector<size_t> RoundsBothCorrect(const ProcessRow& ours, const ProcessRow& theirs)
+{
+    std::vector<size_t> rounds;
+    for (size_t i = 0; i < ours.Runs.size() && i < theirs.Runs.size(); ++i)
+        if (ours.Runs[i].Correct() && theirs.Runs[i].Correct())
+            rounds.push_back(i);
+    return rounds;
 }
 
 // The median of the ratios of two rows round by round (each round runs both, one after
@@ -203,10 +377,34 @@ void Row(const char* what, double ms, const char* includes)
 double MedianRatio(const ProcessRow& ours, const ProcessRow& theirs, double ProcessRun::*figure)
 {
     std::vector<double> ratios;
-    for (size_t i = 0; i < ours.Runs.size() && i < theirs.Runs.size(); ++i)
-        if (ours.Runs[i].*figure > 0 && theirs.Runs[i].*figure > 0)
-            ratios.push_back(ours.Runs[i].*figure / theirs.Runs[i].*figure);
-    return bench::Median(ratios);
+    for (const size_t i : RoundsBothCorrect(ours, theirs))
+        ratios.push_back(ours.Runs[i].*figure / theirs.Runs[i].*figure);
+    return ratios.empty() ? std::nan("") : bench::Median(ratios);
+}
+
+// The medians of both rows over the rounds in which both ran correctly.
+std::pair<double, double> MediansBothCorrect(const ProcessRow& ours, const ProcessRow& theirs)
+{
+    std::vector<double> oursMs, theirsMs;
+    for (const size_t i : RoundsBothCorrect(ours, theirs)) {
+        oursMs.push_back(ours.Runs[i].Ms);
+        theirsMs.push_back(theirs.Runs[i].Ms);
+    }
+    if (oursMs.empty())
+        return {std::nan(""), std::nan("")};
+    return {bench::Median(oursMs), bench::Median(theirsMs)};
+}
+
+// A ratio of rounds with its goal (none: for reference); with no round in which both
+// sides ran correctly there is no figure, and a goal is missed.
+void PrintRoundsRatio(const char* what, double ratio, double goal = 0)
+{
+    if (std::isnan(ratio))
+        std::printf("  %-52s %8s   no round in which both ran correctly%s\n", what, "-", goal > 0 ? "  MISSED" : "");
+    else if (goal > 0)
+        bench::PrintRatio(what, ratio, goal, false);
+    else
+        std::printf("  %-52s %6.2f x   (reference)\n", what, ratio);
 }
 
 // Child: one call in a fresh process; prints its in-process time.
@@ -471,24 +669,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the transform failed\n");
         return 1;
     }
-    QFile ours(page), floor(pageFloor);
-    ours.open(QIODevice::ReadOnly);
-    floor.open(QIODevice::ReadOnly);
+    const auto readPage = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // libxslt's page: the one every child has to write.
+    const QByteArray expectedPage = readPage(pageFloor);
+    const QByteArray ourPage = readPage(page);
     std::printf("IE529 with 999 goods items: %lld bytes; page %lld bytes (same bytes as libxslt: %s); %d rounds\n\n",
-                static_cast<long long>(QFileInfo(data).size()), static_cast<long long>(ours.size()),
-                ours.readAll() == floor.readAll() ? "yes" : "NO", rounds);
+                static_cast<long long>(QFileInfo(data).size()), static_cast<long long>(ourPage.size()),
+                ourPage == expectedPage ? "yes" : "NO", rounds);
 
     // Cold: the first call of a fresh process, timed inside it.
-    auto childCall = [&](const char* which, const QString& style, const QString& out) {
+    auto childCall = [&](const char* which, const QString& out, ProcessRow& row) {
+        ProcessRun run;
+        QFile::remove(out);
         QProcess process;
-        process.start(self, {QStringLiteral("--once"), QString::fromLatin1(which), data, style, out});
-        process.waitForFinished(120000);
-        return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed().toDouble() : -1.0;
+        process.start(self, {QStringLiteral("--once"), QString::fromLatin1(which), data, xsl, out});
+        if (!process.waitForStarted()) {
+            run.Failed = Failure::NotStarted;
+        } else if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            run.Failed = Failure::Killed;
+        } else if ((run.Failed = ExitFailure(process)) == Failure::None) {
+            run.Ms = process.readAllStandardOutput().trimmed().toDouble();
+            run.Failed = PageFailure(out, expectedPage);
+        }
+        row.Runs.push_back(run);
+        return 0.0;
     };
-    const std::vector<double> cold = bench::AlternateFigures(
-        {[&] { return childCall("product", xsl, page); }, [&] { return childCall("floor", xsl, pageFloor); }},
-        rounds);
-    const double coldOurs = cold[0], coldFloor = cold[1];
+    ProcessRow coldOurs, coldFloor;
+    bench::AlternateFigures({[&] { return childCall("product", page, coldOurs); },
+                             [&] { return childCall("floor", pageFloor, coldFloor); }},
+                            rounds);
+    coldOurs.Runs.erase(coldOurs.Runs.begin());   // the warm-up round's runs
+    coldFloor.Runs.erase(coldFloor.Runs.begin());
 
     // Warm: later calls in this process (the warm-up round's dropped).
     const std::vector<double> warm =
@@ -499,61 +715,41 @@ int main(int argc, char** argv)
 
     // Whole processes: our entry point once against xsltproc -o, both in each condition.
     const QString xsltproc = QStandardPaths::findExecutable(QStringLiteral("xsltproc"));
-    const Pages conditions[] = {Pages::Off, Pages::System, Pages::HeapTunable};
-    std::vector<ProcessRow> oursRows(3), xsltprocRows(3);
+    const std::vector<Pages> conditions = {Pages::Off, Pages::System, Pages::HeapTunable};
+    std::vector<ProcessPair> whole;
     bool sameAsXsltproc = false;
     QByteArray timing;
     if (!xsltproc.isEmpty()) {
-        const QStringList xsltprocArgs = {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data};
-        const QStringList oursArgs = {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page};
-        std::vector<std::function<double()>> sides;
-        for (int c = 0; c < 3; ++c) {
-            sides.push_back([&, c] {
-                oursRows[c].Runs.push_back(RunProcess(self, oursArgs, conditions[c]));
-                return oursRows[c].Runs.back().Ms;
-            });
-            sides.push_back([&, c] {
-                xsltprocRows[c].Runs.push_back(RunProcess(xsltproc, xsltprocArgs, conditions[c]));
-                return xsltprocRows[c].Runs.back().Ms;
-            });
-        }
+        const ProcessSide oursSide{self, {QStringLiteral("--once"), QStringLiteral("product"), data, xsl, page}, page};
+        const ProcessSide xsltprocSide{
+            xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, data}, pageXsltproc};
         // Each round is short: three times the rounds, for medians that hold on a busy machine.
-        bench::AlternateFigures(sides, 3 * rounds);
-        for (ProcessRow& row : oursRows)   // the warm-up round's run
-            row.Runs.erase(row.Runs.begin());
-        for (ProcessRow& row : xsltprocRows)
-            row.Runs.erase(row.Runs.begin());
-        QFile theirs(pageXsltproc), ourPage(page);
-        sameAsXsltproc = theirs.open(QIODevice::ReadOnly) && ourPage.open(QIODevice::ReadOnly) &&
-                         theirs.readAll() == ourPage.readAll();
-        RunProcess(xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocArgs, Pages::Off, &timing);
+        whole = CompareProcesses(oursSide, xsltprocSide, conditions, expectedPage, 3 * rounds);
+        // In a round that counts both pages are libxslt's bytes; a page of other bytes fails its round.
+        bool anyRound = false, anyWrongPage = false;
+        for (const ProcessPair& pair : whole) {
+            anyRound = anyRound || !RoundsBothCorrect(pair.Ours, pair.Theirs).empty();
+            for (const ProcessRow* row : {&pair.Ours, &pair.Theirs})
+                for (const ProcessRun& run : row->Runs)
+                    anyWrongPage = anyWrongPage || run.Failed == Failure::WrongPage;
+        }
+        sameAsXsltproc = anyRound && !anyWrongPage;
+        RunProcess({xsltproc, QStringList{QStringLiteral("--timing")} + xsltprocSide.Arguments, pageXsltproc},
+                   Pages::Off, expectedPage, &timing);
     }
 
     std::printf("In process, warm (medians; both from the same stylesheet and data files to a page file):\n");
     Row("ours", totalOurs, "read and parse both files (with the attribute count), compile, transform, write the page file");
     Row("floor", totalFloor, "read and parse both files, compile, transform, write the page file");
     std::printf("\nIn process, cold (the first call of a fresh process, medians):\n");
-    Row("ours", coldOurs, "the window's road, file to file");
-    Row("floor", coldFloor, "libxslt directly, file to file");
+    Row("ours", coldOurs.Median(), qPrintable(QStringLiteral("the window's road, file to file") + coldOurs.Failures()));
+    Row("floor", coldFloor.Median(), qPrintable(QStringLiteral("libxslt directly, file to file") + coldFloor.Failures()));
     if (!xsltproc.isEmpty()) {
         std::printf("\nWhole processes (start to exit and the CPU time the system counted, medians of %d rounds; the\n"
                     "same stylesheet and data files; page bytes the same as xsltproc's: %s):\n",
-                    int(oursRows[0].Runs.size()), sameAsXsltproc ? "yes" : "NO");
-        const char* const names[] = {"large pages off", "system's large pages", "heap in large pages"};
-        const char* const how[] = {"through large_pages_off (prctl PR_SET_THP_DISABLE, for that process alone)",
-                                   "no setting", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in its environment"};
-        const auto processRow = [](const QString& what, const ProcessRow& row, const QString& includes) {
-            std::printf("  %-34s %9.1f ms %7.1f ms cpu   %s\n", qPrintable(what), row.Ms(), row.Ms(&ProcessRun::CpuMs),
-                        qPrintable(includes));
-        };
-        for (int c = 0; c < 3; ++c) {
-            processRow(QStringLiteral("ours, %1").arg(QLatin1String(names[c])), oursRows[c],
-                       QStringLiteral("this program running the window's road once, %1; %2")
-                           .arg(QLatin1String(how[c]), oursRows[c].Seen(conditions[c])));
-            processRow(QStringLiteral("xsltproc -o, %1").arg(QLatin1String(names[c])), xsltprocRows[c],
-                       QStringLiteral("xsltproc --nonet -o page stylesheet data, %1; %2")
-                           .arg(QLatin1String(how[c]), xsltprocRows[c].Seen(conditions[c])));
-        }
+                    int(whole[0].Ours.Runs.size()), sameAsXsltproc ? "yes" : "NO");
+        for (size_t c = 0; c < conditions.size(); ++c)
+            PrintProcessPair(QLatin1String(Describe(conditions[c]).Name), whole[c], conditions[c]);
         std::printf("  this bench's own process: THP_enabled %lld (its children's settings stay theirs)\n",
                     ProcFigure(0, "status", "THP_enabled"));
         std::printf("\nxsltproc --timing on the same files (large pages off):\n");
@@ -566,17 +762,17 @@ int main(int argc, char** argv)
 
     std::printf("\nRatios:\n");
     bench::PrintRatio("warm in process, ours / floor", totalOurs / totalFloor, 1.1, false);
-    bench::PrintRatio("cold in process, ours / floor", coldOurs / coldFloor, 1.1, false);
+    const auto [coldOursMs, coldFloorMs] = MediansBothCorrect(coldOurs, coldFloor);
+    PrintRoundsRatio("cold in process, ours / floor", coldOursMs / coldFloorMs, 1.1);
     if (!xsltproc.isEmpty()) {
         // Whole processes: the median of the rounds' ratios (both ran in each round).
-        bench::PrintRatio("WHOLE PROCESS, ours / xsltproc, large pages off",
-                          MedianRatio(oursRows[0], xsltprocRows[0], &ProcessRun::Ms), 1.05, false);
-        std::printf("  %-52s %6.2f x   (reference)\n", "  the same in CPU time",
-                    MedianRatio(oursRows[0], xsltprocRows[0], &ProcessRun::CpuMs));
-        std::printf("  %-52s %6.2f x   (reference)\n", "  both as the system gives large pages",
-                    MedianRatio(oursRows[1], xsltprocRows[1], &ProcessRun::Ms));
-        std::printf("  %-52s %6.2f x   (reference)\n", "  both with the heap in large pages",
-                    MedianRatio(oursRows[2], xsltprocRows[2], &ProcessRun::Ms));
+        PrintRoundsRatio("WHOLE PROCESS, ours / xsltproc, large pages off",
+                         MedianRatio(whole[0].Ours, whole[0].Theirs, &ProcessRun::Ms), 1.05);
+        PrintRoundsRatio("  the same in CPU time", MedianRatio(whole[0].Ours, whole[0].Theirs, &ProcessRun::CpuMs));
+        PrintRoundsRatio("  both as the system gives large pages",
+                         MedianRatio(whole[1].Ours, whole[1].Theirs, &ProcessRun::Ms));
+        PrintRoundsRatio("  both with the heap in large pages",
+                         MedianRatio(whole[2].Ours, whole[2].Theirs, &ProcessRun::Ms));
     }
     ResidentAfterTheWork(self, data, xsl, page, std::min(rounds, 7));
 
@@ -586,23 +782,20 @@ int main(int argc, char** argv)
         for (const int items : {10, 100}) {
             const QString small = scratch.filePath(QStringLiteral("IE529_%1.xml").arg(items));
             DocPtr doc = MakeLargeMessage(sample, items);
-            if (!doc || xmlSaveFormatFileEnc(QFile::encodeName(small).constData(), doc.get(), "UTF-8", 0) < 0)
+            if (!doc || xmlSaveFormatFileEnc(QFile::encodeName(small).constData(), doc.get(), "UTF-8", 0) < 0 ||
+                !Floor(small, xsl, pageFloor))
                 continue;
-            const std::vector<double> process = bench::AlternateFigures(
-                {[&] {
-                     return RunProcess(self, {QStringLiteral("--once"), QStringLiteral("product"), small, xsl, page},
-                                       Pages::Off)
-                         .Ms;
-                 },
-                 [&] {
-                     return RunProcess(xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, small},
-                                       Pages::Off)
-                         .Ms;
-                 }},
-                rounds);
-            const QByteArray what = QByteArray::number(items) + " items: ours " + QByteArray::number(process[0], 'f', 1) +
-                                    " ms / xsltproc " + QByteArray::number(process[1], 'f', 1) + " ms";
-            bench::PrintRatio(what.constData(), process[0] / process[1], 1.0, false);
+            const ProcessPair pair =
+                CompareProcesses({self, {QStringLiteral("--once"), QStringLiteral("product"), small, xsl, page}, page},
+                                 {xsltproc, {QStringLiteral("--nonet"), QStringLiteral("-o"), pageXsltproc, xsl, small},
+                                  pageXsltproc},
+                                 {Pages::Off}, readPage(pageFloor), rounds)
+                    .front();
+            PrintProcessPair(QStringLiteral("%1 items").arg(items), pair, Pages::Off);
+            const auto [oursMs, xsltprocMs] = MediansBothCorrect(pair.Ours, pair.Theirs);
+            const QByteArray what = QByteArray::number(items) + " items: ours " + Figure(oursMs) + " ms / xsltproc " +
+                                    Figure(xsltprocMs) + " ms";
+            PrintRoundsRatio(what.constData(), oursMs / xsltprocMs, 1.0);
         }
     }
     return HostileMessages(self, sample, scratch, std::min(rounds, 5));
