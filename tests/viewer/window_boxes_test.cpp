@@ -8,6 +8,7 @@
 #include "tests/support/process_memory.h"
 #include "tests/support/sanitizers.h"
 #include "tests/viewer/long_lists.h"
+#include "tests/viewer/xml_memory_budget.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -108,13 +109,15 @@ TEST_F(WindowTest, EachReasonAMessageDoesNotLoadIsShownInPolish)
 }
 
 // A message too large for the memory left (100 000 consignors and as many consignees,
-// some 600 MB to transform, under a data limit of 300 MB beyond what the window holds):
+// some 600 MB to transform, with 300 MB left to the XML engine on the window's thread):
 // the usual box says so in Polish, what the load took goes back to the system, and the
-// next message loads.
+// next message loads. The budget is the load's alone: a data limit of the process would
+// fall on the browser's threads in it too.
 TEST_F(WindowTest, AMessageTooLargeForTheMemoryLeftEndsInTheBoxAndGivesItsMemoryBack)
 {
 #ifdef TAVRIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "a data limit cannot make memory run out under AddressSanitizer";
+    GTEST_SKIP() << "AddressSanitizer holds freed blocks in its quarantine, where the return of free memory does not "
+                    "reach: the memory cannot go back";
 #endif
     const QString large = Sandbox->Path(QStringLiteral("duzy.xml"));
     {
@@ -122,15 +125,15 @@ TEST_F(WindowTest, AMessageTooLargeForTheMemoryLeftEndsInTheBoxAndGivesItsMemory
         ASSERT_TRUE(doc && ecstest::AddParties(doc.get(), 100000));
         ASSERT_TRUE(ecstest::SaveMessage(doc.get(), large));
     }
-    // Shown before the limit: only the load meets it.
+    // Shown first: what the browser takes to show the window is held before the load.
     Open();
     Show();
     ReleaseFreeMemory();
     const long long resident = testsupport::OwnStatusKb("VmRSS");
     {
-        const testsupport::TDataLimit limit(300);
-        ASSERT_TRUE(limit.Held());
+        const ecstest::TXmlMemoryBudget budget(300);
         Enter(large);
+        EXPECT_TRUE(budget.Refused());
     }
     const long long afterwards = testsupport::OwnStatusKb("VmRSS");
     ASSERT_EQ(Boxes().size(), 1u);
