@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <new>
+
 bool WczytajTekstZPliku(QString& text, const QString& fileName)
 {
     try {
@@ -16,6 +18,9 @@ bool WczytajTekstZPliku(QString& text, const QString& fileName)
         }
         text = PolskiAnsiToUnicode(bytes.Bytes());
         return true;
+    } catch (const std::bad_alloc&) {
+        // Not a file that could not be read: the caller's work fails for lack of memory.
+        throw;
     } catch (...) {
         return false;
     }

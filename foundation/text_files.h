@@ -1,10 +1,11 @@
 #pragma once
 // Whole text files in Windows-1250: one byte per character, no byte-order mark, no
-// line-end conversion. Both functions report failure only by their result.
+// line-end conversion. They report failure only by their result, but for memory running
+// out while a file is read (std::bad_alloc), which fails the caller's work as a whole.
 #include <QString>
 
 // Reads the existing file (opened for reading with no sharing) into text. False when
-// anything fails; text is then left as it was.
+// anything else fails; text is then left as it was.
 bool WczytajTekstZPliku(QString& text, const QString& fileName);
 
 // Writes the file with the text's Windows-1250 bytes; characters without a Windows-1250

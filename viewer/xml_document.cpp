@@ -326,8 +326,10 @@ bool PrzeksztalcXSLT(const IXMLDOMDocument2& DokXML, const IXMLDOMDocument2& Dok
                      bool CzyWyswietlacInfo)
 {
     Wynik.clear();
-    const IXSLProcessor procesor = ProcesorXSLT(DokXML, DokXSL, CzyWyswietlacInfo);
-    return procesor && WynikProcesora(procesor, Wynik, CzyWyswietlacInfo);
+    return RaisingOutOfMemory([&] {
+        const IXSLProcessor procesor = ProcesorXSLT(DokXML, DokXSL, CzyWyswietlacInfo);
+        return procesor && WynikProcesora(procesor, Wynik, CzyWyswietlacInfo);
+    });
 }
 
 void WstawTrescXML(QString& HTML, const QString& TrescXML)
@@ -436,37 +438,10 @@ bool PrzeksztalcPliki(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL
     return procesor && WynikProcesora(procesor, Bajty, CzyWyswietlacInfo);
 }
 
-} // namespace
-
-bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
-                              bool CzyWyswietlacInfo, const QString& TrescXML)
+// The page written into its file as the transform makes it (PrzeksztalcPlikXMLDoPlikuHTML).
+bool PlikHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, const QString& NazwaPlikuHTML,
+              bool CzyWyswietlacInfo, QString* PowodBleduZapisu)
 {
-    HTML.clear();
-    QByteArray bajty;
-    if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, bajty, CzyWyswietlacInfo))
-        return false;
-    HTML = PolskiAnsiToUnicode(bajty);
-    WstawTrescXML(HTML, TrescXML);
-    return true;
-}
-
-bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& HTML,
-                                    bool CzyWyswietlacInfo)
-{
-    HTML.clear();
-    if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, HTML, CzyWyswietlacInfo))
-        return false;
-    if (const qsizetype gdzie = HTML.indexOf(ZnacznikTresciXML); gdzie >= 0)
-        if (const QByteArray tresc = TrescXMLDoStrony(NazwaPlikuXML); !tresc.isEmpty())
-            HTML.replace(gdzie, ZnacznikTresciXML.size(), tresc);
-    return true;
-}
-
-bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
-                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo, QString* PowodBleduZapisu)
-{
-    if (PowodBleduZapisu)
-        PowodBleduZapisu->clear();
     const IXSLProcessor procesor = ProcesorPlikow(NazwaPlikuXML, NazwaPlikuXSL, CzyWyswietlacInfo);
     if (!procesor)
         return false;
@@ -508,3 +483,46 @@ bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& 
     }
     return zapisano;
 }
+
+} // namespace
+
+bool PrzeksztalcPlikXMLDoHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QString& HTML,
+                              bool CzyWyswietlacInfo, const QString& TrescXML)
+{
+    HTML.clear();
+    return RaisingOutOfMemory([&] {
+        QByteArray bajty;
+        if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, bajty, CzyWyswietlacInfo))
+            return false;
+        QString strona = PolskiAnsiToUnicode(bajty);
+        WstawTrescXML(strona, TrescXML);
+        HTML = std::move(strona);
+        return true;
+    });
+}
+
+bool PrzeksztalcPlikXMLDoBajtowHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL, QByteArray& HTML,
+                                    bool CzyWyswietlacInfo)
+{
+    HTML.clear();
+    return RaisingOutOfMemory([&] {
+        QByteArray strona;
+        if (!PrzeksztalcPliki(NazwaPlikuXML, NazwaPlikuXSL, strona, CzyWyswietlacInfo))
+            return false;
+        if (const qsizetype gdzie = strona.indexOf(ZnacznikTresciXML); gdzie >= 0)
+            if (const QByteArray tresc = TrescXMLDoStrony(NazwaPlikuXML); !tresc.isEmpty())
+                strona.replace(gdzie, ZnacznikTresciXML.size(), tresc);
+        HTML = std::move(strona);
+        return true;
+    });
+}
+
+bool PrzeksztalcPlikXMLDoPlikuHTML(const QString& NazwaPlikuXML, const QString& NazwaPlikuXSL,
+                                   const QString& NazwaPlikuHTML, bool CzyWyswietlacInfo, QString* PowodBleduZapisu)
+{
+    if (PowodBleduZapisu)
+        PowodBleduZapisu->clear();
+    return RaisingOutOfMemory(
+        [&] { return PlikHTML(NazwaPlikuXML, NazwaPlikuXSL, NazwaPlikuHTML, CzyWyswietlacInfo, PowodBleduZapisu); });
+}
+

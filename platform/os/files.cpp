@@ -528,12 +528,15 @@ TUnnamed SaveThroughUnnamedFile(TSave& save)
         save.Fail(TFileStep::Rename, fault.Error);
         return TUnnamed::Failed;
     }
+    // Every path is made before the file gets a name: from then on nothing may throw
+    // (memory running out) between the name and its removal.
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(kept);
-    auto link = [&](const QString& name) {
-        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, NativePath(name).constData(), AT_SYMLINK_FOLLOW) == 0;
+    const QByteArray target = NativePath(save.Target);
+    auto link = [&](const QByteArray& name) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
     };
     if (!save.TargetExists) {
-        if (link(save.Target))
+        if (link(target))
             return TUnnamed::Saved;
         // A file that appeared meanwhile is replaced, as it would have been a moment later.
         if (errno != EEXIST) {
@@ -542,17 +545,17 @@ TUnnamed SaveThroughUnnamedFile(TSave& save)
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString temporary = save.TemporaryName();
+        const QByteArray temporary = NativePath(save.TemporaryName());
         if (!link(temporary)) {
             if (errno == EEXIST)
                 continue;
             save.Fail(TFileStep::Rename, errno);
             return TUnnamed::Failed;
         }
-        if (::rename(NativePath(temporary).constData(), NativePath(save.Target).constData()) == 0)
+        if (::rename(temporary.constData(), target.constData()) == 0)
             return TUnnamed::Saved;
         const int error = errno;
-        ::unlink(NativePath(temporary).constData());
+        ::unlink(temporary.constData());
         save.Fail(TFileStep::Rename, error);
         return TUnnamed::Failed;
     }
@@ -564,32 +567,46 @@ TUnnamed SaveThroughUnnamedFile(TSave& save)
 // removed again when a step fails.
 bool SaveThroughNamedFile(TSave& save)
 {
-    TOsFile file;
-    QString temporary;
-    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
-        temporary = save.TemporaryName();
-        if (!OsCreateFileExclusive(temporary, file, save.NewFileMode) && !OsErrorIsFileExists(LastError))
+    // The paths are made before the file exists, and the file goes again however the
+    // save is left (memory running out on the way included) until it has taken the
+    // target's place.
+    const QByteArray target = NativePath(save.Target);
+    struct TNewFile {
+        TOsFile File;
+        QByteArray Path;
+        bool Kept = false;
+        ~TNewFile()
+        {
+            if (Path.isEmpty())
+                return;
+            const int error = LastError;
+            File = TOsFile();
+            if (!Kept)
+                ::unlink(Path.constData());
+            LastError = error;
+        }
+    } made;
+    for (int attempt = 0; attempt < 100 && !made.File.IsOpen(); ++attempt) {
+        const QString temporary = save.TemporaryName();
+        QByteArray path = NativePath(temporary);
+        if (OsCreateFileExclusive(temporary, made.File, save.NewFileMode))
+            made.Path = std::move(path);
+        else if (!OsErrorIsFileExists(LastError))
             return save.Fail(TFileStep::Create, LastError);
     }
-    if (!file.IsOpen())
+    if (!made.File.IsOpen())
         return save.Fail(TFileStep::Create, LastError);
 
-    bool ok = save.Fill(file);
-    if (ok && !file.Close())
-        ok = save.Fail(TFileStep::Close, LastError);
-    if (ok) {
-        if (const TFileFault fault = AskSeam(TFileStep::Rename, save.Target); fault.Error != 0)
-            ok = save.Fail(TFileStep::Rename, fault.Error);
-        else if (::rename(NativePath(temporary).constData(), NativePath(save.Target).constData()) != 0)
-            ok = save.Fail(TFileStep::Rename, errno);
-    }
-    if (ok)
-        return true;
-    const int error = LastError;
-    file = TOsFile();
-    ::unlink(NativePath(temporary).constData());
-    LastError = error;
-    return false;
+    if (!save.Fill(made.File))
+        return false;
+    if (!made.File.Close())
+        return save.Fail(TFileStep::Close, LastError);
+    if (const TFileFault fault = AskSeam(TFileStep::Rename, save.Target); fault.Error != 0)
+        return save.Fail(TFileStep::Rename, fault.Error);
+    if (::rename(made.Path.constData(), target.constData()) != 0)
+        return save.Fail(TFileStep::Rename, errno);
+    made.Kept = true;
+    return true;
 }
 
 } // namespace
@@ -633,21 +650,18 @@ bool OsSaveFileWith(const QString& fileName, const TFileContentWriter& write, bo
     // written: the rename needs only the folder's permission, and a file the user may not
     // write (made read-only, an immutable file) must be refused as opening it would be.
     // The same descriptor carries the share lock, held until the file has been replaced.
-    int targetHandle = -1;
-    auto releaseTarget = [&] {
-        if (targetHandle >= 0)
-            ::close(targetHandle);
-        targetHandle = -1;
-    };
+    // It is held by a file object, so that however the save is left the lock goes with it.
+    TOsFile held;
     if (existing.Exists && (existing.IsFile || lockTarget)) {
         const int access = existing.IsFile ? O_WRONLY : O_RDONLY;
-        targetHandle = OpenFile(target, access | O_NOCTTY | O_NONBLOCK, 0);
+        const int handle = OpenFile(target, access | O_NOCTTY | O_NONBLOCK, 0);
+        TOsFileAdopter::Adopt(held, handle, target);
         // Gone meanwhile: then there is nothing to refuse.
-        if (targetHandle < 0 && LastError != ENOENT)
+        if (handle < 0 && LastError != ENOENT)
             return failed(TFileStep::Create);
-        if (lockTarget && targetHandle >= 0 && ::flock(targetHandle, LOCK_EX | LOCK_NB) != 0) {
+        if (lockTarget && handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
             SetError(errno);
-            releaseTarget();
+            held = TOsFile();
             return failed(TFileStep::Create);
         }
     }
@@ -660,7 +674,7 @@ bool OsSaveFileWith(const QString& fileName, const TFileContentWriter& write, bo
     default: ok = SaveThroughNamedFile(save); break;
     }
     const int error = LastError;
-    releaseTarget();
+    held = TOsFile();
     LastError = error;
     return ok || failed(save.Step);
 }

@@ -15,3 +15,8 @@ const char* Exception::what() const noexcept
     FWhat = FMessage.toUtf8();
     return FWhat.constData();
 }
+
+QString OutOfMemoryMessage()
+{
+    return QStringLiteral("Za mało pamięci");
+}

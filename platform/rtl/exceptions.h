@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <new>
 
 class Exception : public std::exception {
 public:
@@ -61,3 +62,18 @@ public:
     const char* ClassName() const override { return "EOSError"; }
     int ErrorCode;
 };
+
+// The text of EOutOfMemory as the user reads it.
+QString OutOfMemoryMessage();
+
+// Runs work in which memory may run out in C++ or Qt code (std::bad_alloc): it then ends
+// with EOutOfMemory, as memory running out anywhere else in the same work does.
+template <class F>
+decltype(auto) RaisingOutOfMemory(F&& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(OutOfMemoryMessage());
+    }
+}

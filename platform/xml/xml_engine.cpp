@@ -19,7 +19,6 @@
 
 using xmlguards::EngineScope;
 using xmlguards::EnsureEngine;
-using xmlguards::OutOfMemoryText;
 
 namespace {
 
@@ -49,20 +48,46 @@ QString Q(const xmlChar* text)
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
 }
 
-QString Owned(xmlChar* text)
+// The engine's objects, each owned from the moment the engine hands it over, so that
+// nothing is lost when a C++ allocation after it throws.
+struct XmlTextFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
+struct XmlBufferFree {
+    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
+};
+using XmlBuffer = std::unique_ptr<xmlBuffer, XmlBufferFree>;
+struct XmlParserFree {
+    void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+using XmlParser = std::unique_ptr<xmlParserCtxt, XmlParserFree>;
+
+// A text the engine makes of a node; EOutOfMemory when it could not make it whole.
+template <class Make>
+QString NodeText(Make&& make)
 {
-    QString result = Q(text);
-    xmlFree(text);
-    return result;
+    return RaisingOutOfMemory([&] {
+        EngineScope scope(nullptr);
+        const XmlText text(make());
+        scope.RaiseIfOutOfMemory();
+        return Q(text.get());
+    });
 }
 
 std::shared_ptr<XmlDocState> EmptyDocument()
 {
     EnsureEngine();
-    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    XmlDocPtr doc;
+    {
+        EngineScope scope(nullptr);
+        doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+        if (scope.OutOfMemory())
+            doc.reset();
+    }
     if (!doc)
-        throw EOutOfMemory(OutOfMemoryText());
-    return std::make_shared<XmlDocState>(doc);
+        throw EOutOfMemory(OutOfMemoryMessage());
+    return RaisingOutOfMemory([&] { return std::make_shared<XmlDocState>(std::move(doc)); });
 }
 
 QString QualifiedName(const xmlChar* name, xmlNsPtr ns)
@@ -170,15 +195,20 @@ void CollectParseError(void* userData, xmlErrorPtr error)
         [&] { first->Error.Reason = QString::fromUtf8(error->message ? error->message : "").trimmed(); });
 }
 
-// The parser's input: the document's bytes, read from the front.
+// The parser's input: the document's bytes, read from the front. Once memory has run out
+// the bytes stop coming, as from a file that cannot be read on: the parse fails anyway, and
+// the parser ends there rather than build the rest of the tree on the engine's reserve.
 struct ByteReader {
     const char* Next;
     qsizetype Left;
+    const EngineScope* Scope;
 };
 
 int ReadBytes(void* context, char* buffer, int length)
 {
     auto* reader = static_cast<ByteReader*>(context);
+    if (reader->Scope->OutOfMemory())
+        return -1;
     const int n = int(std::min<qsizetype>(reader->Left, length));
     std::memcpy(buffer, reader->Next, size_t(n));
     reader->Next += n;
@@ -186,38 +216,28 @@ int ReadBytes(void* context, char* buffer, int length)
     return n;
 }
 
-QByteArray TakeBuffer(xmlBufferPtr buffer)
-{
-    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return bytes;
-}
-
 // Serialises the whole document (nullptr encoding: its own).
 QByteArray Serialise(xmlDocPtr doc, const char* encoding, int options)
 {
-    QString errors;
-    EngineScope scope(&errors);
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        throw EOutOfMemory(OutOfMemoryText());
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, options);
-    if (!save) {
-        xmlBufferFree(buffer);
-        Fail(QStringLiteral("Nieobsługiwane kodowanie: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
-    }
-    const long written = xmlSaveDoc(save, doc);
-    xmlSaveClose(save);
-    if (scope.OutOfMemory()) {
-        xmlBufferFree(buffer);
+    return RaisingOutOfMemory([&] {
+        QString errors;
+        EngineScope scope(&errors);
+        const XmlBuffer buffer(xmlBufferCreate());
+        if (!buffer)
+            throw EOutOfMemory(OutOfMemoryMessage());
+        xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding, options);
+        if (!save) {
+            scope.RaiseIfOutOfMemory();
+            Fail(QStringLiteral("Nieobsługiwane kodowanie: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
+        }
+        const long written = xmlSaveDoc(save, doc);
+        xmlSaveClose(save);
         scope.RaiseIfOutOfMemory();
-    }
-    if (written < 0) {
-        xmlBufferFree(buffer);
-        Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
-                 .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
-    }
-    return TakeBuffer(buffer);
+        if (written < 0)
+            Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
+                     .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
+        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    });
 }
 
 } // namespace
@@ -243,7 +263,7 @@ QString IXMLDOMNode::nodeName() const
 QString IXMLDOMNode::text() const
 {
     auto* node = static_cast<xmlNodePtr>(FNode);
-    return node ? Owned(xmlNodeGetContent(node)) : QString();
+    return node ? NodeText([node] { return xmlNodeGetContent(node); }) : QString();
 }
 
 bool IXMLDOMNode::getAttribute(const QString& name, QString& value) const
@@ -255,7 +275,7 @@ bool IXMLDOMNode::getAttribute(const QString& name, QString& value) const
     xmlAttrPtr attr = FindAttribute(node, name);
     if (!attr)
         return false;
-    value = Owned(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+    value = NodeText([attr] { return xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)); });
     return true;
 }
 
@@ -264,15 +284,22 @@ void IXMLDOMNode::setAttribute(const QString& name, const QString& value)
     auto* node = static_cast<xmlNodePtr>(FNode);
     if (!node || node->type != XML_ELEMENT_NODE)
         Fail(QStringLiteral("Atrybuty mogą mieć tylko elementy"));
-    const QByteArray text = value.toUtf8();
-    if (xmlAttrPtr attr = FindAttribute(node, name)) {
-        // The value is text: xmlSetNsProp stores it as is, references and all.
-        xmlSetNsProp(node, attr->ns, attr->name, X(text));
-        return;
-    }
-    CheckName(name);
-    if (!xmlSetProp(node, X(name.toUtf8()), X(text)))
-        throw EOutOfMemory(OutOfMemoryText());
+    RaisingOutOfMemory([&] {
+        const QByteArray text = value.toUtf8();
+        if (xmlAttrPtr attr = FindAttribute(node, name)) {
+            // The value is text: xmlSetNsProp stores it as is, references and all.
+            EngineScope scope(nullptr);
+            xmlSetNsProp(node, attr->ns, attr->name, X(text));
+            scope.RaiseIfOutOfMemory();
+            return;
+        }
+        CheckName(name);
+        const QByteArray qname = name.toUtf8();
+        EngineScope scope(nullptr);
+        if (!xmlSetProp(node, X(qname), X(text)))
+            throw EOutOfMemory(OutOfMemoryMessage());
+        scope.RaiseIfOutOfMemory();
+    });
 }
 
 IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode& before)
@@ -287,22 +314,27 @@ IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode
     if (parent->type == XML_DOCUMENT_NODE && xmlDocGetRootElement(parent->doc))
         Fail(QStringLiteral("Dokument XML może mieć tylko jeden element główny"));
 
-    const QByteArray qname = name.toUtf8();
-    xmlNsPtr ns = nullptr;
-    QByteArray local = qname;
-    if (const int colon = qname.indexOf(':'); colon > 0) {
-        ns = xmlSearchNs(parent->doc, parent, X(qname.left(colon)));
-        if (ns)
-            local = qname.mid(colon + 1);
-    }
-    xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(local), nullptr);
-    if (!element)
-        throw EOutOfMemory(OutOfMemoryText());
-    if (next)
-        xmlAddPrevSibling(next, element);
-    else
-        xmlAddChild(parent, element);
-    return IXMLDOMNode(FDoc, element);
+    return RaisingOutOfMemory([&] {
+        const QByteArray qname = name.toUtf8();
+        xmlNsPtr ns = nullptr;
+        QByteArray local = qname;
+        if (const int colon = qname.indexOf(':'); colon > 0) {
+            ns = xmlSearchNs(parent->doc, parent, X(qname.left(colon)));
+            if (ns)
+                local = qname.mid(colon + 1);
+        }
+        EngineScope scope(nullptr);
+        xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(local), nullptr);
+        if (element && scope.OutOfMemory())
+            xmlFreeNode(element);
+        if (!element || scope.OutOfMemory())
+            throw EOutOfMemory(OutOfMemoryMessage());
+        if (next)
+            xmlAddPrevSibling(next, element);
+        else
+            xmlAddChild(parent, element);
+        return IXMLDOMNode(FDoc, element);
+    });
 }
 
 // --- documents -----------------------------------------------------------------------
@@ -311,6 +343,11 @@ TXMLDOMDocument::TXMLDOMDocument() : FDoc(EmptyDocument()) {}
 TXMLDOMDocument::~TXMLDOMDocument() = default;
 
 bool TXMLDOMDocument::load(const QString& fileName)
+{
+    return RaisingOutOfMemory([&] { return Load(fileName); });
+}
+
+bool TXMLDOMDocument::Load(const QString& fileName)
 {
     // Read here rather than by the library: its file reader takes "-" for standard
     // input and inflates gzip on its own.
@@ -338,7 +375,7 @@ bool TXMLDOMDocument::load(const QString& fileName)
 
 bool TXMLDOMDocument::loadXML(const QByteArray& bytes)
 {
-    return Parse(bytes, QString());
+    return RaisingOutOfMemory([&] { return Parse(bytes, QString()); });
 }
 
 bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
@@ -364,12 +401,13 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
         return false;
     }
 
+    const QByteArray urlBytes = url.toUtf8();
     QString errors;
-    EngineScope scope(&errors);
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        throw EOutOfMemory(OutOfMemoryText());
     FirstError first;
+    EngineScope scope(&errors);
+    XmlParser ctxt(xmlNewParserCtxt());
+    if (!ctxt || scope.OutOfMemory())
+        throw EOutOfMemory(OutOfMemoryMessage());
     ctxt->_private = &first;
     ctxt->sax->serror = CollectParseError;
     first.AttributeDecl = ctxt->sax->attributeDecl;
@@ -381,19 +419,19 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     // kept (no XML_PARSE_HUGE).
     // The bytes are handed over piece by piece, as from a file: a parse from memory would
     // first copy them whole into the library's own buffer.
-    const QByteArray urlBytes = url.toUtf8();
-    ByteReader reader{bytes.constData(), bytes.size()};
-    xmlDocPtr doc = xmlCtxtReadIO(ctxt, ReadBytes, nullptr, &reader, url.isEmpty() ? nullptr : urlBytes.constData(),
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    ByteReader reader{bytes.constData(), bytes.size(), &scope};
+    XmlDocPtr doc(xmlCtxtReadIO(ctxt.get(), ReadBytes, nullptr, &reader,
+                                url.isEmpty() ? nullptr : urlBytes.constData(), nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES));
     const bool wellFormed = doc && ctxt->wellFormed && ctxt->nsWellFormed && !first.Seen;
-    xmlFreeParserCtxt(ctxt);
+    ctxt.reset();
     if (scope.OutOfMemory()) {
-        xmlFreeDoc(doc);
+        doc.reset();
         scope.RaiseIfOutOfMemory();
     }
 
-    if (!wellFormed || !xmlDocGetRootElement(doc)) {
-        xmlFreeDoc(doc);
+    if (!wellFormed || !xmlDocGetRootElement(doc.get())) {
+        doc.reset();
         if (first.Seen) {
             FParseError.ErrorCode = first.Error.ErrorCode;
             FParseError.Line = first.Error.Line;
@@ -405,21 +443,23 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
         }
         return false;
     }
-    FDoc = std::make_shared<XmlDocState>(doc);
+    FDoc = std::make_shared<XmlDocState>(std::move(doc));
     return true;
 }
 
 QString TXMLDOMDocument::xml() const
 {
     EnsureEngine();
-    return QString::fromUtf8(Serialise(FDoc->Doc, "UTF-8", XML_SAVE_NO_DECL));
+    return RaisingOutOfMemory([&] { return QString::fromUtf8(Serialise(FDoc->Doc, "UTF-8", XML_SAVE_NO_DECL)); });
 }
 
 void TXMLDOMDocument::save(const QString& fileName) const
 {
     EnsureEngine();
-    const QByteArray bytes = Serialise(FDoc->Doc, reinterpret_cast<const char*>(FDoc->Doc->encoding), 0);
-    SaveWholeFile(fileName, bytes);
+    RaisingOutOfMemory([&] {
+        const QByteArray bytes = Serialise(FDoc->Doc, reinterpret_cast<const char*>(FDoc->Doc->encoding), 0);
+        SaveWholeFile(fileName, bytes);
+    });
 }
 
 void SaveWholeFile(const QString& fileName, const QByteArray& bytes)
@@ -438,6 +478,11 @@ void SaveWholeFile(const QString& fileName, const QByteArray& bytes)
 QByteArray TXMLDOMDocument::saveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const
 {
     EnsureEngine();
+    return RaisingOutOfMemory([&] { return SaveIndented(byteOrderMark, xmlDeclaration, encoding); });
+}
+
+QByteArray TXMLDOMDocument::SaveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const
+{
     const QByteArray name = encoding.toLatin1();
     QByteArray body = Serialise(FDoc->Doc, name.constData(), XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
 
@@ -484,12 +529,12 @@ IXMLDOMNode TXMLDOMDocument::documentElement() const
 
 IXMLDOMDocument2 TXmlEngine::CreateDocument() const
 {
-    return std::make_shared<TXMLDOMDocument>();
+    return RaisingOutOfMemory([] { return std::make_shared<TXMLDOMDocument>(); });
 }
 
 IXSLTemplate TXmlEngine::CreateTemplate() const
 {
-    return std::make_shared<TXSLTemplate>();
+    return RaisingOutOfMemory([] { return std::make_shared<TXSLTemplate>(); });
 }
 
 namespace {

@@ -45,6 +45,7 @@ struct XmlParseError {
     QString Url;
 };
 
+struct _xmlDoc;
 struct XmlDocState;
 class TXMLDOMDocument;
 class TXSLTemplate;
@@ -109,7 +110,9 @@ public:
 private:
     friend class TXSLTemplate;
     friend class TXSLProcessor;
+    bool Load(const QString& fileName);
     bool Parse(const QByteArray& bytes, const QString& url);
+    QByteArray SaveIndented(bool byteOrderMark, bool xmlDeclaration, const QString& encoding) const;
     std::shared_ptr<XmlDocState> FDoc;
     XmlParseError FParseError;
 };
@@ -126,6 +129,7 @@ public:
 private:
     friend class TXSLProcessor;
     struct Compiled;
+    static std::shared_ptr<Compiled> Compile(_xmlDoc* source);
     std::shared_ptr<Compiled> FCompiled;
 };
 
@@ -146,6 +150,7 @@ public:
 private:
     friend class TXSLTemplate;
     explicit TXSLProcessor(std::shared_ptr<TXSLTemplate::Compiled> compiled);
+    bool Transform(_xmlDoc* input);
     std::shared_ptr<TXSLTemplate::Compiled> FCompiled;
     IXMLDOMDocument2 FInput;
     QByteArray FOutput;

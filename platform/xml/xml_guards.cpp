@@ -1,6 +1,7 @@
 #include "platform/xml/xml_guards.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/xml/engine_memory.h"
 
 #include <QStringList>
 
@@ -8,12 +9,18 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/documents.h>
+#include <libxslt/xsltInternals.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+
+void XmlDocFree::operator()(_xmlDoc* doc) const
+{
+    xmlFreeDoc(doc);
+}
 
 XmlDocState::~XmlDocState()
 {
@@ -104,6 +111,7 @@ void EnsureEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        InstallEngineMemory();
         xmlInitParser();
         xsltInit();
         previousXsltError = xsltGenericError;
@@ -129,24 +137,35 @@ EngineScope::EngineScope(QString* errors)
 {
     tlScope = this;
     xmlSetStructuredErrorFunc(errors, StructuredError);
+    if (!FPrevious)
+        RenewEngineReserve();
 }
 
 EngineScope::~EngineScope()
 {
     xmlSetStructuredErrorFunc(FPreviousStructuredContext, reinterpret_cast<xmlStructuredErrorFunc>(FPreviousStructured));
     tlScope = FPrevious;
+    // What the call built is freed by now: the reserve it may have used is taken again.
+    if (!FPrevious)
+        RenewEngineReserve();
 }
 
 void EngineScope::RaiseIfOutOfMemory() const
 {
     if (FOutOfMemory)
-        throw EOutOfMemory(OutOfMemoryText());
+        throw EOutOfMemory(OutOfMemoryMessage());
 }
 
 void NoteOutOfMemory() noexcept
 {
-    if (tlScope)
-        tlScope->FOutOfMemory = true;
+    // An engine call made from a callback of another fails that one too.
+    for (EngineScope* scope = tlScope; scope; scope = scope->FPrevious) {
+        scope->FOutOfMemory = true;
+        // The library's own stop (the state it checks as it goes), as an error of the
+        // stylesheet's would set it.
+        if (scope->FTransform)
+            static_cast<xsltTransformContextPtr>(scope->FTransform)->state = XSLT_STATE_STOPPED;
+    }
 }
 
 void CollectFormatted(void* errors, const char* msg, ...)
@@ -158,11 +177,6 @@ void CollectFormatted(void* errors, const char* msg, ...)
     va_end(args);
     if (errors)
         Guarded([&] { *static_cast<QString*>(errors) += QString::fromUtf8(text.Text); });
-}
-
-QString OutOfMemoryText()
-{
-    return QStringLiteral("Za mało pamięci");
 }
 
 QString Tidy(const QString& errors, const QString& fallback)

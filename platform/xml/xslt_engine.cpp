@@ -12,6 +12,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <atomic>
 
 using xmlguards::EngineScope;
 using xmlguards::EnsureEngine;
@@ -33,17 +34,52 @@ const QString XsltSource = QStringLiteral("libxslt");
     throw EOleException(message, XML_E_FAIL, XsltSource);
 }
 
+// The engine's objects of a transform, each owned from the moment the engine hands it over.
+struct XsltTextFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+struct StylesheetFree {
+    void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+struct TransformFree {
+    void operator()(xsltTransformContextPtr ctxt) const { xsltFreeTransformContext(ctxt); }
+};
+using XsltText = std::unique_ptr<xmlChar, XsltTextFree>;
+using OwnedStylesheet = std::unique_ptr<xsltStylesheet, StylesheetFree>;
+using OwnedTransform = std::unique_ptr<xsltTransformContext, TransformFree>;
+
+// The transform that memory running out stops, for as long as it exists.
+class RunningTransform {
+public:
+    RunningTransform(EngineScope& scope, xsltTransformContextPtr ctxt) : FScope(scope) { FScope.Runs(ctxt); }
+    ~RunningTransform() { FScope.Runs(nullptr); }
+    RunningTransform(const RunningTransform&) = delete;
+    RunningTransform& operator=(const RunningTransform&) = delete;
+
+private:
+    EngineScope& FScope;
+};
+
 // A stylesheet reads no file, writes no file, makes no folder and opens no connection.
+// Made once and kept for every transform; when it cannot be made, no transform runs
+// (without it every lock would be open), and the next one tries again.
+std::atomic<xsltSecurityPrefsPtr> forbiddingPrefs {nullptr};
+
 xsltSecurityPrefsPtr ForbiddingPrefs()
 {
-    static xsltSecurityPrefsPtr prefs = [] {
-        xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
-        for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                          XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-            xsltSetSecurityPrefs(p, option, xsltSecurityForbid);
-        return p;
-    }();
-    return prefs;
+    if (xsltSecurityPrefsPtr kept = forbiddingPrefs.load(std::memory_order_acquire))
+        return kept;
+    xsltSecurityPrefsPtr made = xsltNewSecurityPrefs();
+    if (!made)
+        throw EOutOfMemory(OutOfMemoryMessage());
+    for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                      XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+        xsltSetSecurityPrefs(made, option, xsltSecurityForbid);
+    xsltSecurityPrefsPtr none = nullptr;
+    if (forbiddingPrefs.compare_exchange_strong(none, made, std::memory_order_acq_rel))
+        return made;
+    xsltFreeSecurityPrefs(made);
+    return none;
 }
 
 // The serialiser's output buffer hands its bytes on in small pieces, straight to the end
@@ -102,47 +138,49 @@ void TXSLTemplate::putStylesheet(const IXMLDOMDocument2& stylesheet)
     xmlDocPtr source = stylesheet ? stylesheet->FDoc->Doc : nullptr;
     if (!source || !xmlDocGetRootElement(source))
         FailXslt(QStringLiteral("Dokument szablonu XSL jest pusty"));
+    RaisingOutOfMemory([&] { FCompiled = Compile(source); });
+}
+
+std::shared_ptr<TXSLTemplate::Compiled> TXSLTemplate::Compile(xmlDocPtr source)
+{
     QString errors;
     EngineScope scope(&errors);
     // The compiled stylesheet owns the tree it is made of; the caller keeps its own.
     // The copy is parsed from the serialised tree rather than copied node by node, so
     // that its names come from a dictionary as a parsed document's do: the compiled
-    // stylesheet compares names by pointer and runs markedly faster so.
-    xmlChar* text = nullptr;
-    int length = 0;
-    xmlDocDumpMemoryEnc(source, &text, &length, "UTF-8");
-    xmlDocPtr copy = text ? xmlReadMemory(reinterpret_cast<const char*>(text), length,
-                                          reinterpret_cast<const char*>(source->URL), "UTF-8", XML_PARSE_NONET)
-                          : nullptr;
-    xmlFree(text);
+    // stylesheet compares names by pointer and runs markedly faster so. The serialised
+    // tree declares its encoding (UTF-8) itself.
+    XmlDocPtr copy;
+    {
+        xmlChar* dumped = nullptr;
+        int length = 0;
+        xmlDocDumpMemoryEnc(source, &dumped, &length, "UTF-8");
+        const XsltText text(dumped);
+        if (text && !scope.OutOfMemory())
+            copy.reset(xmlReadMemory(reinterpret_cast<const char*>(text.get()), length,
+                                     reinterpret_cast<const char*>(source->URL), nullptr, XML_PARSE_NONET));
+    }
     if (!copy && !scope.OutOfMemory())
-        copy = xmlCopyDoc(source, 1);
+        copy.reset(xmlCopyDoc(source, 1));
     if (!copy)
-        throw EOutOfMemory(xmlguards::OutOfMemoryText());
-    xsltStylesheetPtr style = xsltParseStylesheetDoc(copy);
-    if (scope.OutOfMemory()) {
-        if (style)
-            xsltFreeStylesheet(style);
-        else
-            xmlFreeDoc(copy);
-        scope.RaiseIfOutOfMemory();
-    }
-    if (!style) {
-        xmlFreeDoc(copy);
+        throw EOutOfMemory(OutOfMemoryMessage());
+    // A stylesheet that compiles takes the tree with it.
+    OwnedStylesheet style(xsltParseStylesheetDoc(copy.get()));
+    if (style)
+        static_cast<void>(copy.release());
+    scope.RaiseIfOutOfMemory();
+    if (!style || style->errors > 0)
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("Szablon XSL jest nieprawidłowy")));
-    }
-    if (style->errors > 0) {
-        xsltFreeStylesheet(style);
-        FailXslt(xmlguards::Tidy(errors, QStringLiteral("Szablon XSL jest nieprawidłowy")));
-    }
-    FCompiled = std::make_shared<Compiled>(style);
+    auto compiled = std::make_shared<Compiled>(style.get());
+    static_cast<void>(style.release());
+    return compiled;
 }
 
 IXSLProcessor TXSLTemplate::createProcessor() const
 {
     if (!FCompiled)
         FailXslt(QStringLiteral("Nie podano szablonu XSL"));
-    return IXSLProcessor(new TXSLProcessor(FCompiled));
+    return RaisingOutOfMemory([&] { return IXSLProcessor(new TXSLProcessor(FCompiled)); });
 }
 
 TXSLProcessor::TXSLProcessor(std::shared_ptr<TXSLTemplate::Compiled> compiled) : FCompiled(std::move(compiled)) {}
@@ -155,34 +193,38 @@ bool TXSLProcessor::transform()
     xmlDocPtr input = FInput ? FInput->FDoc->Doc : nullptr;
     if (!input || !xmlDocGetRootElement(input))
         FailXslt(QStringLiteral("Dokument do przekształcenia jest pusty"));
+    try {
+        return RaisingOutOfMemory([&] { return Transform(input); });
+    } catch (...) {
+        FOutput.clear();
+        throw;
+    }
+}
+
+bool TXSLProcessor::Transform(xmlDocPtr input)
+{
     QString errors;
     EngineScope scope(&errors);
     xsltStylesheetPtr style = FCompiled->Style;
-    xsltTransformContextPtr ctxt = xsltNewTransformContext(style, input);
-    if (!ctxt)
-        throw EOutOfMemory(xmlguards::OutOfMemoryText());
-    xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt);
-    xsltSetTransformErrorFunc(ctxt, &errors, xmlguards::CollectFormatted);
-    xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt);
-    const bool failed = !result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED;
-    xsltFreeTransformContext(ctxt);
-    if (scope.OutOfMemory()) {
-        xmlFreeDoc(result);
-        scope.RaiseIfOutOfMemory();
+    XmlDocPtr result;
+    {
+        const OwnedTransform ctxt(xsltNewTransformContext(style, input));
+        if (!ctxt || scope.OutOfMemory())
+            throw EOutOfMemory(OutOfMemoryMessage());
+        xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt.get());
+        xsltSetTransformErrorFunc(ctxt.get(), &errors, xmlguards::CollectFormatted);
+        const RunningTransform running(scope, ctxt.get());
+        result.reset(xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, ctxt.get()));
+        if (!result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED)
+            result.reset();
     }
-    if (failed) {
-        xmlFreeDoc(result);
+    scope.RaiseIfOutOfMemory();
+    if (!result)
         FailXslt(xmlguards::Tidy(errors, QStringLiteral("Transformacja XSL nie powiodła się")));
-    }
-    const bool saved = SaveResult(result, style, FWriter, FOutput);
-    xmlFreeDoc(result);
-    if (scope.OutOfMemory()) {
-        FOutput.clear();
-        scope.RaiseIfOutOfMemory();
-    }
-    if (!saved) {
-        FOutput.clear();
+    const bool saved = SaveResult(result.get(), style, FWriter, FOutput);
+    result.reset();
+    scope.RaiseIfOutOfMemory();
+    if (!saved)
         FailXslt(QStringLiteral("Nie udało się zapisać wyniku transformacji XSL"));
-    }
     return true;
 }

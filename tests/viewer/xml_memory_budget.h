@@ -1,38 +1,35 @@
 #pragma once
 // A budget on the memory the XML engine (libxml2 and libxslt) takes on the thread that
 // sets it: once the blocks the engine holds beyond what it held when the budget began
-// would pass it, the engine's next allocation fails, as when the system has no more
-// memory to give. A data limit (RLIMIT_DATA) is the whole process's and falls on every
-// thread in it, the browser engine's too (they fail or end the process when their memory
-// runs out); this budget reaches no other thread and no allocation outside the XML engine.
-// The engine's blocks come from the C library's heap, as the program's own.
-#include <libxml/xmlmemory.h>
+// would pass it, the C library behind the engine's allocation functions refuses the next
+// request, as when the system has no more memory to give. A data limit (RLIMIT_DATA) is
+// the whole process's and falls on every thread in it, the browser engine's too (they fail
+// or end the process when their memory runs out); this budget reaches no other thread and
+// no allocation outside the XML engine.
+#include "platform/xml/engine_memory.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace ecstest {
 
 class TXmlMemoryBudget {
 public:
-    explicit TXmlMemoryBudget(long long budgetMb)
+    explicit TXmlMemoryBudget(long long budgetMb) : FLeft(budgetMb << 20)
     {
-        xmlMemGet(&FFree, &FMalloc, &FRealloc, &FStrdup);
         tlBudget = this;
-        FLeft = budgetMb << 20;
-        xmlMemSetup(Free, Malloc, Realloc, Strdup);
+        FPrevious = xmlguards::SetEngineMemorySource(&Source);
     }
     ~TXmlMemoryBudget()
     {
-        xmlMemSetup(FFree, FMalloc, FRealloc, FStrdup);
+        xmlguards::SetEngineMemorySource(FPrevious);
         tlBudget = nullptr;
     }
     TXmlMemoryBudget(const TXmlMemoryBudget&) = delete;
     TXmlMemoryBudget& operator=(const TXmlMemoryBudget&) = delete;
 
-    // Whether an allocation was refused: the budget, not something else, stopped the work.
+    // Whether a request was refused: the budget, not something else, stopped the work.
     bool Refused() const { return FRefused; }
 
 private:
@@ -75,23 +72,12 @@ private:
         std::free(block);
     }
 
-    static char* Strdup(const char* text)
-    {
-        const size_t size = std::strlen(text) + 1;
-        auto* copy = static_cast<char*>(Malloc(size));
-        if (copy)
-            std::memcpy(copy, text, size);
-        return copy;
-    }
-
+    static constexpr xmlguards::TEngineMemorySource Source {Malloc, Realloc, Free};
     static inline thread_local TXmlMemoryBudget* tlBudget = nullptr;
 
-    long long FLeft = 0;
+    long long FLeft;
     bool FRefused = false;
-    xmlFreeFunc FFree = nullptr;
-    xmlMallocFunc FMalloc = nullptr;
-    xmlReallocFunc FRealloc = nullptr;
-    xmlStrdupFunc FStrdup = nullptr;
+    const xmlguards::TEngineMemorySource* FPrevious = nullptr;
 };
 
 } // namespace ecstest

@@ -94,7 +94,7 @@ void PokazWyjatek(const std::exception& p_Wyjatek)
     // large for the memory) is said in Polish.
     const auto* nasz = dynamic_cast<const Exception*>(&p_Wyjatek);
     const QString tekst = nasz ? nasz->Message()
-                          : dynamic_cast<const std::bad_alloc*>(&p_Wyjatek) ? QStringLiteral("Za mało pamięci")
+                          : dynamic_cast<const std::bad_alloc*>(&p_Wyjatek) ? OutOfMemoryMessage()
                                                                             : QString::fromLocal8Bit(p_Wyjatek.what());
     KomunikatDlg(tekst, mtError, mbOK, 0);
 }

@@ -1,0 +1,122 @@
+#include "platform/xml/engine_memory.h"
+
+#include "platform/xml/xml_guards.h"
+
+#include <libxml/xmlmemory.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace xmlguards {
+namespace {
+
+// Enough for the largest single request the engine makes on a large message and for
+// what a call still asks for between its first refused request and its return (see
+// bench/engine_memory_bench.cpp). Never touched, so it costs address space only.
+constexpr size_t ReserveBytes = size_t(8) << 20;
+
+std::atomic<void*> reserve {nullptr};
+std::atomic<const TEngineMemorySource*> source {nullptr};
+
+void* Take(size_t size)
+{
+    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
+    return from ? from->Malloc(size) : std::malloc(size);
+}
+
+void* Move(void* block, size_t size)
+{
+    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
+    return from ? from->Realloc(block, size) : std::realloc(block, size);
+}
+
+void Give(void* block)
+{
+    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
+    from ? from->Free(block) : std::free(block);
+}
+
+// The reserve goes back; false when it was gone already.
+bool GiveUpReserve() noexcept
+{
+    void* block = reserve.exchange(nullptr, std::memory_order_acq_rel);
+    if (!block)
+        return false;
+    Give(block);
+    return true;
+}
+
+// A request the C library refuses: the call it belongs to fails, and the request is
+// tried once more with the reserve given back.
+template <class Request>
+void* Refused(Request&& request) noexcept
+{
+    NoteOutOfMemory();
+    return GiveUpReserve() ? request() : nullptr;
+}
+
+void* EngineMalloc(size_t size)
+{
+    if (void* block = Take(size)) [[likely]]
+        return block;
+    return Refused([size] { return Take(size); });
+}
+
+void* EngineRealloc(void* block, size_t size)
+{
+    if (void* moved = Move(block, size)) [[likely]]
+        return moved;
+    // realloc(block, 0) frees the block and may answer NULL: nothing was refused.
+    if (size == 0)
+        return nullptr;
+    return Refused([block, size] { return Move(block, size); });
+}
+
+char* EngineStrdup(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    void* copy = EngineMalloc(size);
+    if (copy)
+        std::memcpy(copy, text, size);
+    return static_cast<char*>(copy);
+}
+
+void EngineFree(void* block)
+{
+    Give(block);
+}
+
+} // namespace
+
+void InstallEngineMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlMemSetup(EngineFree, EngineMalloc, EngineRealloc, EngineStrdup);
+        RenewEngineReserve();
+    });
+}
+
+void RenewEngineReserve() noexcept
+{
+    if (reserve.load(std::memory_order_acquire))
+        return;
+    void* block = Take(ReserveBytes);
+    void* none = nullptr;
+    if (block && !reserve.compare_exchange_strong(none, block, std::memory_order_acq_rel))
+        Give(block);
+}
+
+size_t EngineReserveSize()
+{
+    return ReserveBytes;
+}
+
+const TEngineMemorySource* SetEngineMemorySource(const TEngineMemorySource* from)
+{
+    return source.exchange(from, std::memory_order_acq_rel);
+}
+
+} // namespace xmlguards
