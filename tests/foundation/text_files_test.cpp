@@ -1,6 +1,8 @@
 #include "foundation/text_files.h"
 #include "platform/rtl/streams.h"
 #include "tests/support/child_process.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 
 #include <QDir>
@@ -116,6 +118,35 @@ TEST_F(TextFiles, FailuresAreReportedOnlyByTheResult)
 
     EXPECT_FALSE(ZapiszTekstDoPliku("x", Path("no/such/folder/out.txt")));
     EXPECT_FALSE(QFile::exists(Path("no/such/folder/out.txt")));
+}
+
+// A file larger than the memory left is not a file that cannot be read: the read raises
+// std::bad_alloc, so that the work it belongs to fails for lack of memory. Before, it read
+// as missing, and a page writer left its placeholder in a page shown as made.
+TEST_F(TextFiles, MemoryRunningOutWhileReadingIsNotAFailedRead)
+{
+#ifdef TAVRIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "a data limit cannot make memory run out under AddressSanitizer";
+#endif
+    const QString large = Path("large.txt");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(256) << 20));   // sparse: no room taken on the disk
+    }
+    testsupport::HandToUnprivilegedUser(dir->path());
+    const QString answer = testsupport::InUnprivilegedChild([&] {
+        const testsupport::TDataLimit limit(64);
+        if (!limit.Held())
+            return QStringLiteral("no limit");
+        QString text(QStringLiteral("unchanged"));
+        try {
+            return WczytajTekstZPliku(text, large) ? QStringLiteral("read") : QStringLiteral("not read");
+        } catch (const std::bad_alloc&) {
+            return QStringLiteral("std::bad_alloc, text ") + text;
+        }
+    });
+    EXPECT_EQ(answer, QStringLiteral("std::bad_alloc, text unchanged"));
 }
 
 TEST_F(TextFiles, AFileInUseWithoutSharingIsNotReadOrOverwritten)

@@ -173,6 +173,47 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileSaveKilled,
                                            KilledSave {"LinkingANewFile", TFileStep::Rename, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Memory that runs out at any step of a save (std::bad_alloc from the work on the way)
+// leaves the old file as it was, nothing beside it and no lock on it, through an unnamed new
+// file or a named one: before, the target stayed locked by a descriptor nobody held, so the
+// next save of the same page failed, and a named new file stayed beside the target.
+struct SaveOutOfMemory {
+    const char* name;
+    TFileStep step;
+    bool namedFile;
+};
+
+class FileSaveOutOfMemory : public FileServiceTest, public ::testing::WithParamInterface<SaveOutOfMemory> {};
+
+TEST_P(FileSaveOutOfMemory, LeavesTheOldFileAloneAndUnlocked)
+{
+    Put("data.bin", "old");
+    const QString target = Path("data.bin");
+    {
+        FileFaultScope scope([&](TFileStep step, const QString& name, int64_t) -> TFileFault {
+            if (GetParam().namedFile && step == TFileStep::Create && name == target)
+                return {EOPNOTSUPP, 0};
+            if (step == GetParam().step)
+                throw std::bad_alloc();
+            return {};
+        });
+        EXPECT_THROW(OsSaveFile(target, QByteArray(4096, 'n'), true), std::bad_alloc);
+    }
+    EXPECT_EQ(Get("data.bin"), "old");
+    EXPECT_EQ(Entries(), QStringList{"data.bin"});
+    EXPECT_TRUE(OsSaveFile(target, "new", true)) << OsErrorText(OsLastError()).toStdString();
+    EXPECT_EQ(Get("data.bin"), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FileSaveOutOfMemory,
+                         ::testing::Values(SaveOutOfMemory {"Writing", TFileStep::Write, false},
+                                           SaveOutOfMemory {"Closing", TFileStep::Close, false},
+                                           SaveOutOfMemory {"Replacing", TFileStep::Rename, false},
+                                           SaveOutOfMemory {"WritingANamedFile", TFileStep::Write, true},
+                                           SaveOutOfMemory {"ClosingANamedFile", TFileStep::Close, true},
+                                           SaveOutOfMemory {"ReplacingByANamedFile", TFileStep::Rename, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Where the file system takes no unnamed file, the save goes through a named one beside
 // the target, with the same guarantees for a failed step.
 TEST_F(FileServiceTest, SaveFallsBackToANamedFileWhereUnnamedOnesAreRefused)
