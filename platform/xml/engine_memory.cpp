@@ -12,9 +12,12 @@
 namespace xmlguards {
 namespace {
 
-// Enough for the largest single request the engine makes on a large message and for
-// what a call still asks for between its first refused request and its return (see
-// bench/engine_memory_bench.cpp). Never touched, so it costs address space only.
+// Enough for the largest single request the engine makes on a large message, which a
+// real shortage meets first, and for what a call still takes between its first refused
+// request and its return. bench/engine_memory_bench.cpp measured at most 1.1 MB taken after
+// a refusal (a compile runs to its end) and 2.6 MB for the largest request (a node set of a
+// release with 100 000 consignors and consignees, which grows with the message). Never
+// touched, so it costs address space only.
 constexpr size_t ReserveBytes = size_t(8) << 20;
 
 std::atomic<void*> reserve {nullptr};

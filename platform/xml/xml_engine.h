@@ -7,6 +7,9 @@
 // bytes it is given and nothing else. A document that declares an entity or an
 // attribute default, or has an element with more than 10 000 attributes, does not load
 // (parseError says why): each would cost far more than its size.
+//
+// Every call that runs out of memory raises EOutOfMemory ("Za mało pamięci") and makes no
+// result, whatever else went wrong on the way; the next call works as before.
 #include "platform/rtl/exceptions.h"
 
 #include <QByteArray>

@@ -161,8 +161,8 @@ void NoteOutOfMemory() noexcept
     // An engine call made from a callback of another fails that one too.
     for (EngineScope* scope = tlScope; scope; scope = scope->FPrevious) {
         scope->FOutOfMemory = true;
-        // The library's own stop (the state it checks as it goes), as an error of the
-        // stylesheet's would set it.
+        // The library's own stop: the state it checks as it goes, which a stylesheet's
+        // xsl:message terminate="yes" sets too.
         if (scope->FTransform)
             static_cast<xsltTransformContextPtr>(scope->FTransform)->state = XSLT_STATE_STOPPED;
     }
