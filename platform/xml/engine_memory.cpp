@@ -21,24 +21,26 @@ namespace {
 constexpr size_t ReserveBytes = size_t(8) << 20;
 
 std::atomic<void*> reserve {nullptr};
-std::atomic<const TEngineMemorySource*> source {nullptr};
+
+// The C library's functions, or a test's in their place. A plain load each: they change
+// only while no engine call runs.
+std::atomic<void* (*)(size_t)> cMalloc {std::malloc};
+std::atomic<void* (*)(void*, size_t)> cRealloc {std::realloc};
+std::atomic<void (*)(void*)> cFree {std::free};
 
 void* Take(size_t size)
 {
-    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
-    return from ? from->Malloc(size) : std::malloc(size);
+    return cMalloc.load(std::memory_order_relaxed)(size);
 }
 
 void* Move(void* block, size_t size)
 {
-    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
-    return from ? from->Realloc(block, size) : std::realloc(block, size);
+    return cRealloc.load(std::memory_order_relaxed)(block, size);
 }
 
 void Give(void* block)
 {
-    const TEngineMemorySource* from = source.load(std::memory_order_acquire);
-    from ? from->Free(block) : std::free(block);
+    cFree.load(std::memory_order_relaxed)(block);
 }
 
 // The reserve goes back; false when it was gone already.
@@ -51,20 +53,22 @@ bool GiveUpReserve() noexcept
     return true;
 }
 
-// A request the C library refuses: the call it belongs to fails, and the request is
-// tried once more with the reserve given back.
-template <class Request>
-void* Refused(Request&& request) noexcept
+// A request the C library refused: the call it belongs to fails, and the request is
+// tried once more with the reserve given back. Out of the way of the requests that are
+// granted, which are all but a few.
+[[gnu::noinline, gnu::cold]] void* Refused(void* block, size_t size, bool moving) noexcept
 {
     NoteOutOfMemory();
-    return GiveUpReserve() ? request() : nullptr;
+    if (!GiveUpReserve())
+        return nullptr;
+    return moving ? Move(block, size) : Take(size);
 }
 
 void* EngineMalloc(size_t size)
 {
     if (void* block = Take(size)) [[likely]]
         return block;
-    return Refused([size] { return Take(size); });
+    return Refused(nullptr, size, false);
 }
 
 void* EngineRealloc(void* block, size_t size)
@@ -74,7 +78,7 @@ void* EngineRealloc(void* block, size_t size)
     // realloc(block, 0) frees the block and may answer NULL: nothing was refused.
     if (size == 0)
         return nullptr;
-    return Refused([block, size] { return Move(block, size); });
+    return Refused(block, size, true);
 }
 
 char* EngineStrdup(const char* text)
@@ -119,7 +123,11 @@ size_t EngineReserveSize()
 
 const TEngineMemorySource* SetEngineMemorySource(const TEngineMemorySource* from)
 {
-    return source.exchange(from, std::memory_order_acq_rel);
+    static std::atomic<const TEngineMemorySource*> current {nullptr};
+    cMalloc.store(from ? from->Malloc : std::malloc, std::memory_order_relaxed);
+    cRealloc.store(from ? from->Realloc : std::realloc, std::memory_order_relaxed);
+    cFree.store(from ? from->Free : std::free, std::memory_order_release);
+    return current.exchange(from, std::memory_order_acq_rel);
 }
 
 } // namespace xmlguards

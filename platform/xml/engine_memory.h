@@ -30,7 +30,7 @@ struct TEngineMemorySource {
     void* (*Realloc)(void* block, size_t size);
     void (*Free)(void* block);
 };
-// nullptr: the C library's again. Answers the one before.
+// nullptr: the C library's again. Answers the one before. Set while no engine call runs.
 const TEngineMemorySource* SetEngineMemorySource(const TEngineMemorySource* source);
 
 } // namespace xmlguards
