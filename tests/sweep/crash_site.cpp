@@ -279,7 +279,7 @@ namespace {
 // The stack of a sanitizer's report that starts after line `at` (the first one there).
 QList<Frame> SanitizerFrames(const QStringList& lines, qsizetype at)
 {
-    static const QRegularExpression frame(QStringLiteral("^\\s*#\\d+ 0x[0-9a-f]+ (?:in (.*?) )?(\\S+)$"));
+    static const QRegularExpression frame(QStringLiteral("^\\s*#\\d+ 0x[0-9a-f]+\\s+(?:in (.*?) )?(\\S+)$"));
     static const QRegularExpression buildId(QStringLiteral(" \\(BuildId: [0-9a-f]+\\)$"));
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QList<Frame> frames;
