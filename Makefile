@@ -2,6 +2,7 @@
 # make test - install what is missing, build, run every test
 # make fuzz - build the fuzz targets with clang (build-fuzz) and run each for FUZZ_SECONDS
 # make sanitize - build the suite with ASan, UBSan and LSan (build-sanitize) and run it
+# make sweep - fail each allocation call of a sample message's load in turn (tests/sweep/)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE ?= examples/IE529.xml
@@ -9,8 +10,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?= $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 SANITIZE_BUILD ?= build-sanitize
+SWEEP_JOBS ?= 4
 
-.PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds sanitize clean
+.PHONY: all deps configure build test run bench fuzz fuzz-configure fuzz-seeds sanitize sweep clean
 
 all: build
 
@@ -68,6 +70,12 @@ sanitize: deps
 		UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp" \
 		LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0" \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Every N of the load of each sample message, failing allocation call N alone and calls
+# N..N+49, each load in a child of its own, SWEEP_JOBS at a time; a table per message and
+# run length (tests/sweep/full_sweep.cpp). `make test` runs a sample of the same points.
+sweep: build
+	@$(BUILD)/tests/full_sweep --jobs $(SWEEP_JOBS)
 
 clean:
 	@rm -rf $(BUILD)
