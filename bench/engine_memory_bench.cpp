@@ -183,9 +183,7 @@ struct CallFigures {
 
 int main(int argc, char** argv)
 {
-    TUnitLayers layers = UnitsThroughObjectModel();
-    layers.push_back(ViewerUnits());
-    TUnitsRunning units(layers, false);
+    TUnitsRunning units(UnitsThroughViewerEngine(), false);
     QCoreApplication app(argc, argv);
     const QDir source(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const int points = argc > 2 ? std::max(1, atoi(argv[2])) : 40;

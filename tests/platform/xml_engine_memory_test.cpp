@@ -2,10 +2,10 @@
 // EOutOfMemory ("Za mało pamięci"), never another error, and what it leaves behind works
 // as before. The refusals come from behind the engine's own allocation functions, where
 // the C library is.
-#include "platform/xml/engine_memory.h"
 #include "platform/xml/xml_engine.h"
 
 #include "tests/support/child_process.h"
+#include "tests/support/engine_memory_source.h"
 #include "tests/support/test_paths.h"
 
 #include <QFile>
@@ -23,18 +23,8 @@ namespace {
 // `count` of them from number `from` (none when `from` is 0).
 class TRefusals {
 public:
-    explicit TRefusals(long long from = 0, long long count = 1) : FFrom(from), FCount(count)
-    {
-        tlRefusals = this;
-        FPrevious = xmlguards::SetEngineMemorySource(&Source);
-    }
-    ~TRefusals()
-    {
-        xmlguards::SetEngineMemorySource(FPrevious);
-        tlRefusals = nullptr;
-    }
-    TRefusals(const TRefusals&) = delete;
-    TRefusals& operator=(const TRefusals&) = delete;
+    explicit TRefusals(long long from = 0, long long count = 1) : FFrom(from), FCount(count) { tlRefusals = this; }
+    ~TRefusals() { tlRefusals = nullptr; }
 
     long long Requests() const { return FRequests; }
 
@@ -57,7 +47,7 @@ private:
     long long FFrom;
     long long FCount;
     long long FRequests = 0;
-    const xmlguards::TEngineMemorySource* FPrevious = nullptr;
+    testsupport::TEngineMemorySourceScope FBehindTheEngine {Source};
 };
 
 const QByteArray Message = "<?xml version='1.0' encoding='UTF-8'?>\n"

@@ -1,8 +1,9 @@
 // A failed allocation anywhere in a message's load ends in the same page or in "Za mało
 // pamięci"; the next load makes the same page; no file is left beside it and nothing
-// leaks. With 50 failures in a row the load may also end in no other error or page, and a
-// crash inside libxml2 or libxslt is counted and printed, not failed. A few hundred points of each load are swept here (load_sweep.h); `make sweep`
-// runs every one (full_sweep.cpp).
+// leaks. With 50 failures in a row the load still ends in no other error and no other
+// page; a crash inside libxml2 or libxslt is then counted and printed, not failed. A few
+// hundred points of each load are swept here (load_sweep.h); `make sweep` runs every one
+// (full_sweep.cpp).
 //
 // TAVRIX_SWEEP_N=<n> runs that N alone and prints all the child told (with
 // --gtest_filter to pick the message and K); TAVRIX_SWEEP_OFFSET=<m> moves every point of

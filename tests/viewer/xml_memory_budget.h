@@ -6,7 +6,7 @@
 // the whole process's and falls on every thread in it, the browser engine's too (they fail
 // or end the process when their memory runs out); this budget reaches no other thread and
 // no allocation outside the XML engine.
-#include "platform/xml/engine_memory.h"
+#include "tests/support/engine_memory_source.h"
 
 #include <malloc.h>
 
@@ -16,18 +16,8 @@ namespace ecstest {
 
 class TXmlMemoryBudget {
 public:
-    explicit TXmlMemoryBudget(long long budgetMb) : FLeft(budgetMb << 20)
-    {
-        tlBudget = this;
-        FPrevious = xmlguards::SetEngineMemorySource(&Source);
-    }
-    ~TXmlMemoryBudget()
-    {
-        xmlguards::SetEngineMemorySource(FPrevious);
-        tlBudget = nullptr;
-    }
-    TXmlMemoryBudget(const TXmlMemoryBudget&) = delete;
-    TXmlMemoryBudget& operator=(const TXmlMemoryBudget&) = delete;
+    explicit TXmlMemoryBudget(long long budgetMb) : FLeft(budgetMb << 20) { tlBudget = this; }
+    ~TXmlMemoryBudget() { tlBudget = nullptr; }
 
     // Whether a request was refused: the budget, not something else, stopped the work.
     bool Refused() const { return FRefused; }
@@ -77,7 +67,7 @@ private:
 
     long long FLeft;
     bool FRefused = false;
-    const xmlguards::TEngineMemorySource* FPrevious = nullptr;
+    testsupport::TEngineMemorySourceScope FBehindTheEngine {Source};
 };
 
 } // namespace ecstest
