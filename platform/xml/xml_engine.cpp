@@ -316,15 +316,13 @@ IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode
 
     return RaisingOutOfMemory([&] {
         const QByteArray qname = name.toUtf8();
-        xmlNsPtr ns = nullptr;
-        QByteArray local = qname;
-        if (const int colon = qname.indexOf(':'); colon > 0) {
-            ns = xmlSearchNs(parent->doc, parent, X(qname.left(colon)));
-            if (ns)
-                local = qname.mid(colon + 1);
-        }
+        const int colon = qname.indexOf(':');
+        const QByteArray prefix = colon > 0 ? qname.left(colon) : QByteArray();
+        const QByteArray unprefixed = colon > 0 ? qname.mid(colon + 1) : QByteArray();
+        // The search may declare the xml namespace on the document.
         EngineScope scope(nullptr);
-        xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(local), nullptr);
+        xmlNsPtr ns = colon > 0 ? xmlSearchNs(parent->doc, parent, X(prefix)) : nullptr;
+        xmlNodePtr element = xmlNewDocNode(parent->doc, ns, X(ns ? unprefixed : qname), nullptr);
         if (element && scope.OutOfMemory())
             xmlFreeNode(element);
         if (!element || scope.OutOfMemory())
