@@ -307,6 +307,27 @@ QList<Frame> SanitizerFrames(const QStringList& lines, qsizetype at)
     return frames;
 }
 
+// The XML engine's allocation functions, which hand the libraries' requests to the C
+// library: a block they took was asked for by their caller. (Only for where a block was
+// allocated: a crash inside them is theirs.)
+bool IsEngineAllocationFunction(const QString& function)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(xmlguards::\\(anonymous namespace\\)::)?(Take|Move|Refused|EngineMalloc|EngineRealloc|EngineStrdup)(\\(.*)?$"));
+    return names.match(function).hasMatch();
+}
+
+// Where a leaked block was allocated: the frames past the allocators.
+QList<Frame> AllocationFrames(const QList<Frame>& frames)
+{
+    QList<Frame> past;
+    for (const Frame& frame : frames)
+        if (!past.isEmpty() || (!IsRuntimeObject(frame.Object) && !IsAllocatorFunction(frame.Function) &&
+                                !IsEngineAllocationFunction(frame.Function)))
+            past << frame;
+    return past;
+}
+
 } // namespace
 
 CrashSite SiteFromSanitizerLog(const QByteArray& log)
@@ -325,13 +346,27 @@ CrashSite SiteFromSanitizerLog(const QByteArray& log)
     return site;
 }
 
+bool LeaksOnlyInXmlLibraries(const QByteArray& log)
+{
+    const QStringList lines = QString::fromUtf8(log).split(u'\n');
+    bool any = false;
+    for (qsizetype at = 0; at < lines.size(); ++at)
+        if (lines[at].startsWith(QLatin1String("Direct leak")) || lines[at].startsWith(QLatin1String("Indirect leak"))) {
+            const QList<Frame> past = AllocationFrames(SanitizerFrames(lines, at));
+            if (past.isEmpty() || !IsXmlLibrary(past.front().Object))
+                return false;
+            any = true;
+        }
+    return any;
+}
+
 QString FirstLeak(const QByteArray& log)
 {
     const QStringList lines = QString::fromUtf8(log).split(u'\n');
     for (qsizetype at = 0; at < lines.size(); ++at)
         if (lines[at].startsWith(QLatin1String("Direct leak")) || lines[at].startsWith(QLatin1String("Indirect leak"))) {
             QStringList shown;
-            for (const Frame& frame : SanitizerFrames(lines, at))
+            for (const Frame& frame : AllocationFrames(SanitizerFrames(lines, at)))
                 if (!IsRuntimeObject(frame.Object) && !IsAllocatorFunction(frame.Function) && shown.size() < 6)
                     shown << frame.Function + QStringLiteral(" (") + frame.Object + u')';
             return lines[at].section(QStringLiteral(" allocated from"), 0, 0) + QStringLiteral(": ") +

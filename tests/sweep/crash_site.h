@@ -34,5 +34,9 @@ CrashSite SiteFromSanitizerLog(const QByteArray& log);
 // in 1 object(s): function (object) < its callers", the sanitizer's and the allocator's
 // frames left out; empty when the log holds none.
 QString FirstLeak(const QByteArray& log);
+// Whether every block LeakSanitizer's report in a child's log lists was allocated inside
+// libxml2 or libxslt (the first frame past the allocators lies there): blocks the
+// libraries dropped on their own failure paths, once given a NULL.
+bool LeaksOnlyInXmlLibraries(const QByteArray& log);
 
 } // namespace loadsweep

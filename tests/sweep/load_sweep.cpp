@@ -442,8 +442,10 @@ ChildRun LoadSweep::FinishChild(Child& child, bool killed, bool keepLog)
         else if (key == "frame")
             frames << value;
     }
-    if (leaked)
+    if (leaked) {
         run.Leak = LeakText(log);
+        run.LeaksInXmlLibraries = LeaksOnlyInXmlLibraries(log);
+    }
     // The folder differs from child to child; the names in it do not.
     for (QString* text : {&run.Text, &run.NextLoadFails, &run.NextLoadDiffers})
         text->replace(child.Folder + u'/', QString());

@@ -47,6 +47,7 @@ struct ChildRun {
     QString NextLoadFails;      // how the next load failed
     QStringList FilesLeft;      // files beside the stylesheet and the page, with when seen
     QString Leak;               // LeakSanitizer's first leak and its summary
+    bool LeaksInXmlLibraries = false;   // every leaked block was allocated inside libxml2/libxslt
     CrashSite Crash;            // for Crash
     QByteArray Log;             // the child's standard error (kept for a failing child)
 

@@ -1,9 +1,9 @@
 // A failed allocation anywhere in a message's load ends in the same page or in "Za mało
 // pamięci"; the next load makes the same page; no file is left beside it and nothing
 // leaks. With 50 failures in a row the load still ends in no other error and no other
-// page; a crash inside libxml2 or libxslt is then counted and printed, not failed. A few
-// hundred points of each load are swept here (load_sweep.h); `make sweep` runs every one
-// (full_sweep.cpp).
+// page; a crash inside libxml2 or libxslt, or a block they allocated and dropped on their
+// way out, is then counted and printed, not failed. A few hundred points of each load are
+// swept here (load_sweep.h); `make sweep` runs every one (full_sweep.cpp).
 //
 // TAVRIX_SWEEP_N=<n> runs that N alone and prints all the child told (with
 // --gtest_filter to pick the message and K); TAVRIX_SWEEP_OFFSET=<m> moves every point of
@@ -77,7 +77,9 @@ QStringList Problems(const ChildRun& run, uint64_t failRun)
         problems << QStringLiteral("next load differs: ") + run.NextLoadDiffers;
     for (const QString& file : run.FilesLeft)
         problems << QStringLiteral("file left beside the page: ") + file;
-    if (!run.Leak.isEmpty())
+    // With the C library refusing again, blocks the libraries dropped on their own way out
+    // are theirs, as their crashes are: counted and printed.
+    if (!run.Leak.isEmpty() && !(failRun > 1 && run.LeaksInXmlLibraries))
         problems << QStringLiteral("leak: ") + run.Leak;
     return problems;
 }
@@ -132,7 +134,7 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsInThePageOrOutOfMemory)
         QString Example;
     };
     QMap<QString, Failure> failures;
-    QMap<QString, QList<uint64_t>> crashesInLibraries;
+    QMap<QString, QList<uint64_t>> crashesInLibraries, leaksInLibraries;
     for (const ChildRun& run : runs) {
         for (const QString& problem : Problems(run, c.FailRun)) {
             Failure& failure = failures[loadsweep::Shape(problem)];
@@ -140,6 +142,8 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsInThePageOrOutOfMemory)
                 failure.Example = problem;
             failure.Ns.append(run.N);
         }
+        if (c.FailRun > 1 && !run.Leak.isEmpty() && run.LeaksInXmlLibraries)
+            leaksInLibraries[loadsweep::Shape(run.Leak.section(u'\n', 0, 0))].append(run.N);
         if (c.FailRun > 1 && run.Result == Outcome::Crash && run.Crash.InXmlLibraries)
             crashesInLibraries[run.Crash.Object + QStringLiteral(": ") + run.Crash.Function + QStringLiteral(" (") +
                                run.Crash.How + u')']
@@ -147,6 +151,9 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsInThePageOrOutOfMemory)
     }
     for (auto it = crashesInLibraries.begin(); it != crashesInLibraries.end(); ++it)
         std::cout << "crash inside the XML libraries, " << it.value().size() << " times: " << it.key().toStdString()
+                  << "\n  N=" << NList(it.value()).toStdString() << std::endl;
+    for (auto it = leaksInLibraries.begin(); it != leaksInLibraries.end(); ++it)
+        std::cout << "leak inside the XML libraries, " << it.value().size() << " times: " << it.key().toStdString()
                   << "\n  N=" << NList(it.value()).toStdString() << std::endl;
     const QString title =
         QStringLiteral("%1, K=%2, %3 allocation calls in the load").arg(QLatin1String(c.Sample)).arg(c.FailRun).arg(calls);
