@@ -122,6 +122,7 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsInThePageOrOutOfMemory)
         plan.Stride = std::max<uint64_t>(1, calls / SampledPoints);
         plan.First = 1 + (uint64_t(double(plan.Stride) * c.Phase) + FromEnvironment("TAVRIX_SWEEP_OFFSET").value_or(0)) %
                              plan.Stride;
+        // Four at a time, as tests/CMakeLists.txt tells CTest.
         plan.Parallel = int(FromEnvironment("TAVRIX_SWEEP_JOBS").value_or(4));
         runs = sweep.Run(plan);
         ASSERT_TRUE(sweep.Error().isEmpty()) << sweep.Error().toStdString();

@@ -2,8 +2,7 @@
 // stylesheets through the viewer's transform): an item's documents go in rows of 20
 // (IE529) or 12 (IE599) in document order whatever their kinds, the item's first row
 // and its continuations each where they belong; and messages whose lists are far longer
-// than the schema allows still make their page in a time that grows with their size.
-#include "tests/support/sanitizers.h"
+// than the schema allows still show every entry.
 #include "tests/support/test_paths.h"
 #include "tests/viewer/long_lists.h"
 
@@ -11,7 +10,6 @@
 #include "viewer/stylesheet_resources.h"
 #include "viewer/xml_document.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -178,17 +176,10 @@ TEST_F(ProgramPages, ManyDocumentsWithOtherElementsBetweenAreAllShownInOrder)
     }
 }
 
-// Messages far beyond the schema's sizes, each list of them in one goods item. When every
-// row of documents went through all of the item's documents, and a list of two kinds was
-// joined kind by kind, these pages took 60 to 170 s each on a desktop; they now take 1 to
-// 4 s there. The limit leaves a slow, busy machine five times that and more; the
-// sanitizer's allocator, which every allocation of the engine goes through, a further four.
-#ifdef TAVRIX_ADDRESS_SANITIZER
-const qint64 kHostileLimitMs = 80000;
-#else
-const qint64 kHostileLimitMs = 20000;
-#endif
-
+// Messages far beyond the schema's sizes, each list of them in one goods item: every entry
+// is on the page. When every row of documents went through all of the item's documents,
+// and a list of two kinds was joined kind by kind, these pages took 60 to 170 s each on a
+// desktop; what they cost per entry as they grow is page_lists_bench's to measure.
 struct HostileCase {
     const char* Name;
     int Count;
@@ -214,7 +205,7 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.Name << ", " << 
 
 class HostileLists : public ProgramPages, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(HostileLists, MakeTheirPageInTimeForTheirSize)
+TEST_P(HostileLists, ShowEveryEntryOnTheirPage)
 {
     const HostileCase& c = GetParam();
     for (const PageType& type : kTypes) {
@@ -222,12 +213,7 @@ TEST_P(HostileLists, MakeTheirPageInTimeForTheirSize)
         DocPtr doc = SampleOf(type);
         ASSERT_TRUE(doc);
         ASSERT_TRUE(c.Make(doc.get(), c.Count));
-        QElapsedTimer clock;
-        clock.start();
-        const QByteArray html = ProgramPage(type, doc.get());
-        const qint64 ms = clock.elapsed();
-        EXPECT_LT(ms, kHostileLimitMs) << c.Count << " entries";
-        EXPECT_GE(html.count(c.Marker), c.Count);
+        EXPECT_GE(ProgramPage(type, doc.get()).count(c.Marker), c.Count);
     }
 }
 
