@@ -22,6 +22,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/xml/engine_memory.h"
 #include "platform/xml/xml_engine.h"
+#include "tests/support/engine_memory_source.h"
 #include "tests/viewer/ecs_messages.h"
 #include "tests/viewer/long_lists.h"
 #include "viewer/stylesheet_resources.h"
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
     TXMLDOMDocument().loadXML("<a/>");
     Watch counting;
     watch = &counting;
-    xmlguards::SetEngineMemorySource(&Watched);
+    const testsupport::TEngineMemorySourceScope watched(Watched);
     long long largestNeed = 0;
     size_t largestRequest = 0;
     std::printf("Reserve behind the engine's allocation functions: %zu bytes\n\n",
@@ -289,7 +290,6 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    xmlguards::SetEngineMemorySource(nullptr);
     // A real shortage strikes a large request first: the reserve holds the largest one too.
     const long long goal = std::max(largestNeed, static_cast<long long>(largestRequest));
     std::printf("Largest need after a refusal: %lld bytes; largest single request: %zu bytes\n", largestNeed,

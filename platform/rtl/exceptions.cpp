@@ -20,3 +20,8 @@ QString OutOfMemoryMessage()
 {
     return QStringLiteral("Za mało pamięci");
 }
+
+void RaiseOutOfMemory()
+{
+    throw EOutOfMemory(OutOfMemoryMessage());
+}

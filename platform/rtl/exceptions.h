@@ -65,6 +65,8 @@ public:
 
 // The text of EOutOfMemory as the user reads it.
 QString OutOfMemoryMessage();
+// Raises EOutOfMemory with that text.
+[[noreturn]] void RaiseOutOfMemory();
 
 // Runs work in which memory may run out in C++ or Qt code (std::bad_alloc): it then ends
 // with EOutOfMemory, as memory running out anywhere else in the same work does.
@@ -74,6 +76,6 @@ decltype(auto) RaisingOutOfMemory(F&& work)
     try {
         return work();
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
     }
 }

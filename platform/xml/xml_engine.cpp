@@ -50,10 +50,6 @@ QString Q(const xmlChar* text)
 
 // The engine's objects, each owned from the moment the engine hands it over, so that
 // nothing is lost when a C++ allocation after it throws.
-struct XmlTextFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
 struct XmlBufferFree {
     void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
 };
@@ -86,7 +82,7 @@ std::shared_ptr<XmlDocState> EmptyDocument()
             doc.reset();
     }
     if (!doc)
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
     return RaisingOutOfMemory([&] { return std::make_shared<XmlDocState>(std::move(doc)); });
 }
 
@@ -216,28 +212,27 @@ int ReadBytes(void* context, char* buffer, int length)
     return n;
 }
 
-// Serialises the whole document (nullptr encoding: its own).
+// Serialises the whole document (nullptr encoding: its own). Its callers raise
+// std::bad_alloc on the way as EOutOfMemory.
 QByteArray Serialise(xmlDocPtr doc, const char* encoding, int options)
 {
-    return RaisingOutOfMemory([&] {
-        QString errors;
-        EngineScope scope(&errors);
-        const XmlBuffer buffer(xmlBufferCreate());
-        if (!buffer)
-            throw EOutOfMemory(OutOfMemoryMessage());
-        xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding, options);
-        if (!save) {
-            scope.RaiseIfOutOfMemory();
-            Fail(QStringLiteral("Nieobsługiwane kodowanie: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
-        }
-        const long written = xmlSaveDoc(save, doc);
-        xmlSaveClose(save);
+    QString errors;
+    EngineScope scope(&errors);
+    const XmlBuffer buffer(xmlBufferCreate());
+    if (!buffer)
+        RaiseOutOfMemory();
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding, options);
+    if (!save) {
         scope.RaiseIfOutOfMemory();
-        if (written < 0)
-            Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
-                     .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
-        return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
-    });
+        Fail(QStringLiteral("Nieobsługiwane kodowanie: %1").arg(QString::fromLatin1(encoding ? encoding : "")));
+    }
+    const long written = xmlSaveDoc(save, doc);
+    xmlSaveClose(save);
+    scope.RaiseIfOutOfMemory();
+    if (written < 0)
+        Fail(QStringLiteral("Nie można zapisać dokumentu w kodowaniu %1")
+                 .arg(QString::fromLatin1(encoding ? encoding : "UTF-8")));
+    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
 
 } // namespace
@@ -297,7 +292,7 @@ void IXMLDOMNode::setAttribute(const QString& name, const QString& value)
         const QByteArray qname = name.toUtf8();
         EngineScope scope(nullptr);
         if (!xmlSetProp(node, X(qname), X(text)))
-            throw EOutOfMemory(OutOfMemoryMessage());
+            RaiseOutOfMemory();
         scope.RaiseIfOutOfMemory();
     });
 }
@@ -326,7 +321,7 @@ IXMLDOMNode IXMLDOMNode::appendNewElement(const QString& name, const IXMLDOMNode
         if (element && scope.OutOfMemory())
             xmlFreeNode(element);
         if (!element || scope.OutOfMemory())
-            throw EOutOfMemory(OutOfMemoryMessage());
+            RaiseOutOfMemory();
         if (next)
             xmlAddPrevSibling(next, element);
         else
@@ -405,7 +400,7 @@ bool TXMLDOMDocument::Parse(const QByteArray& bytes, const QString& url)
     EngineScope scope(&errors);
     XmlParser ctxt(xmlNewParserCtxt());
     if (!ctxt || scope.OutOfMemory())
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
     ctxt->_private = &first;
     ctxt->sax->serror = CollectParseError;
     first.AttributeDecl = ctxt->sax->attributeDecl;

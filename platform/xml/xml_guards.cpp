@@ -22,6 +22,11 @@ void XmlDocFree::operator()(_xmlDoc* doc) const
     xmlFreeDoc(doc);
 }
 
+void XmlTextFree::operator()(unsigned char* text) const
+{
+    xmlFree(text);
+}
+
 XmlDocState::~XmlDocState()
 {
     xmlFreeDoc(Doc);
@@ -153,7 +158,7 @@ EngineScope::~EngineScope()
 void EngineScope::RaiseIfOutOfMemory() const
 {
     if (FOutOfMemory)
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
 }
 
 void NoteOutOfMemory() noexcept

@@ -16,6 +16,12 @@ struct XmlDocFree {
 };
 using XmlDocPtr = std::unique_ptr<_xmlDoc, XmlDocFree>;
 
+// A text the engine made (its xmlChar is unsigned char), owned the same way.
+struct XmlTextFree {
+    void operator()(unsigned char* text) const;
+};
+using XmlText = std::unique_ptr<unsigned char, XmlTextFree>;
+
 // The tree behind a document and every node handle taken from it.
 struct XmlDocState {
     explicit XmlDocState(XmlDocPtr doc) : Doc(doc.release()) {}

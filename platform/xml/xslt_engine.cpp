@@ -35,16 +35,12 @@ const QString XsltSource = QStringLiteral("libxslt");
 }
 
 // The engine's objects of a transform, each owned from the moment the engine hands it over.
-struct XsltTextFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
 struct StylesheetFree {
     void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
 };
 struct TransformFree {
     void operator()(xsltTransformContextPtr ctxt) const { xsltFreeTransformContext(ctxt); }
 };
-using XsltText = std::unique_ptr<xmlChar, XsltTextFree>;
 using OwnedStylesheet = std::unique_ptr<xsltStylesheet, StylesheetFree>;
 using OwnedTransform = std::unique_ptr<xsltTransformContext, TransformFree>;
 
@@ -71,7 +67,7 @@ xsltSecurityPrefsPtr ForbiddingPrefs()
         return kept;
     xsltSecurityPrefsPtr made = xsltNewSecurityPrefs();
     if (!made)
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
     for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
                                       XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
         xsltSetSecurityPrefs(made, option, xsltSecurityForbid);
@@ -155,7 +151,7 @@ std::shared_ptr<TXSLTemplate::Compiled> TXSLTemplate::Compile(xmlDocPtr source)
         xmlChar* dumped = nullptr;
         int length = 0;
         xmlDocDumpMemoryEnc(source, &dumped, &length, "UTF-8");
-        const XsltText text(dumped);
+        const XmlText text(dumped);
         if (text && !scope.OutOfMemory())
             copy.reset(xmlReadMemory(reinterpret_cast<const char*>(text.get()), length,
                                      reinterpret_cast<const char*>(source->URL), nullptr, XML_PARSE_NONET));
@@ -163,7 +159,7 @@ std::shared_ptr<TXSLTemplate::Compiled> TXSLTemplate::Compile(xmlDocPtr source)
     if (!copy && !scope.OutOfMemory())
         copy.reset(xmlCopyDoc(source, 1));
     if (!copy)
-        throw EOutOfMemory(OutOfMemoryMessage());
+        RaiseOutOfMemory();
     // A stylesheet that compiles takes the tree with it.
     OwnedStylesheet style(xsltParseStylesheetDoc(copy.get()));
     if (style)
@@ -210,7 +206,7 @@ bool TXSLProcessor::Transform(xmlDocPtr input)
     {
         const OwnedTransform ctxt(xsltNewTransformContext(style, input));
         if (!ctxt || scope.OutOfMemory())
-            throw EOutOfMemory(OutOfMemoryMessage());
+            RaiseOutOfMemory();
         xsltSetCtxtSecurityPrefs(ForbiddingPrefs(), ctxt.get());
         xsltSetTransformErrorFunc(ctxt.get(), &errors, xmlguards::CollectFormatted);
         const RunningTransform running(scope, ctxt.get());

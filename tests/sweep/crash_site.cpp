@@ -161,16 +161,6 @@ bool IsXmlLibrary(const QString& object)
            object.startsWith(QLatin1String("libexslt.so"));
 }
 
-QString Demangled(const QByteArray& symbol)
-{
-    if (symbol.isEmpty())
-        return QStringLiteral("?");
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(symbol.constData(), nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && plain ? QString::fromUtf8(plain.get()) : QString::fromUtf8(symbol);
-}
-
 struct Frame {
     QString Object;
     QString Function;
@@ -235,6 +225,16 @@ void InstallCrashHandlers(int recordPipe)
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         ::sigaction(signal, &action, nullptr);
+}
+
+QString Demangled(const QByteArray& symbol)
+{
+    if (symbol.isEmpty())
+        return QStringLiteral("?");
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(symbol.constData(), nullptr, nullptr, &status),
+                                                 std::free);
+    return status == 0 && plain ? QString::fromUtf8(plain.get()) : QString::fromUtf8(symbol);
 }
 
 CrashSite SiteFromFrames(const QByteArray& how, const QList<QByteArray>& frames)

@@ -24,6 +24,9 @@ struct CrashSite {
     QStringList Frames;   // "object: function" lines, innermost first
 };
 
+// A symbol or a type's name as C++ spells it ("?" for none).
+QString Demangled(const QByteArray& symbol);
+
 // From the crash fields of a child's record: each "frame" value is
 // "<object path>\t<symbol or empty>\t<hex offset in the object>".
 CrashSite SiteFromFrames(const QByteArray& how, const QList<QByteArray>& frames);

@@ -27,8 +27,6 @@
 #include <new>
 #include <typeinfo>
 
-#include <cxxabi.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -115,11 +113,7 @@ QString PageDifference(const QString& page, const QByteArray& reference)
 
 QString TypeName(const std::type_info& type)
 {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && plain ? plain : type.name());
-    std::free(plain);
-    return name;
+    return Demangled(type.name());
 }
 
 QString ExceptionText(const std::exception_ptr& thrown)
@@ -377,18 +371,12 @@ void LoadSweep::ChildBody(const Child& child, int recordPipe)
         } catch (...) {
             thrown = std::current_exception();
         }
-        if (thrown)
-            record += Field("next-fails", (ExceptionText(thrown) + ReportsText()).toUtf8());
-        else if (!made)
-            record += Field("next-fails", (QStringLiteral("returned false") +
-                                           (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
-                                           ReportsText())
-                                              .toUtf8());
-        else if (!reported.isEmpty())
-            record += Field("next-fails", (QStringLiteral("returned true") + ReportsText()).toUtf8());
-        else if (const QString difference = PageDifference(child.Page, FReferencePage); !difference.isEmpty())
-            record += Field("next-differs", difference.toUtf8());
+        const Ending next = Classify(made, thrown, reason, child.Page, FReferencePage, false);
         thrown = nullptr;
+        if (next.Result == Outcome::DifferentPage)
+            record += Field("next-differs", next.Text.toUtf8());
+        else if (next.Result != Outcome::SamePage)
+            record += Field("next-fails", next.Text.toUtf8());
         for (const QString& name : FilesBeside(child.Folder))
             record += Field("left", (name + QStringLiteral(" (after the next load)")).toUtf8());
     }
@@ -568,8 +556,6 @@ QString Shape(const QString& text)
     return text.section(u'\n', 0, 0).replace(numbers, QStringLiteral("#"));
 }
 
-namespace {
-
 QString SomeNs(const QList<uint64_t>& ns)
 {
     QStringList shown;
@@ -579,13 +565,6 @@ QString SomeNs(const QList<uint64_t>& ns)
            (ns.size() > 8 ? QStringLiteral(", ... (%1 in all)").arg(ns.size()) : QString());
 }
 
-// Children whose problem has one key, with the whole text of the first of them.
-struct Group {
-    QList<uint64_t> Ns;
-    QString Example;
-};
-using Groups = QMap<QString, Group>;
-
 void Add(Groups& groups, const QString& key, uint64_t n, const QString& whole)
 {
     Group& group = groups[key];
@@ -593,6 +572,8 @@ void Add(Groups& groups, const QString& key, uint64_t n, const QString& whole)
         group.Example = whole;
     group.Ns.append(n);
 }
+
+namespace {
 
 QString OneLine(const QString& text, qsizetype most)
 {

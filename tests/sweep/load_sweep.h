@@ -14,6 +14,8 @@
 #include "tests/sweep/crash_site.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -76,9 +78,6 @@ public:
     bool Prepare();
     QString Error() const { return FError; }
     uint64_t LoadCalls() const { return FReferenceCalls; }
-    const QByteArray& ReferencePage() const { return FReferencePage; }
-    // Seconds a child may take before it counts as hung (set from the reference's time).
-    int TimeoutSeconds() const { return FTimeoutSeconds; }
 
     // The children of the plan, in the order of N; done is told of each as it ends.
     std::vector<ChildRun> Run(const Plan& plan, const std::function<void(const ChildRun&)>& done = {});
@@ -97,6 +96,7 @@ private:
     QString FError;
     uint64_t FReferenceCalls = 0;
     QByteArray FReferencePage;
+    // Seconds a child may take before it counts as hung (set from the reference's time).
     int FTimeoutSeconds = 120;
 };
 
@@ -106,6 +106,17 @@ QString Describe(const ChildRun& run);
 // What children that met the same fault have in common: the text's first line, the
 // numbers that stand alone in it (a line of the stylesheet, a count) as '#'.
 QString Shape(const QString& text);
+
+// Children whose problem has one key (its shape, a crash's site), with the whole text of
+// the first of them.
+struct Group {
+    QList<uint64_t> Ns;
+    QString Example;
+};
+using Groups = QMap<QString, Group>;
+void Add(Groups& groups, const QString& key, uint64_t n, const QString& whole);
+// The first few of the Ns, and how many there are in all.
+QString SomeNs(const QList<uint64_t>& ns);
 
 // The counts per outcome and of the other problems, the distinct texts of "another
 // error" with their counts, and the crashes grouped by library and function.

@@ -15,7 +15,6 @@
 #include "tests/support/test_paths.h"
 
 #include <QCoreApplication>
-#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +83,6 @@ QStringList Problems(const ChildRun& run, uint64_t failRun)
     return problems;
 }
 
-QString NList(const QList<uint64_t>& ns)
-{
-    QStringList texts;
-    for (const uint64_t n : ns)
-        texts << QString::number(n);
-    return texts.join(QStringLiteral(", "));
-}
-
 std::string ProgramAndFilter()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -130,40 +121,25 @@ TEST_P(AllocationSweep, EveryFailedAllocationEndsInThePageOrOutOfMemory)
     }
 
     // Children with the same problem are named together, with the whole text of the first.
-    struct Failure {
-        QList<uint64_t> Ns;
-        QString Example;
-    };
-    QMap<QString, Failure> failures;
-    QMap<QString, QList<uint64_t>> crashesInLibraries, leaksInLibraries;
+    loadsweep::Groups failures;
+    bool inLibraries = false;
     for (const ChildRun& run : runs) {
-        for (const QString& problem : Problems(run, c.FailRun)) {
-            Failure& failure = failures[loadsweep::Shape(problem)];
-            if (failure.Ns.isEmpty())
-                failure.Example = problem;
-            failure.Ns.append(run.N);
-        }
-        if (c.FailRun > 1 && !run.Leak.isEmpty() && run.LeaksInXmlLibraries)
-            leaksInLibraries[loadsweep::Shape(run.Leak.section(u'\n', 0, 0))].append(run.N);
-        if (c.FailRun > 1 && run.Result == Outcome::Crash && run.Crash.InXmlLibraries)
-            crashesInLibraries[run.Crash.Object + QStringLiteral(": ") + run.Crash.Function + QStringLiteral(" (") +
-                               run.Crash.How + u')']
-                .append(run.N);
+        for (const QString& problem : Problems(run, c.FailRun))
+            loadsweep::Add(failures, loadsweep::Shape(problem), run.N, problem);
+        inLibraries = inLibraries || (c.FailRun > 1 && ((run.Result == Outcome::Crash && run.Crash.InXmlLibraries) ||
+                                                        (!run.Leak.isEmpty() && run.LeaksInXmlLibraries)));
     }
-    for (auto it = crashesInLibraries.begin(); it != crashesInLibraries.end(); ++it)
-        std::cout << "crash inside the XML libraries, " << it.value().size() << " times: " << it.key().toStdString()
-                  << "\n  N=" << NList(it.value()).toStdString() << std::endl;
-    for (auto it = leaksInLibraries.begin(); it != leaksInLibraries.end(); ++it)
-        std::cout << "leak inside the XML libraries, " << it.value().size() << " times: " << it.key().toStdString()
-                  << "\n  N=" << NList(it.value()).toStdString() << std::endl;
     const QString title =
         QStringLiteral("%1, K=%2, %3 allocation calls in the load").arg(QLatin1String(c.Sample)).arg(c.FailRun).arg(calls);
     for (auto it = failures.begin(); it != failures.end(); ++it)
-        ADD_FAILURE() << title.toStdString() << ": " << it.key().toStdString() << "\n  at N="
-                      << NList(it->Ns).toStdString() << "\n  N=" << it->Ns.front() << ": "
+        ADD_FAILURE() << title.toStdString() << ": " << it.key().toStdString() << "\n  at "
+                      << loadsweep::SomeNs(it->Ns).toStdString() << "\n  N=" << it->Ns.front() << ": "
                       << it->Example.left(1500).toStdString();
+    // The libraries' own crashes and leaks are counted and printed, by site, as any failure is.
+    if (!failures.isEmpty() || inLibraries)
+        std::cout << loadsweep::Table(title, runs).toStdString();
     if (!failures.isEmpty())
-        std::cout << loadsweep::Table(title, runs).toStdString() << "One N alone: " << ProgramAndFilter() << std::endl;
+        std::cout << "One N alone: " << ProgramAndFilter() << std::endl;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info)
