@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // A sample message copied into the scratch folder: reading a message's text locks its
+    // file against every other locking opener, as other tests' loads of the samples are.
+    QString OwnCopy(const char* sample)
+    {
+        QFile file(testsupport::SourceFile(QString::fromLatin1(sample)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return Write(QFileInfo(file.fileName()).fileName(), file.readAll());
     }
 
     // The built-in stylesheet in a file, as the viewer writes it before a load.
@@ -129,8 +139,8 @@ TEST_F(DokumentXML, TheByteFormIsTheTextFormsFile)
         QString Data;
         QString Stylesheet;
     } cases[] = {
-        {testsupport::SourceFile(QStringLiteral("examples/IE529.xml")), StylesheetFile("Szablon529")},
-        {testsupport::SourceFile(QStringLiteral("examples/IE599.xml")), StylesheetFile("Szablon599")},
+        {OwnCopy("examples/IE529.xml"), StylesheetFile("Szablon529")},
+        {OwnCopy("examples/IE599.xml"), StylesheetFile("Szablon599")},
         {Write(QStringLiteral("r.xml"), message), Write(QStringLiteral("r.xsl"), withPlaceholder)},
     };
     for (const auto& c : cases) {
