@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cerrno>
 #include <exception>
 
 #include <fcntl.h>
@@ -20,16 +21,38 @@ namespace {
 constexpr uid_t UnprivilegedUser = 65534;
 constexpr gid_t UnprivilegedGroup = 65534;
 
-bool WriteAll(int handle, const QByteArray& bytes)
+QString HowItEnded(pid_t pid)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return QStringLiteral("waitpid failed");
+    if (WIFSIGNALED(status))
+        return QStringLiteral("the child died of signal %1").arg(WTERMSIG(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child exited with %1").arg(WEXITSTATUS(status));
+    return QString();
+}
+
+} // namespace
+
+bool WriteAll(int handle, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(handle, bytes, length);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
-        done += n;
+        bytes += n;
+        length -= size_t(n);
     }
     return true;
+}
+
+bool WriteAll(int handle, const QByteArray& bytes)
+{
+    return WriteAll(handle, bytes.constData(), size_t(bytes.size()));
 }
 
 QByteArray ReadAll(int handle)
@@ -45,21 +68,6 @@ QByteArray ReadAll(int handle)
         bytes.append(buffer, n);
     }
 }
-
-QString HowItEnded(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return QStringLiteral("waitpid failed");
-    if (WIFSIGNALED(status))
-        return QStringLiteral("the child died of signal %1").arg(WTERMSIG(status));
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return QStringLiteral("the child exited with %1").arg(WEXITSTATUS(status));
-    return QString();
-}
-
-} // namespace
 
 void HandToUnprivilegedUser(const QString& folder)
 {

@@ -4,10 +4,20 @@
 // a chosen moment.
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <sys/types.h>
 
+class QByteArray;
+
 namespace testsupport {
+
+// Writes all the bytes to a pipe or file, again after an interrupted write; false when
+// that cannot be done. Calls write alone, so that a signal handler may use it.
+bool WriteAll(int handle, const char* bytes, size_t length);
+bool WriteAll(int handle, const QByteArray& bytes);
+// Reads until the writing end is closed.
+QByteArray ReadAll(int handle);
 
 // When the tests run as root: gives the folder and everything in it to the user the
 // children of InUnprivilegedChild run as, so that they own it. Otherwise nothing.

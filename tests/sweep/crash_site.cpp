@@ -1,5 +1,7 @@
 #include "tests/sweep/crash_site.h"
 
+#include "tests/support/child_process.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,7 +16,6 @@
 #include <execinfo.h>
 #include <signal.h>
 #include <ucontext.h>
-#include <unistd.h>
 
 namespace loadsweep {
 namespace {
@@ -48,19 +49,6 @@ struct RawText {
     }
 };
 
-void WriteAll(const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(crashPipe, bytes, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes += n;
-        length -= size_t(n);
-    }
-}
-
 void WriteField(const char* key, const RawText& value)
 {
     RawText head;
@@ -68,8 +56,8 @@ void WriteField(const char* key, const RawText& value)
     head.Add(" ");
     head.Number(value.Used, 10);
     head.Add("\n");
-    WriteAll(head.Bytes, head.Used);
-    WriteAll(value.Bytes, value.Used);
+    testsupport::WriteAll(crashPipe, head.Bytes, head.Used);
+    testsupport::WriteAll(crashPipe, value.Bytes, value.Used);
 }
 
 // A return address is looked up one byte back, inside the call that it follows.

@@ -2,6 +2,7 @@
 
 #include "foundation/text_files.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/child_process.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/test_paths.h"
 #include "tests/sweep/failing_malloc.h"
@@ -79,19 +80,6 @@ QString ReportsText()
     return reports->isEmpty() ? QString() : QStringLiteral("; reported: ") + reports->join(QStringLiteral(" | "));
 }
 
-void Send(int pipe, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(pipe, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += n;
-    }
-}
-
 QString PageDifference(const QString& page, const QByteArray& reference)
 {
     if (!QFileInfo::exists(page))
@@ -111,11 +99,6 @@ QString PageDifference(const QString& page, const QByteArray& reference)
         .arg(at);
 }
 
-QString TypeName(const std::type_info& type)
-{
-    return Demangled(type.name());
-}
-
 QString ExceptionText(const std::exception_ptr& thrown)
 {
     try {
@@ -123,7 +106,7 @@ QString ExceptionText(const std::exception_ptr& thrown)
     } catch (const Exception& e) {
         return QString::fromLatin1(e.ClassName()) + QStringLiteral(": ") + QString(e.Message()).replace(u'\r', u' ');
     } catch (const std::exception& e) {
-        return TypeName(typeid(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        return Demangled(typeid(e).name()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("an exception of no known class");
     }
@@ -149,7 +132,7 @@ Ending Classify(bool made, const std::exception_ptr& thrown, const QString& reas
                                                (pageMade ? QStringLiteral("; the page file was made") : QString()) +
                                                ReportsText()};
         } catch (const std::bad_alloc& e) {
-            return {Outcome::BareBadAlloc, TypeName(typeid(e)) + ReportsText()};
+            return {Outcome::BareBadAlloc, Demangled(typeid(e).name()) + ReportsText()};
         } catch (...) {
             return {Outcome::AnotherError, ExceptionText(thrown) + ReportsText()};
         }
@@ -255,15 +238,7 @@ bool LoadSweep::Prepare()
         return false;
     FReferencePage = QByteArray();
     // Waited for without a limit: it sets the limit of the others.
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(reference.Read, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        reference.Record.append(buffer, n);
-    }
+    reference.Record = testsupport::ReadAll(reference.Read);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     FReferencePage = ReadFile(reference.Page);
     const ChildRun run = FinishChild(reference, false, true);
@@ -358,7 +333,7 @@ void LoadSweep::ChildBody(const Child& child, int recordPipe)
                         Field("outcome", QByteArray::number(int(ending.Result))) + Field("text", ending.Text.toUtf8());
     for (const QString& name : FilesBeside(child.Folder))
         record += Field("left", (name + QStringLiteral(" (after the load)")).toUtf8());
-    Send(recordPipe, record);
+    testsupport::WriteAll(recordPipe, record);
     record.clear();
 
     if (!child.Reference) {
@@ -385,7 +360,7 @@ void LoadSweep::ChildBody(const Child& child, int recordPipe)
         record += Field("leak", QByteArray());
 #endif
     record += Field("end", QByteArray());
-    Send(recordPipe, record);
+    testsupport::WriteAll(recordPipe, record);
     ::_exit(0);
 }
 
